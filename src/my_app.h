@@ -1,0 +1,19 @@
+#pragma once
+
+class QApplication;
+class QWidget;
+class Navigator;
+
+// The application: title, theme, font and route table; its window shows the first route.
+class MyApp {
+ public:
+  static constexpr auto title = "「ピカリモ」ルーレット";
+  static constexpr auto fontFamily = "NotoSansJP";
+
+  // Registers the asset font and sets the light theme on the whole application.
+  static void applyTheme(QApplication& app);
+  // Fills a navigator's route table with every named route.
+  static void registerRoutes(Navigator& navigator);
+  // Makes the main window with the first route on show.
+  static QWidget* createWindow();
+};

@@ -1,0 +1,18 @@
+#include <QApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "my_app.h"
+
+int main(int argc, char** argv) {
+  // Every test process runs offscreen with a data folder of its own, so no test sees the
+  // user's store or another test's.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("SDL_AUDIODRIVER", "dummy");
+  QTemporaryDir dataHome;
+  qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
+  QApplication app(argc, argv);
+  MyApp::applyTheme(app);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
