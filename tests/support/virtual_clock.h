@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QCoreApplication>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <utility>
+
+#include "platform/clock.h"
+
+// A clock that only moves when the test says so. It fires every callback whose deadline is
+// reached, in deadline order (ties in scheduling order), handling posted events after each,
+// so a 50 s show runs in milliseconds and exactly. Installs itself as the app clock.
+class VirtualClock final : public Clock {
+ public:
+  VirtualClock() { setAppClock(this); }
+  ~VirtualClock() override { setAppClock(nullptr); }
+
+  Millis now() const override { return now_; }
+  void schedule(Millis delay, std::function<void()> callback) override {
+    queue_.emplace(std::make_pair(now_ + delay, seq_++), std::move(callback));
+  }
+
+  void advance(Millis by) {
+    const Millis target = now_ + by;
+    settle();
+    while (!queue_.empty() && queue_.begin()->first.first <= target) {
+      auto node = queue_.extract(queue_.begin());
+      now_ = node.key().first;
+      node.mapped()();
+      settle();
+    }
+    now_ = target;
+    settle();
+  }
+  size_t pending() const { return queue_.size(); }
+
+  static void settle() {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  }
+
+ private:
+  Millis now_{0};
+  std::uint64_t seq_ = 0;
+  std::multimap<std::pair<Millis, std::uint64_t>, std::function<void()>> queue_;
+};
