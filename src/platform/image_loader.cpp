@@ -73,6 +73,7 @@ QSize ImageLoader::fittedSize(QSize imageSize, QSize box) {
 }
 
 std::optional<QImage> ImageLoader::cached(const QString& filePath, QSize box) const {
+  QMutexLocker lock(&mutex_);
   if (const QImage* hit = cache_.object(cacheKey(filePath, box))) return *hit;
   return std::nullopt;
 }
@@ -91,20 +92,24 @@ void ImageLoader::prefetch(const QString& filePath, QSize box) {
 
 QFuture<QImage> ImageLoader::request(const QString& filePath, QSize box, int priority) {
   const QString key = cacheKey(filePath, box);
+  // Held until the future is listed, so the decoder cannot unlist it first.
+  QMutexLocker lock(&mutex_);
   if (auto it = inFlight_.constFind(key); it != inFlight_.constEnd()) return *it;
+  if (const QImage* hit = cache_.object(key)) return QtFuture::makeReadyFuture(*hit);
   // Newest first: the photos just scrolled into view matter more than those scrolled past.
-  QFuture<QImage> future = QtConcurrent::task(&decodeFitted)
-                               .withArguments(filePath, box)
+  QFuture<QImage> future = QtConcurrent::task([this, filePath, box, key] { return decodeAndKeep(filePath, box, key); })
                                .onThreadPool(pool_)
                                .withPriority(priority)
-                               .spawn()
-                               .then(this, [this, key](QImage image) {
-                                 inFlight_.remove(key);
-                                 if (!image.isNull())
-                                   cache_.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
-                                 return image;
-                               });
-  // A decode that ended before then() was called has already run its continuation right here.
-  if (!future.isFinished()) inFlight_.insert(key, future);
+                               .spawn();
+  inFlight_.insert(key, future);
   return future;
+}
+
+// Runs on a pool thread.
+QImage ImageLoader::decodeAndKeep(const QString& filePath, QSize box, const QString& key) {
+  QImage image = decodeFitted(filePath, box);
+  QMutexLocker lock(&mutex_);
+  if (!image.isNull()) cache_.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+  inFlight_.remove(key);
+  return image;
 }

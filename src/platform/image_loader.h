@@ -5,6 +5,7 @@
 #include <QFuture>
 #include <QHash>
 #include <QImage>
+#include <QMutex>
 #include <QObject>
 #include <QSize>
 #include <QString>
@@ -43,9 +44,14 @@ class ImageLoader : public QObject {
  private:
   ImageLoader();
   QFuture<QImage> request(const QString& filePath, QSize box, int priority);
+  QImage decodeAndKeep(const QString& filePath, QSize box, const QString& key);
   static void shutDown();
 
   QThreadPool pool_;
+  // The decoder threads store their results themselves: a result handed over through a queued
+  // call could still be on its way when the application is torn down, and Qt 6.4 deadlocks
+  // discarding it.
+  mutable QMutex mutex_;
   mutable QCache<QString, QImage> cache_;
   QHash<QString, QFuture<QImage>> inFlight_;
   int requestOrder_ = 0;

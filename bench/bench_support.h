@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+// Helpers shared by the photo benchmarks: realistic large JPEGs, waiting on the event loop,
+// and the process's memory figures.
+namespace bench {
+
+// A photo-like picture: smooth gradients with fine noise, which a JPEG encoder cannot squeeze
+// much more than it would a real photo.
+inline QImage photoLike(QSize size, int seed) {
+  QImage image(size, QImage::Format_RGB32);
+  QRandomGenerator rng(seed);
+  for (int y = 0; y < size.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < size.width(); ++x) {
+      const int n = int(rng.bounded(48)) - 24;
+      const int r = 255 * x / size.width(), g = 255 * y / size.height(), b = (seed * 37 + (x ^ y)) & 255;
+      line[x] = qRgb(qBound(0, r + n, 255), qBound(0, g + n, 255), qBound(0, b + n, 255));
+    }
+  }
+  return image;
+}
+
+// Asks the kernel to forget the file's cached pages, so the next read comes from the disk.
+inline void dropFromPageCache(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+  if (fd < 0) return;
+  ::fdatasync(fd);
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  ::close(fd);
+}
+
+// Runs the event loop until done() holds; false after timeoutMs.
+inline bool spinUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
+  QElapsedTimer clock;
+  clock.start();
+  QTimer wake;  // keeps WaitForMoreEvents from sleeping past the deadline
+  wake.start(std::min(timeoutMs, 50));
+  while (!done()) {
+    if (clock.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  return true;
+}
+
+// A "Vm..." line of /proc/self/status, in kilobytes.
+inline long statusKb(const char* field) {
+  QFile status("/proc/self/status");
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith(field)) return line.mid(qstrlen(field) + 1).trimmed().split(' ').first().toLong();
+  return -1;
+}
+
+// Starts the peak (VmHWM) afresh from the current resident size.
+inline void resetPeakMemory() {
+  QFile clearRefs("/proc/self/clear_refs");
+  if (clearRefs.open(QIODevice::WriteOnly)) clearRefs.write("5");
+}
+
+inline double median(QList<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.isEmpty() ? 0 : values[values.size() / 2];
+}
+
+}  // namespace bench
