@@ -1,10 +1,12 @@
 // A grid of 200 large JPEGs (4000×3000) in a 1280×720 window: time to the first screen of tiles,
 // time to scroll through them all, and the memory peak meanwhile. Run offscreen:
 //   QT_QPA_PLATFORM=offscreen build/bin/photo_grid_bench
-// The photos are made once in <temp>/pikarimo_grid_bench and reused by later runs.
+// The photos (about 1 GB) are made in <temp>/pikarimo_grid_bench and removed at the end;
+// pass --keep to keep them for the next run, which then skips the minute it takes to make them.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QScrollBar>
 #include <QWindow>
 
@@ -57,6 +59,7 @@ bool waitForSettledPaint(TimedGrid& grid) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  const bool keep = app.arguments().contains("--keep");
   const QStringList paths = makePhotos();
   for (const QString& p : paths) bench::dropFromPageCache(p);
 
@@ -108,5 +111,6 @@ int main(int argc, char** argv) {
               flingMs, afterFlingMs);
   std::printf("memory: RSS before %ld MB, peak while scrolling (VmHWM) %ld MB, RSS at end %ld MB\n", baseKb / 1024,
               bench::statusKb("VmHWM:") / 1024, bench::statusKb("VmRSS:") / 1024);
+  if (!keep) QFileInfo(paths.first()).dir().removeRecursively();
   return 0;
 }
