@@ -6,6 +6,9 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "support/image_fixtures.h"
 #include "ui/widgets/photo_grid.h"
 
