@@ -4,7 +4,6 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QKeyEvent>
-#include <QMainWindow>
 #include <QScreen>
 
 #include "platform/assets.h"
@@ -16,8 +15,12 @@
 namespace {
 
 // The main window: F11 toggles full screen (the game often runs on a television), Escape leaves it.
-class MainWindow : public QMainWindow {
+class MainWindow : public QWidget {
+ public:
+  explicit MainWindow(Navigator* navigator) : navigator_(navigator) { navigator->setParent(this); }
+
  protected:
+  void resizeEvent(QResizeEvent*) override { navigator_->setGeometry(rect()); }
   void keyPressEvent(QKeyEvent* e) override {
     if (e->key() == Qt::Key_F11) {
       setWindowState(windowState() ^ Qt::WindowFullScreen);
@@ -27,8 +30,11 @@ class MainWindow : public QMainWindow {
       showNormal();
       return;
     }
-    QMainWindow::keyPressEvent(e);
+    QWidget::keyPressEvent(e);
   }
+
+ private:
+  Navigator* navigator_;
 };
 
 }  // namespace
@@ -56,17 +62,18 @@ void MyApp::registerRoutes(Navigator& navigator) {
 }
 
 QWidget* MyApp::createWindow() {
-  auto* window = new MainWindow;
+  auto* navigator = new Navigator;
+  auto* window = new MainWindow(navigator);
   window->setWindowTitle(QString::fromUtf8(title));
-  auto* navigator = new Navigator(window);
   registerRoutes(*navigator);
-  window->setCentralWidget(navigator);
   window->setMinimumSize(640, 400);
   // Start at 1280x720, or a bit smaller than the screen when that does not fit.
   QSize start(1280, 720);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     start = start.boundedTo(screen->availableSize() * 0.9);
   window->resize(start);
+  // The first screen is built once, at the window's real size.
+  navigator->setGeometry(QRect(QPoint(), start));
   navigator->showFirst(new HomeScreen);
   return window;
 }
