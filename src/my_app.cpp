@@ -11,6 +11,9 @@
 #include "ui/kit/navigator.h"
 #include "ui/kit/theme.h"
 #include "ui/screens/home_screen.h"
+#include "ui/screens/sample_all_images_screen.h"
+#include "ui/screens/sample_roulette_screen.h"
+#include "ui/screens/sample_slide_screen.h"
 
 namespace {
 
@@ -59,6 +62,9 @@ void MyApp::applyTheme(QApplication& app) {
 
 void MyApp::registerRoutes(Navigator& navigator) {
   navigator.addRoute(QStringLiteral("home_screen"), [] { return new HomeScreen; });
+  navigator.addRoute(QStringLiteral("sample_slide_screen"), [] { return new SampleSlideScreen; });
+  navigator.addRoute(QStringLiteral("sample_all_screen"), [] { return new SampleAllImagesScreen; });
+  navigator.addRoute(QStringLiteral("sample_roulette_screen"), [] { return new SampleRouletteScreen; });
 }
 
 QWidget* MyApp::createWindow() {
