@@ -6,10 +6,15 @@
 #include <QKeyEvent>
 #include <QScreen>
 
+#include <stdexcept>
+
 #include "platform/assets.h"
 #include "platform/debug_console.h"
+#include "platform/file_dialog.h"
+#include "platform/services.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/theme.h"
+#include "ui/screens/edit_list_screen.h"
 #include "ui/screens/home_screen.h"
 #include "ui/screens/sample_all_images_screen.h"
 #include "ui/screens/sample_roulette_screen.h"
@@ -62,6 +67,7 @@ void MyApp::applyTheme(QApplication& app) {
 
 void MyApp::registerRoutes(Navigator& navigator) {
   navigator.addRoute(QStringLiteral("home_screen"), [] { return new HomeScreen; });
+  navigator.addRoute(QStringLiteral("edit_list_screen"), [] { return new EditListScreen; });
   navigator.addRoute(QStringLiteral("sample_slide_screen"), [] { return new SampleSlideScreen; });
   navigator.addRoute(QStringLiteral("sample_all_screen"), [] { return new SampleAllImagesScreen; });
   navigator.addRoute(QStringLiteral("sample_roulette_screen"), [] { return new SampleRouletteScreen; });
@@ -85,5 +91,16 @@ QWidget* MyApp::createWindow() {
 }
 
 std::vector<ServiceRegistration> MyApp::platformServices() {
-  return {};
+  using Register = bool (*)(QString*);
+  auto orThrow = [](Register doRegister) {
+    return [doRegister] {
+      QString error;
+      if (!doRegister(&error)) throw std::runtime_error(error.toStdString());
+    };
+  };
+  return {
+      {QStringLiteral("open-file dialog"), orThrow(&services::registerFileDialog)},
+      {QStringLiteral("application-support folder"), orThrow(&services::registerAppSupportFolder)},
+      {QStringLiteral("preferences store"), orThrow(&services::registerPreferencesStore)},
+  };
 }
