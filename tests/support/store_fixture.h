@@ -20,6 +20,8 @@ class StoreFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     PreferencesStore::resetForTesting();
+    registeredFolder_ = services::appSupportFolder();
+    registeredFiles_ = services::preferencesFileAccess();
     system->knownFolder = {AppSupportSystem::KnownFolderStatus::ok, 0, dataHome.path()};
     system->setNames(QStringLiteral("Pikarimo"), QStringLiteral("StoreTest"));
     services::setAppSupportFolder(std::make_shared<AppSupportFolder>(system));
@@ -30,8 +32,8 @@ class StoreFixture : public ::testing::Test {
     files->readGate.open();
     files->writeGate.open();
     PreferencesStore::resetForTesting();
-    services::setAppSupportFolder(nullptr);
-    services::setPreferencesFileAccess(nullptr);
+    services::setAppSupportFolder(registeredFolder_);
+    services::setPreferencesFileAccess(registeredFiles_);
   }
 
  public:
@@ -56,4 +58,8 @@ class StoreFixture : public ::testing::Test {
   QTemporaryDir dataHome;
   std::shared_ptr<FakeAppSupportSystem> system = std::make_shared<FakeAppSupportSystem>();
   std::shared_ptr<GatedFileAccess> files = std::make_shared<GatedFileAccess>();
+
+ private:
+  std::shared_ptr<AppSupportFolder> registeredFolder_;
+  std::shared_ptr<PreferencesFileAccess> registeredFiles_;
 };
