@@ -7,7 +7,7 @@
 
 #include "platform/preferences_store.h"
 #include "platform/services.h"
-#include "support/await_task.h"
+#include "support/task_outcome.h"
 #include "support/console_capture.h"
 #include "support/qt_printers.h"
 #include "support/store_fixture.h"
@@ -32,12 +32,12 @@ QCoro::Task<> setList(QStringList value, QStringList* answered = nullptr, QStrin
 class PreferencesStoreTest : public StoreFixture {
  protected:
   std::optional<QStringList> get() {
-    const auto outcome = awaitTask(getList());
+    const auto outcome = awaitOutcome(getList());
     EXPECT_TRUE(outcome.finished && !outcome.failed()) << outcome.errorText().toStdString();
     return outcome.value.value_or(std::nullopt);
   }
   void set(const QStringList& value) {
-    const auto outcome = awaitTask(setList(value));
+    const auto outcome = awaitOutcome(setList(value));
     EXPECT_TRUE(outcome.finished && !outcome.failed()) << outcome.errorText().toStdString();
   }
 };
@@ -99,8 +99,8 @@ TEST_F(PreferencesStoreTest, ABrokenFileFailsEveryRequestAndIsNeverChanged) {
     PreferencesStore::resetForTesting();
     files->reads = 0;
     writeStoreFile(bytes);
-    const auto load = awaitTask(getList());
-    const auto save = awaitTask(setList({QStringLiteral("v")}));
+    const auto load = awaitOutcome(getList());
+    const auto save = awaitOutcome(setList({QStringLiteral("v")}));
     EXPECT_TRUE(load.failed() && save.failed());
     EXPECT_FALSE(load.errorText().isEmpty());
     EXPECT_EQ(storeFileBytes(), bytes);
@@ -129,9 +129,9 @@ TEST_F(PreferencesStoreTest, RequestsDuringTheMakingWaitAndAreAnsweredInOrder) {
   EXPECT_TRUE(answered.isEmpty());
   files->readGate.open();
 
-  EXPECT_EQ(awaitTask(std::move(before)).value, QStringList{QStringLiteral("file")});
-  EXPECT_EQ(awaitTask(std::move(after)).value, QStringList{QStringLiteral("saved")});
-  EXPECT_FALSE(awaitTask(std::move(save)).failed());
+  EXPECT_EQ(awaitOutcome(std::move(before)).value, QStringList{QStringLiteral("file")});
+  EXPECT_EQ(awaitOutcome(std::move(after)).value, QStringList{QStringLiteral("saved")});
+  EXPECT_FALSE(awaitOutcome(std::move(save)).failed());
   EXPECT_EQ(answered, QStringList({"load before", "save", "load after"}));
   EXPECT_EQ(files->reads, 1);
 }
@@ -142,8 +142,8 @@ TEST_F(PreferencesStoreTest, AFailedMakingFailsEveryWaitingRequestAndIsTriedAgai
   auto first = getList();
   auto second = setList({QStringLiteral("v")});
   files->readGate.open();
-  EXPECT_TRUE(awaitTask(std::move(first)).failed());
-  EXPECT_TRUE(awaitTask(std::move(second)).failed());
+  EXPECT_TRUE(awaitOutcome(std::move(first)).failed());
+  EXPECT_TRUE(awaitOutcome(std::move(second)).failed());
   EXPECT_EQ(files->reads, 1);
 
   writeStoreFile("{}");
@@ -157,15 +157,15 @@ TEST_F(PreferencesStoreTest, OverlappingSavesEndWithTheLastOne) {
   auto first = setList({QStringLiteral("one")});
   auto second = setList({QStringLiteral("two")});
   files->writeGate.open();
-  EXPECT_FALSE(awaitTask(std::move(first)).failed());
-  EXPECT_FALSE(awaitTask(std::move(second)).failed());
+  EXPECT_FALSE(awaitOutcome(std::move(first)).failed());
+  EXPECT_FALSE(awaitOutcome(std::move(second)).failed());
   EXPECT_EQ(storeFileBytes(), QByteArray(R"({"pkrmapp.k":["two"]})"));
 }
 
 TEST_F(PreferencesStoreTest, AFailedLookupFailsTheMakingUntilItWorks) {
   system->knownFolder.status = Status::generalFailure;
   system->knownFolder.code = 0x80004005;
-  const auto failed = awaitTask(getList());
+  const auto failed = awaitOutcome(getList());
   EXPECT_EQ(failed.errorText(), QStringLiteral("The system refused the application-data folder (0x80004005)."));
   system->knownFolder.status = Status::ok;
   EXPECT_EQ(get(), std::nullopt);
@@ -221,11 +221,10 @@ TEST_F(PreferencesStoreTest, StartUpRegistrationPutsTheFileInTheUsersDataFolder)
   qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
   services::setAppSupportFolder(nullptr);
   services::setPreferencesFileAccess(nullptr);
-  EXPECT_TRUE(awaitTask(getList()).failed());  // nothing registered yet
+  EXPECT_TRUE(awaitOutcome(getList()).failed());  // nothing registered yet
 
-  QString error;
-  EXPECT_TRUE(services::registerAppSupportFolder(&error));
-  EXPECT_TRUE(services::registerPreferencesStore(&error));
+  services::registerAppSupportFolder();
+  services::registerPreferencesStore();
   set({QStringLiteral("v")});
   QFile file(dataHome.path() + QStringLiteral("/Pikarimo/PikarimoRoulette/pikarimo_preferences.json"));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));

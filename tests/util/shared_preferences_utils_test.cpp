@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "support/await_task.h"
+#include "support/task_outcome.h"
 #include "support/console_capture.h"
 #include "support/qt_printers.h"
 #include "support/store_fixture.h"
@@ -12,14 +12,14 @@ PhotoModelPtr photoSet(const QString& title, const QStringList& paths) { return 
 
 class SharedPreferencesUtilTest : public StoreFixture {
  protected:
-  TaskOutcome<QList<PhotoModelPtr>> tryLoad() { return awaitTask(SharedPreferencesUtil::loadPhotoList()); }
+  TaskOutcome<QList<PhotoModelPtr>> tryLoad() { return awaitOutcome(SharedPreferencesUtil::loadPhotoList()); }
   QList<PhotoModelPtr> load() {
     auto outcome = tryLoad();
     EXPECT_TRUE(outcome.finished && !outcome.failed()) << outcome.errorText().toStdString();
     return outcome.value.value_or(QList<PhotoModelPtr>());
   }
   void save(const QList<PhotoModelPtr>& sets) {
-    const auto outcome = awaitTask(SharedPreferencesUtil::setPhotoList(sets));
+    const auto outcome = awaitOutcome(SharedPreferencesUtil::setPhotoList(sets));
     EXPECT_TRUE(outcome.finished && !outcome.failed()) << outcome.errorText().toStdString();
   }
   static void expectSameSets(const QList<PhotoModelPtr>& actual, const QList<PhotoModelPtr>& expected) {
@@ -36,7 +36,7 @@ TEST_F(SharedPreferencesUtilTest, FirstRunLoadsAnEmptyListAndLogsEveryLoad) {
   EXPECT_TRUE(load().isEmpty());
   EXPECT_TRUE(load().isEmpty());
   EXPECT_EQ(console.lines, QStringList({"loadPhotoList", "loadPhotoList"}));
-  const auto stored = awaitTask(SharedPreferencesUtil::getPhotoList());
+  const auto stored = awaitOutcome(SharedPreferencesUtil::getPhotoList());
   ASSERT_TRUE(stored.value);
   EXPECT_FALSE(stored.value->has_value());
   EXPECT_TRUE(storeFileBytes().isNull());
@@ -124,13 +124,13 @@ TEST_F(SharedPreferencesUtilTest, ALoadAfterASaveSeesTheSavedListWhileTheFileIsS
     saved->title = QStringLiteral("changed after the call");
     files->readGate.open();
 
-    const auto loaded = awaitTask(std::move(loading));
+    const auto loaded = awaitOutcome(std::move(loading));
     ASSERT_TRUE(loaded.value);
     expectSameSets(*loaded.value, {photoSet(QStringLiteral("saved"), {QStringLiteral("C:\\a.jpg")})});
     EXPECT_TRUE(storeFileBytes().isNull());  // the write is still held back
 
     files->writeGate.open();
-    EXPECT_FALSE(awaitTask(std::move(saving)).failed());
+    EXPECT_FALSE(awaitOutcome(std::move(saving)).failed());
     EXPECT_TRUE(storeFileBytes().contains(R"(\"title\":\"saved\")"));
   }
 }

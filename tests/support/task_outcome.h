@@ -34,7 +34,7 @@ struct TaskOutcome {
 template <>
 struct TaskOutcome<void> : TaskOutcome<bool> {};
 
-namespace await_task_detail {
+namespace task_outcome_detail {
 template <typename T>
 QCoro::Task<> collect(QCoro::Task<T> task, TaskOutcome<T>& outcome, QEventLoop& loop) {
   try {
@@ -50,15 +50,15 @@ QCoro::Task<> collect(QCoro::Task<T> task, TaskOutcome<T>& outcome, QEventLoop& 
   outcome.finished = true;
   loop.quit();
 }
-}  // namespace await_task_detail
+}  // namespace task_outcome_detail
 
 // Runs the event loop until the task has ended, keeping a failure instead of hanging the way
 // QCoro::waitFor does. A task still running after the safety limit counts as not finished.
 template <typename T>
-TaskOutcome<T> awaitTask(QCoro::Task<T> task) {
+TaskOutcome<T> awaitOutcome(QCoro::Task<T> task) {
   TaskOutcome<T> outcome;
   QEventLoop loop;
-  auto collecting = await_task_detail::collect(std::move(task), outcome, loop);
+  auto collecting = task_outcome_detail::collect(std::move(task), outcome, loop);
   if (!outcome.finished) {
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
     loop.exec();
