@@ -59,13 +59,18 @@ std::shared_ptr<PreferencesFileAccess> fileAccess() {
 QCoro::Task<ordered_json> readStoreContent() {
   const std::optional<QString> path = storeFilePath();
   if (!path) co_return ordered_json::object();
-  const PreferencesFileAccess::Read read = co_await onFileThread([access = fileAccess(), file = *path] {
+  // Futures are made before the co_await: temporaries inside a co_await expression are not safe
+  // with every compiler the app is built with.
+  const std::shared_ptr<PreferencesFileAccess> access = fileAccess();
+  const QString file = *path;
+  QFuture<PreferencesFileAccess::Read> reading = onFileThread([access, file] {
     try {
       return access->read(file);
     } catch (const std::exception& e) {
       return PreferencesFileAccess::Read{true, {}, QString::fromUtf8(e.what())};
     }
   });
+  const PreferencesFileAccess::Read read = co_await reading;
   if (!read.error.isEmpty())
     throw PreferencesStoreError(QStringLiteral("Could not read \"%1\": %2").arg(*path, read.error).toStdString());
   if (!read.exists || read.bytes.isEmpty()) co_return ordered_json::object();
@@ -115,7 +120,8 @@ struct StoreMaking {
   static QCoro::Task<> run(std::shared_ptr<StoreMaking> making) {
     std::unique_ptr<PreferencesStore> made;
     try {
-      made.reset(new PreferencesStore(co_await readStoreContent()));
+      ordered_json content = co_await readStoreContent();
+      made.reset(new PreferencesStore(std::move(content)));
     } catch (...) {
       making->error = std::current_exception();
     }
@@ -193,13 +199,15 @@ QCoro::Task<> PreferencesStore::setStringList(QString key, QStringList value) {
 
   // The bytes are taken now, so writes queued one after another end with the latest content.
   const QByteArray bytes = QByteArray::fromStdString(json_text::encode(content_));
-  const QString error = co_await onFileThread([access, file = *path, bytes] {
+  const QString file = *path;
+  QFuture<QString> writing = onFileThread([access, file, bytes] {
     try {
       return access->write(file, bytes);
     } catch (const std::exception& e) {
       return QString::fromUtf8(e.what());
     }
   });
+  const QString error = co_await writing;
   if (!error.isEmpty()) reportWriteError(error);
 }
 

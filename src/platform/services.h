@@ -1,19 +1,18 @@
 #pragma once
 
-#include <QString>
-
 #include <memory>
 
 class AppSupportFolder;
 class PreferencesFileAccess;
 
-// The platform services that start-up registers. A service that was never registered makes the
-// features needing it fail when they are used, with an error saying so.
+// The platform services behind the store, registered at start-up (see registerServices). A
+// service that was never registered makes the features needing it fail when they are used, with
+// an error saying so.
 namespace services {
 
-// Each returns false and sets *error when the platform cannot provide the service.
-bool registerAppSupportFolder(QString* error = nullptr);
-bool registerPreferencesStore(QString* error = nullptr);
+// Each throws std::exception when the platform cannot provide the service.
+void registerAppSupportFolder();
+void registerPreferencesStore();
 
 std::shared_ptr<AppSupportFolder> appSupportFolder();
 std::shared_ptr<PreferencesFileAccess> preferencesFileAccess();
