@@ -104,6 +104,7 @@ QFuture<QImage> ImageLoader::request(const QString& filePath, QSize box, int pri
                                    cache_.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
                                  return image;
                                });
-  inFlight_.insert(key, future);
+  // A decode that ended before then() was called has already run its continuation right here.
+  if (!future.isFinished()) inFlight_.insert(key, future);
   return future;
 }

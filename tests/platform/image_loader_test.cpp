@@ -83,6 +83,15 @@ TEST_F(ImageLoaderTest, UnusableFilesGiveANullImage) {
   EXPECT_TRUE(loadNow(fine, {0, 0}).isNull());
 }
 
+TEST_F(ImageLoaderTest, AFailureIsNotRemembered) {
+  // The host may put a moved photo back while the app runs.
+  // Several boxes, since a failure that ends fast is where a remembered result would hide.
+  const QString path = dir.filePath("back_later.png");
+  for (int side = 10; side < 50; ++side) EXPECT_TRUE(loadNow(path, {side, side}).isNull());
+  ASSERT_EQ(fixtures::writeImage(dir, "back_later.png", {100, 100}, "PNG"), path);
+  for (int side = 10; side < 50; ++side) EXPECT_EQ(loadNow(path, {side, side}).size(), QSize(side, side));
+}
+
 TEST_F(ImageLoaderTest, ResumesOnTheUiThreadAndThenAnswersFromTheCacheAtOnce) {
   const QString path = fixtures::writeImage(dir, "a.jpg", {300, 200}, "JPG");
   ImageLoader& loader = ImageLoader::instance();
