@@ -3,21 +3,95 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QKeyEvent>
+#include <QScreen>
 
 #include "platform/assets.h"
 #include "platform/debug_console.h"
+#include "platform/file_dialog.h"
+#include "platform/services.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/theme.h"
+#include "ui/screens/edit_list_screen.h"
+#include "ui/screens/home_screen.h"
+#include "ui/screens/sample_all_images_screen.h"
+#include "ui/screens/sample_roulette_screen.h"
+#include "ui/screens/sample_slide_screen.h"
+
+namespace {
+
+// The main window: F11 toggles full screen (the game often runs on a television), Escape leaves it.
+class MainWindow : public QWidget {
+ public:
+  explicit MainWindow(Navigator* navigator) : navigator_(navigator) { navigator->setParent(this); }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { navigator_->setGeometry(rect()); }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->key() == Qt::Key_F11) {
+      setWindowState(windowState() ^ Qt::WindowFullScreen);
+      return;
+    }
+    if (e->key() == Qt::Key_Escape && isFullScreen()) {
+      showNormal();
+      return;
+    }
+    QWidget::keyPressEvent(e);
+  }
+
+ private:
+  Navigator* navigator_;
+};
+
+}  // namespace
 
 void MyApp::applyTheme(QApplication& app) {
   for (const char* file : {"assets/fonts/NotoSansJP_400Regular.ttf", "assets/fonts/NotoSansJP_900Black.ttf"}) {
     if (QFontDatabase::addApplicationFont(assets::resolve(QString::fromLatin1(file))) < 0)
-      debug_console::print(QStringLiteral("font not loaded: ") + QString::fromLatin1(file));
+      debug_console::print(QStringLiteral("Font could not be loaded: ") + QString::fromLatin1(file));
   }
   QFont::insertSubstitution(QString::fromLatin1(fontFamily), QStringLiteral("Noto Sans JP"));
-  QFont font(QString::fromLatin1(fontFamily));
-  app.setFont(font);
+  app.setFont(theme::font(14));
+  app.setApplicationName(QStringLiteral("PikarimoRoulette"));
   app.setApplicationDisplayName(QString::fromUtf8(title));
+
+  QPalette pal = app.palette();
+  pal.setColor(QPalette::Window, theme::background);
+  pal.setColor(QPalette::WindowText, theme::text);
+  pal.setColor(QPalette::Text, theme::text);
+  pal.setColor(QPalette::Highlight, theme::blue);  // the accent of the toolkit's own controls
+  app.setPalette(pal);
 }
 
-void MyApp::registerRoutes(Navigator&) {}
+void MyApp::registerRoutes(Navigator& navigator) {
+  navigator.addRoute(QStringLiteral("home_screen"), [] { return new HomeScreen; });
+  navigator.addRoute(QStringLiteral("edit_list_screen"), [] { return new EditListScreen; });
+  navigator.addRoute(QStringLiteral("sample_slide_screen"), [] { return new SampleSlideScreen; });
+  navigator.addRoute(QStringLiteral("sample_all_screen"), [] { return new SampleAllImagesScreen; });
+  navigator.addRoute(QStringLiteral("sample_roulette_screen"), [] { return new SampleRouletteScreen; });
+}
 
-QWidget* MyApp::createWindow() { return nullptr; }
+QWidget* MyApp::createWindow() {
+  auto* navigator = new Navigator;
+  auto* window = new MainWindow(navigator);
+  window->setWindowTitle(QString::fromUtf8(title));
+  registerRoutes(*navigator);
+  window->setMinimumSize(640, 400);
+  // Start at 1280x720, or a bit smaller than the screen when that does not fit.
+  QSize start(1280, 720);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    start = start.boundedTo(screen->availableSize() * 0.9);
+  window->resize(start);
+  // The first screen is built once, at the window's real size.
+  navigator->setGeometry(QRect(QPoint(), start));
+  navigator->showFirst(new HomeScreen);
+  return window;
+}
+
+std::vector<ServiceRegistration> MyApp::platformServices() {
+  return {
+      {QStringLiteral("open-file dialog"), &services::registerFileDialog},
+      {QStringLiteral("application-support folder"), &services::registerAppSupportFolder},
+      {QStringLiteral("preferences store"), &services::registerPreferencesStore},
+  };
+}

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <vector>
+
+#include "platform/service_registry.h"
+
 class QApplication;
 class QWidget;
 class Navigator;
@@ -14,6 +18,8 @@ class MyApp {
   static void applyTheme(QApplication& app);
   // Fills a navigator's route table with every named route.
   static void registerRoutes(Navigator& navigator);
+  // The platform services, in the order start-up registers them.
+  static std::vector<ServiceRegistration> platformServices();
   // Makes the main window with the first route on show.
   static QWidget* createWindow();
 };

@@ -1,18 +1,22 @@
 #include "platform/assets.h"
 
-#include <QtGlobal>
-
-static void registerBundledAssets() {
-  // The bundle lives in a static library; naming its initialiser keeps the linker from dropping it.
-  Q_INIT_RESOURCE(assets);
-}
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 namespace assets {
 
+namespace {
+QString executableDir() {
+  if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
+  // Before the application object exists, ask the system where the running program lies.
+  return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+}
+}  // namespace
+
 QString resolve(const QString& assetPath) {
-  static const bool registered = (registerBundledAssets(), true);
-  Q_UNUSED(registered);
-  return QStringLiteral(":/") + assetPath;
+  static const QString base = executableDir();
+  return base + u'/' + assetPath;
 }
 
 }  // namespace assets

@@ -4,7 +4,8 @@
 
 namespace assets {
 
-// Maps an asset path as the product names it ("assets/images/0.jpg") to the bundled file.
+// Maps an asset path as the product names it ("assets/images/0.jpg") to the file installed
+// beside the executable.
 QString resolve(const QString& assetPath);
 
 // The asset path of a sound named under the asset folder ("sounds/po.mp3").

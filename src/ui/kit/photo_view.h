@@ -27,6 +27,8 @@ class PhotoView : public QWidget {
   const QImage& shownImage() const { return image_; }
   // Where the photo is drawn in widget coordinates; empty while blank.
   QRectF photoRect() const;
+  // The box, in device pixels, that the photo is decoded to fit.
+  QSize deviceBox() const;
 
  signals:
   // The decode for the current path finished: the photo is on its way to the screen, or the
@@ -37,7 +39,6 @@ class PhotoView : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QSize deviceBox() const;
   // Takes the photo for the current size from the cache, or asks for it; called before each paint
   // so a resize or a move to a screen of another pixel ratio decodes afresh.
   void syncImage();

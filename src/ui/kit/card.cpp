@@ -1,0 +1,41 @@
+#include "ui/kit/card.h"
+
+#include <QPainter>
+
+#include "ui/kit/elevation.h"
+#include "ui/kit/theme.h"
+
+Card::Card(const QString& text, QColor color, qreal elevation, QWidget* parent)
+    : QAbstractButton(parent), color_(color) {
+  setText(text);
+  setCursor(Qt::PointingHandCursor);
+  setElevation(this, elevation);
+}
+
+void Card::enterEvent(QEnterEvent* e) {
+  hovered_ = true;
+  update();
+  QAbstractButton::enterEvent(e);
+}
+
+void Card::leaveEvent(QEvent* e) {
+  hovered_ = false;
+  update();
+  QAbstractButton::leaveEvent(e);
+}
+
+void Card::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF r = QRectF(rect());
+  p.setPen(Qt::NoPen);
+  p.setBrush(color_);
+  p.drawRoundedRect(r, 4, 4);
+  if (hovered_ || isDown()) {
+    p.setBrush(QColor(0, 0, 0, isDown() ? 0x1F : 0x0A));
+    p.drawRoundedRect(r, 4, 4);
+  }
+  p.setPen(theme::text);
+  p.setFont(font());
+  p.drawText(r.adjusted(8, 0, -8, 0), Qt::AlignCenter | Qt::TextWordWrap, text());
+}

@@ -1,0 +1,56 @@
+#include "ui/kit/icon_button.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include "ui/kit/theme.h"
+
+IconButton::IconButton(Icon icon, QWidget* parent) : QAbstractButton(parent), icon_(icon) {
+  setCursor(Qt::PointingHandCursor);
+  setIconExtent(defaultIconSize);
+}
+
+void IconButton::setIconExtent(qreal size) {
+  iconSize_ = size;
+  const int side = qCeil(size + 16);
+  setFixedSize(side, side);
+  update();
+}
+
+void IconButton::enterEvent(QEnterEvent* e) {
+  hovered_ = true;
+  update();
+  QAbstractButton::enterEvent(e);
+}
+
+void IconButton::leaveEvent(QEvent* e) {
+  hovered_ = false;
+  update();
+  QAbstractButton::leaveEvent(e);
+}
+
+void IconButton::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF r = QRectF(rect());
+  if (hovered_ || isDown()) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, isDown() ? 0x1F : 0x0A));
+    p.drawEllipse(r);
+  }
+  if (icon_ != Icon::BackArrow) return;
+  // An arrow pointing left: a shaft and two head strokes, in proportion to the icon size.
+  const qreal s = iconSize_;
+  const QPointF c = r.center();
+  const qreal half = s * 0.33;
+  QPainterPath path;
+  path.moveTo(c.x() + half, c.y());
+  path.lineTo(c.x() - half, c.y());
+  path.moveTo(c.x() - half + s * 0.29, c.y() - s * 0.29);
+  path.lineTo(c.x() - half, c.y());
+  path.lineTo(c.x() - half + s * 0.29, c.y() + s * 0.29);
+  QPen pen(theme::text, s * 0.085, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+  p.setPen(pen);
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(path);
+}

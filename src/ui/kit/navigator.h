@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include <functional>
+
+class Screen;
+
+// Holds the one screen stack. Every move adds an entry on top; covered screens stay alive and
+// hidden, and only dialogs are ever removed.
+class Navigator : public QWidget {
+  Q_OBJECT
+ public:
+  using ScreenFactory = std::function<Screen*()>;
+  static constexpr int transitionMs = 300;
+
+  explicit Navigator(QWidget* parent = nullptr);
+
+  static Navigator* of(const QWidget* widget);
+
+  void addRoute(const QString& name, ScreenFactory factory);
+  bool hasRoute(const QString& name) const { return routes_.contains(name); }
+
+  void showFirst(Screen* screen);           // no transition
+  void pushNamed(const QString& route);     // forward, standard transition
+  void push(Screen* screen);                // forward, standard transition
+  void pushBackSlide(Screen* screen);       // back-slide transition
+  // A modal dialog above the top screen, on a dimmed backdrop; a click on the backdrop
+  // closes it only when `dismissOnOutsideClick`.
+  void pushDialog(QWidget* dialog, bool dismissOnOutsideClick);
+  void removeDialog(QWidget* dialog);
+
+  int depth() const { return int(entries_.size()); }
+  QWidget* entry(int i) const { return entries_.at(i).widget; }
+  QWidget* top() const { return entries_.isEmpty() ? nullptr : entries_.last().widget.data(); }
+  // The transition that is running, if any; tests step it by time.
+  QVariantAnimation* transition() const { return transition_; }
+  void finishTransition();
+
+ Q_SIGNALS:
+  void stackChanged();
+
+ protected:
+  void resizeEvent(QResizeEvent*) override;
+
+ private:
+  enum class Kind { Screen, Dialog };
+  struct Entry {
+    QPointer<QWidget> widget;
+    Kind kind;
+  };
+  enum class Motion { None, Forward, BackSlide };
+
+  void pushScreen(Screen* screen, Motion motion);
+  void placeAt(QWidget* page, qreal progress, Motion motion);
+  void hideCovered();
+
+  QHash<QString, ScreenFactory> routes_;
+  QList<Entry> entries_;
+  QPointer<QVariantAnimation> transition_;
+};

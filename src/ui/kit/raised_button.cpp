@@ -1,0 +1,71 @@
+#include "ui/kit/raised_button.h"
+
+#include <QEnterEvent>
+#include <QPainter>
+
+#include "ui/kit/elevation.h"
+#include "ui/kit/theme.h"
+
+RaisedButton::RaisedButton(const QString& label, QColor fill, QColor labelColor, QWidget* parent)
+    : QAbstractButton(parent), fill_(fill), labelColor_(labelColor) {
+  setText(label);
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::StrongFocus);
+  connect(this, &QAbstractButton::pressed, this, &RaisedButton::updateElevation);
+  connect(this, &QAbstractButton::released, this, &RaisedButton::updateElevation);
+  updateElevation();
+}
+
+void RaisedButton::setColors(QColor fill, QColor labelColor) {
+  if (fill == fill_ && labelColor == labelColor_) return;
+  fill_ = fill;
+  labelColor_ = labelColor;
+  update();
+}
+
+void RaisedButton::setMetrics(QSizeF box, qreal labelPixelSize, bool heavy) {
+  setFixedSize(box.toSize());
+  setFont(theme::font(labelPixelSize, heavy));
+}
+
+void RaisedButton::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::EnabledChange) updateElevation();
+  QAbstractButton::changeEvent(e);
+}
+
+void RaisedButton::enterEvent(QEnterEvent* e) {
+  hovered_ = true;
+  updateElevation();
+  QAbstractButton::enterEvent(e);
+}
+
+void RaisedButton::leaveEvent(QEvent* e) {
+  hovered_ = false;
+  updateElevation();
+  QAbstractButton::leaveEvent(e);
+}
+
+void RaisedButton::updateElevation() {
+  setElevation(this, !isEnabled() ? 0 : isDown() ? 8 : hovered_ ? 4 : 2);
+  update();
+}
+
+void RaisedButton::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF box = QRectF(rect());
+  const qreal radius = qMin<qreal>(4.0, box.height() / 4);
+  p.setPen(Qt::NoPen);
+  p.setBrush(isEnabled() ? fill_ : theme::disabledFill);
+  p.drawRoundedRect(box, radius, radius);
+  if (isEnabled() && (hovered_ || isDown() || hasFocus())) {
+    // A light fill darkens and a dark one lightens, so the feedback shows on every colour.
+    QColor overlay = fill_.lightnessF() > 0.75 ? QColor(0, 0, 0) : QColor(255, 255, 255);
+    overlay.setAlphaF(isDown() ? 0.24 : 0.10);
+    p.setBrush(overlay);
+    p.drawRoundedRect(box, radius, radius);
+  }
+  p.setPen(isEnabled() ? labelColor_ : theme::disabledText);
+  p.setFont(font());
+  p.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, text());
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+
+// A filled button with a shadow, hover and pressed looks, and a greyed disabled look.
+class RaisedButton : public QAbstractButton {
+  Q_OBJECT
+ public:
+  RaisedButton(const QString& label, QColor fill, QColor labelColor, QWidget* parent = nullptr);
+
+  void setColors(QColor fill, QColor labelColor);
+  QColor fill() const { return fill_; }
+  QColor labelColor() const { return labelColor_; }
+  // Box size and label size, recomputed by the screen at every build.
+  void setMetrics(QSizeF box, qreal labelPixelSize, bool heavy);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void changeEvent(QEvent* e) override;
+  void enterEvent(QEnterEvent* e) override;
+  void leaveEvent(QEvent* e) override;
+
+ private:
+  void updateElevation();
+  QColor fill_;
+  QColor labelColor_;
+  bool hovered_ = false;
+};

@@ -1,0 +1,15 @@
+#include "ui/kit/screen.h"
+
+#include "ui/kit/navigator.h"
+
+Screen::Screen(QColor background, QWidget* parent) : QWidget(parent) {
+  // Screens are opaque pages: the one beneath must never show through.
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, background);
+  setPalette(pal);
+}
+
+void Screen::rebuild() { build(width(), height()); }
+
+Navigator* Screen::navigator() const { return Navigator::of(this); }

@@ -1,0 +1,20 @@
+#include "ui/kit/theme.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "my_app.h"
+
+namespace theme {
+
+QFont font(qreal pixelSize, bool heavy) {
+  QFont f(QString::fromLatin1(MyApp::fontFamily));
+  // Point sizes keep the fraction that a pixel size would round away.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+  f.setPointSizeF(qMax<qreal>(1.0, pixelSize * 72.0 / dpi));
+  f.setWeight(heavy ? QFont::Black : QFont::Normal);
+  return f;
+}
+
+}  // namespace theme

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "support/fake_audio.h"
+#include "support/virtual_clock.h"
+
+using namespace std::chrono_literals;
+using Kind = FakeAudio::Kind;
+
+namespace {
+
+// Awaits a task that may throw and tells whether it has ended, and how.
+struct Run {
+  bool finished = false;
+  bool failed = false;
+};
+std::shared_ptr<Run> start(QCoro::Task<> task) {
+  auto run = std::make_shared<Run>();
+  [](QCoro::Task<> t, std::shared_ptr<Run> r) -> QCoro::Task<> {
+    try {
+      co_await std::move(t);
+    } catch (const AudioError&) {
+      r->failed = true;
+    }
+    r->finished = true;
+  }(std::move(task), run);
+  return run;
+}
+
+TEST(FakeAudio, RecordsEachCallAtItsTimeAndHoldsPlaysForTheStartDelay) {
+  VirtualClock clock;
+  FakeAudio fake;
+  EXPECT_EQ(&audio(), &fake);
+  fake.setStartDelay(40ms);
+
+  const auto effect = audio().createPlayer();
+  auto tick = audio().createPlayer(QStringLiteral("2"));
+  const auto played = start(tick->play(QStringLiteral("sounds/po.mp3")));
+  clock.advance(39ms);
+  EXPECT_FALSE(played->finished);
+  clock.advance(1ms);
+  EXPECT_TRUE(played->finished);
+  start(tick->dispose());
+  tick = audio().createPlayer(QStringLiteral("3"));
+
+  const std::vector<FakeAudio::Event> expected = {
+      {0ms, QStringLiteral("random-1"), Kind::Create, QString()},
+      {0ms, QStringLiteral("2"), Kind::Create, QString()},
+      {0ms, QStringLiteral("2"), Kind::Play, QStringLiteral("sounds/po.mp3")},
+      {40ms, QStringLiteral("2"), Kind::Dispose, QString()},
+      {40ms, QStringLiteral("3"), Kind::Create, QString()},
+  };
+  EXPECT_EQ(fake.events(), expected);
+  EXPECT_EQ(fake.maxTickPlayersAlive(), 1);
+
+  const auto overlapping = audio().createPlayer(QStringLiteral("2"));
+  EXPECT_EQ(fake.maxTickPlayersAlive(), 2);
+}
+
+TEST(FakeAudio, FailsWhereToldAndRecordsTheAttempt) {
+  VirtualClock clock;
+  FakeAudio fake;
+  fake.failSound(QStringLiteral("sounds/kime.mp3"));
+  fake.failPlayer(QStringLiteral("3"));
+  fake.failDispose();
+
+  EXPECT_THROW(audio().createPlayer(QStringLiteral("3")), AudioError);
+  const auto player = audio().createPlayer();
+  EXPECT_TRUE(start(player->play(QStringLiteral("sounds/kime.mp3")))->failed);
+  EXPECT_FALSE(start(player->play(QStringLiteral("sounds/po.mp3")))->failed);
+  EXPECT_TRUE(start(player->dispose())->failed);
+  EXPECT_TRUE(start(player->play(QStringLiteral("sounds/po.mp3")))->failed);  // disposed
+
+  EXPECT_EQ(fake.soundsPlayed(), (QStringList{QStringLiteral("sounds/kime.mp3"), QStringLiteral("sounds/po.mp3"),
+                                              QStringLiteral("sounds/po.mp3")}));
+  std::vector<bool> failed;
+  for (const auto& e : fake.events()) failed.push_back(e.failed);
+  EXPECT_EQ(failed, (std::vector<bool>{true, false, true, false, true, true}));
+}
+
+TEST(FakeAudio, RestoresTheRealServiceWhenItGoes) {
+  AudioService* real = &audio();
+  {
+    FakeAudio fake;
+    EXPECT_NE(&audio(), real);
+  }
+  EXPECT_EQ(&audio(), real);
+}
+
+}  // namespace

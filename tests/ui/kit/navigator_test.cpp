@@ -1,0 +1,97 @@
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "support/app_harness.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/screen.h"
+#include "util/back_animation.h"
+
+namespace {
+
+// A screen painted in one colour, left half darker, so a grab shows which part is where.
+class ColourScreen : public Screen {
+ public:
+  explicit ColourScreen(QColor c) : Screen(c) {}
+  int builds = 0;
+
+ protected:
+  void build(qreal, qreal) override { ++builds; }
+};
+
+TEST(Navigator, BackSlideCoversTheLeftHalfHalfwayThrough) {
+  AppHarness app(QSize(800, 400));
+  app.nav->showFirst(new ColourScreen(Qt::red));
+  auto* incoming = new ColourScreen(Qt::blue);
+  backAnimation(incoming, app.nav->top());
+  QVariantAnimation* slide = app.nav->transition();
+  ASSERT_NE(slide, nullptr);
+  slide->pause();
+
+  struct Case { int ms; int left; };
+  for (Case c : {Case{0, -800}, Case{150, -400}}) {
+    slide->setCurrentTime(c.ms);
+    EXPECT_EQ(incoming->geometry(), QRect(c.left, 0, 800, 400)) << c.ms << " ms";
+  }
+  const QImage shot = app.nav->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(100, 200), QColor(Qt::blue));  // the new screen on the left half
+  EXPECT_EQ(shot.pixelColor(700, 200), QColor(Qt::red));   // the old one, unmoved, on the right
+  EXPECT_EQ(app.nav->entry(0)->geometry(), QRect(0, 0, 800, 400));
+  slide->setCurrentTime(300);
+  EXPECT_EQ(incoming->geometry(), QRect(0, 0, 800, 400));
+}
+
+TEST(Navigator, BackSlideEasesInAndOut) {
+  AppHarness app(QSize(1000, 400));
+  app.nav->showFirst(new ColourScreen(Qt::red));
+  auto* incoming = new ColourScreen(Qt::blue);
+  app.nav->pushBackSlide(incoming);
+  QVariantAnimation* slide = app.nav->transition();
+  slide->pause();
+  slide->setCurrentTime(75);  // a quarter of the time covers less than a quarter of the way
+  const int quarter = incoming->x() + 1000;
+  EXPECT_GT(quarter, 50);
+  EXPECT_LT(quarter, 250);
+}
+
+TEST(Navigator, MovesOnlyAddAndOnlyDialogsAreRemoved) {
+  AppHarness app;
+  auto* first = new ColourScreen(Qt::red);
+  app.nav->showFirst(first);
+  app.nav->push(new ColourScreen(Qt::green));
+  app.settle();
+  backAnimation(new ColourScreen(Qt::blue), app.nav->top());
+  app.settle();
+  ASSERT_EQ(app.nav->depth(), 3);
+  EXPECT_TRUE(first->isHidden());  // covered screens stay alive but are not drawn
+  EXPECT_FALSE(app.nav->top()->isHidden());
+
+  auto* dialog = new QLabel(QStringLiteral("?"));
+  app.nav->pushDialog(dialog, false);
+  EXPECT_EQ(app.nav->depth(), 4);
+  EXPECT_FALSE(app.nav->entry(2)->isHidden());  // the screen shows through the backdrop
+  QTest::mouseClick(app.nav->top(), Qt::LeftButton, {}, QPoint(2, 2));
+  EXPECT_EQ(app.nav->depth(), 4);  // this dialog ignores clicks outside it
+  app.nav->removeDialog(dialog);
+  EXPECT_EQ(app.nav->depth(), 3);
+
+  app.nav->pushDialog(new QLabel(QStringLiteral("!")), true);
+  QTest::mouseClick(app.nav->top(), Qt::LeftButton, {}, QPoint(2, 2));
+  EXPECT_EQ(app.nav->depth(), 3);
+}
+
+TEST(Navigator, ResizeRebuildsCoveredScreensToo) {
+  AppHarness app;
+  auto* below = new ColourScreen(Qt::red);
+  app.nav->showFirst(below);
+  auto* above = new ColourScreen(Qt::green);
+  app.nav->push(above);
+  app.settle();
+  const int before = below->builds;
+  app.resize(QSize(640, 480));
+  EXPECT_EQ(below->builds, before + 1);
+  EXPECT_EQ(below->size(), QSize(640, 480));
+  EXPECT_EQ(above->size(), QSize(640, 480));
+}
+
+}  // namespace
