@@ -58,7 +58,11 @@ INSTANTIATE_TEST_SUITE_P(SizesAndMoments, RouletteSettles,
                          ::testing::Values(StopCase{1, 1210ms}, StopCase{1, 1490ms}, StopCase{2, 1210ms},
                                            StopCase{2, 1490ms}, StopCase{3, 910ms}, StopCase{3, 1190ms},
                                            StopCase{7, 2110ms}, StopCase{7, 2390ms}, StopCase{10, 10ms},
-                                           StopCase{10, 2990ms}));
+                                           StopCase{10, 2990ms}),
+                         [](const auto& info) {
+                           return "photos" + std::to_string(info.param.photos) + "_stopAt" +
+                                  std::to_string(info.param.stopAt.count()) + "ms";
+                         });
 
 TEST(Roulette, TickPlayersComeOneAtATimeWithTheirIds) {
   VirtualClock clock;

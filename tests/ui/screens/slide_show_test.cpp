@@ -71,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
     Sets, SlideShowRuns,
     ::testing::Values(ShowCase{1, {}, {0ms}, 5000ms},
                       ShowCase{3, {"5秒後に実行される:1", "5秒後に実行される:2"}, {0ms, 5000ms, 10000ms}, 15000ms},
-                      ShowCase{0, {}, {0ms}, 5000ms}));  // an empty set shows nothing and ends
+                      ShowCase{0, {}, {0ms}, 5000ms}),  // an empty set shows nothing and ends
+    [](const auto& info) { return "photos" + std::to_string(info.param.photos); });
 
 TEST(SampleSlideShow, RunsTenPhotosInFiftySeconds) {
   VirtualClock clock;
