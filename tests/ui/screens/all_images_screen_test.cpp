@@ -1,0 +1,81 @@
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "support/app_harness.h"
+#include "support/fake_audio.h"
+#include "support/image_fixtures.h"
+#include "ui/kit/header_row.h"
+#include "ui/kit/icon_button.h"
+#include "ui/screens/all_images_screen.h"
+#include "ui/screens/sample_all_images_screen.h"
+#include "ui/screens/sample_slide_screen.h"
+#include "ui/screens/slide_screen.h"
+#include "ui/widgets/photo_grid.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+TEST(AllImagesScreen, ElevenPhotosMakeThreeRowsAndAnUnreadableOneStaysBlank) {
+  FakeAudio audio;
+  QTemporaryDir dir;
+  QStringList paths;
+  for (int k = 0; k < 11; ++k) {
+    const QString path = dir.filePath(QStringLiteral("%1.jpg").arg(k));
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv(k * 30, 200, 220));
+    ASSERT_TRUE(image.save(path));
+    paths << path;
+  }
+  QFile broken(paths[3]);
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  broken.write("not an image");
+  broken.close();
+  auto model = std::make_shared<PhotoModel>(QStringLiteral("set"), paths);
+
+  for (QSize window : {QSize(1280, 720), QSize(800, 600)}) {
+    AppHarness app(window);
+    app.nav->showFirst(new AllImagesScreen(model));
+    auto* screen = app.top<AllImagesScreen>();
+    PhotoGrid* grid = screen->grid();
+    const qreal W = window.width();
+    EXPECT_EQ(grid->width(), qRound(W - 2 * W / 100));
+    const qreal side = grid->width() / 5.0;
+    EXPECT_NEAR(grid->cellSide(), side, 0.5);
+    EXPECT_EQ(grid->tileRect(10).topLeft(), QPointF(0, 2 * side));  // the last row holds one tile
+    EXPECT_EQ(screen->header()->backButton()->iconExtent(), IconButton::defaultIconSize);
+    app.nav->grab();  // tiles are asked for as they are first painted
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !grid->hasPendingTiles(); }, 5000));
+    const QImage shot = saveScreenshot(app.nav.get(), QStringLiteral("all_images_%1x%2").arg(W).arg(window.height()));
+    const QPoint origin = grid->mapTo(app.nav.get(), QPoint(0, 0));
+    auto centre = [&](int k) { return (grid->tileRect(k).center() + origin).toPoint(); };
+    EXPECT_NE(shot.pixelColor(centre(2)), QColor(Qt::white));
+    EXPECT_EQ(shot.pixelColor(centre(3)), QColor(Qt::white));  // blank, no message
+  }
+}
+
+TEST(AllImagesScreen, SampleGridAndBackArrows) {
+  FakeAudio audio;
+  AppHarness app;
+  app.nav->showFirst(new SampleAllImagesScreen);
+  auto* sample = app.top<SampleAllImagesScreen>();
+  ASSERT_EQ(sample->grid()->paths().size(), 10);
+  EXPECT_TRUE(sample->grid()->paths()[9].endsWith(QStringLiteral("assets/images/9.jpg")));
+  app.nav->grab();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !sample->grid()->hasPendingTiles(); }, 5000));
+  saveScreenshot(app.nav.get(), QStringLiteral("all_images_sample_1280x720"));
+  sample->header()->backButton()->click();
+  EXPECT_NE(app.top<SampleSlideScreen>(), nullptr);
+
+  auto model = std::make_shared<PhotoModel>(QStringLiteral("set"), QStringList{});
+  app.nav->push(new AllImagesScreen(model));  // an empty set: the header over an empty grid
+  app.settle();
+  app.top<AllImagesScreen>()->header()->backButton()->click();
+  auto* slide = app.top<SlideScreen>();
+  ASSERT_NE(slide, nullptr);
+  EXPECT_EQ(slide->photoModel, model);
+  EXPECT_EQ(app.nav->depth(), 4);
+}
+
+}  // namespace
