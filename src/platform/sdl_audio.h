@@ -27,3 +27,7 @@ class SdlAudioService final : public AudioService {
  private:
   std::shared_ptr<SdlMixer> mixer_;
 };
+
+// Opens the real sound output at start-up: a sound server may take a second or two before it
+// takes samples steadily, and that had better be over before the first sound.
+void openSoundOutput();
