@@ -11,7 +11,7 @@ class SdlMixer;
 // decoded once and kept in memory. Without a sound device it plays silently in real time.
 class SdlAudioService final : public AudioService {
  public:
-  // assetFolder holds "sounds/…"; empty means the sounds bundled with the program.
+  // assetFolder holds "sounds/…"; empty means the program's own assets.
   explicit SdlAudioService(QString assetFolder = QString());
   ~SdlAudioService() override;
 
