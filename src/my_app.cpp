@@ -4,20 +4,31 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QKeyEvent>
-#include <QMainWindow>
 #include <QScreen>
+
+#include <stdexcept>
 
 #include "platform/assets.h"
 #include "platform/debug_console.h"
+#include "platform/file_dialog.h"
+#include "platform/services.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/theme.h"
+#include "ui/screens/edit_list_screen.h"
 #include "ui/screens/home_screen.h"
+#include "ui/screens/sample_all_images_screen.h"
+#include "ui/screens/sample_roulette_screen.h"
+#include "ui/screens/sample_slide_screen.h"
 
 namespace {
 
 // The main window: F11 toggles full screen (the game often runs on a television), Escape leaves it.
-class MainWindow : public QMainWindow {
+class MainWindow : public QWidget {
+ public:
+  explicit MainWindow(Navigator* navigator) : navigator_(navigator) { navigator->setParent(this); }
+
  protected:
+  void resizeEvent(QResizeEvent*) override { navigator_->setGeometry(rect()); }
   void keyPressEvent(QKeyEvent* e) override {
     if (e->key() == Qt::Key_F11) {
       setWindowState(windowState() ^ Qt::WindowFullScreen);
@@ -27,8 +38,11 @@ class MainWindow : public QMainWindow {
       showNormal();
       return;
     }
-    QMainWindow::keyPressEvent(e);
+    QWidget::keyPressEvent(e);
   }
+
+ private:
+  Navigator* navigator_;
 };
 
 }  // namespace
@@ -53,24 +67,40 @@ void MyApp::applyTheme(QApplication& app) {
 
 void MyApp::registerRoutes(Navigator& navigator) {
   navigator.addRoute(QStringLiteral("home_screen"), [] { return new HomeScreen; });
+  navigator.addRoute(QStringLiteral("edit_list_screen"), [] { return new EditListScreen; });
+  navigator.addRoute(QStringLiteral("sample_slide_screen"), [] { return new SampleSlideScreen; });
+  navigator.addRoute(QStringLiteral("sample_all_screen"), [] { return new SampleAllImagesScreen; });
+  navigator.addRoute(QStringLiteral("sample_roulette_screen"), [] { return new SampleRouletteScreen; });
 }
 
 QWidget* MyApp::createWindow() {
-  auto* window = new MainWindow;
+  auto* navigator = new Navigator;
+  auto* window = new MainWindow(navigator);
   window->setWindowTitle(QString::fromUtf8(title));
-  auto* navigator = new Navigator(window);
   registerRoutes(*navigator);
-  window->setCentralWidget(navigator);
   window->setMinimumSize(640, 400);
   // Start at 1280x720, or a bit smaller than the screen when that does not fit.
   QSize start(1280, 720);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     start = start.boundedTo(screen->availableSize() * 0.9);
   window->resize(start);
+  // The first screen is built once, at the window's real size.
+  navigator->setGeometry(QRect(QPoint(), start));
   navigator->showFirst(new HomeScreen);
   return window;
 }
 
 std::vector<ServiceRegistration> MyApp::platformServices() {
-  return {};
+  using Register = bool (*)(QString*);
+  auto orThrow = [](Register doRegister) {
+    return [doRegister] {
+      QString error;
+      if (!doRegister(&error)) throw std::runtime_error(error.toStdString());
+    };
+  };
+  return {
+      {QStringLiteral("open-file dialog"), orThrow(&services::registerFileDialog)},
+      {QStringLiteral("application-support folder"), orThrow(&services::registerAppSupportFolder)},
+      {QStringLiteral("preferences store"), orThrow(&services::registerPreferencesStore)},
+  };
 }

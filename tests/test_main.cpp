@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "my_app.h"
+#include "platform/services.h"
 
 int main(int argc, char** argv) {
   // Every test process runs offscreen with a data folder of its own, so no test sees the
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
   QTemporaryDir dataHome;
   qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
   QApplication app(argc, argv);
+  services::registerAppSupportFolder();
+  services::registerPreferencesStore();
   MyApp::applyTheme(app);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -81,6 +81,7 @@ void Navigator::pushScreen(Screen* screen, Motion motion) {
   placeAt(screen, motion == Motion::None ? 1.0 : 0.0, motion);
   screen->show();
   screen->raise();
+  screen->setFocus();
   Q_EMIT stackChanged();
   if (motion == Motion::None) {
     hideCovered();

@@ -25,15 +25,11 @@ HomeScreen::HomeScreen(QWidget* parent)
   QPalette pal = heading_->palette();
   pal.setColor(QPalette::WindowText, theme::text);
   heading_->setPalette(pal);
-  // The set chooser arrives with its own screen; until then the button has nowhere to go.
-  connect(edit_, &QAbstractButton::clicked, this, [this] {
-    if (navigator() && navigator()->hasRoute(QStringLiteral("edit_list_screen")))
-      navigator()->pushNamed(QStringLiteral("edit_list_screen"));
-  });
-  connect(sample_, &QAbstractButton::clicked, this, [this] {
-    if (navigator() && navigator()->hasRoute(QStringLiteral("sample_slide_screen")))
-      navigator()->pushNamed(QStringLiteral("sample_slide_screen"));
-  });
+  // "セット一覧へ" waits for the set chooser's screen; until then it has nowhere to go.
+  connect(edit_, &QAbstractButton::clicked, this,
+          [this] { navigator()->pushNamed(QStringLiteral("edit_list_screen")); });
+  connect(sample_, &QAbstractButton::clicked, this,
+          [this] { navigator()->pushNamed(QStringLiteral("sample_slide_screen")); });
 }
 
 void HomeScreen::build(qreal W, qreal H) {

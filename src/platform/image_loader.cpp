@@ -1,0 +1,110 @@
+#include "platform/image_loader.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroFuture>
+#include <QImageReader>
+#include <QtConcurrent/qtconcurrenttask.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString cacheKey(const QString& filePath, QSize box) {
+  return QStringLiteral("%1x%2|").arg(box.width()).arg(box.height()) + filePath;
+}
+
+// Runs on a pool thread.
+QImage decodeFitted(const QString& filePath, QSize box) {
+  QImageReader reader(filePath);
+  // A photo saved with the wrong extension still shows.
+  reader.setDecideFormatFromContent(true);
+  reader.setAutoTransform(true);
+  const QSize stored = reader.size();
+  if (stored.isValid()) {
+    if (qint64(stored.width()) * stored.height() > ImageLoader::maxImagePixels) return {};
+    // The reader scales before it turns the image upright, so the target is given in stored orientation.
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    const QSize upright = turned ? stored.transposed() : stored;
+    const QSize fitted = ImageLoader::fittedSize(upright, box);
+    if (fitted != upright) reader.setScaledSize(turned ? fitted.transposed() : fitted);
+  }
+  QImage image = reader.read();
+  if (image.isNull()) return {};
+  if (!stored.isValid()) {
+    const QSize fitted = ImageLoader::fittedSize(image.size(), box);
+    if (fitted != image.size()) image = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+  // Converting here spares the UI thread a conversion on every paint.
+  const QImage::Format fast = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+  if (image.format() != fast) image.convertTo(fast);
+  return image;
+}
+
+}  // namespace
+
+ImageLoader& ImageLoader::instance() {
+  // Never destroyed: pending decodes may still hand results to it while the process ends.
+  static ImageLoader* loader = new ImageLoader;
+  return *loader;
+}
+
+ImageLoader::ImageLoader() {
+  pool_.setMaxThreadCount(decodeThreads);
+  cache_.setMaxCost(cacheBudgetKb);
+  QImageReader::setAllocationLimit(allocationLimitMb);
+  qAddPostRoutine(&ImageLoader::shutDown);
+}
+
+void ImageLoader::shutDown() {
+  // Decoder threads must be idle before the image plugins are unloaded.
+  ImageLoader& loader = instance();
+  loader.pool_.clear();
+  loader.pool_.waitForDone();
+}
+
+QSize ImageLoader::fittedSize(QSize imageSize, QSize box) {
+  if (imageSize.isEmpty() || box.isEmpty()) return {};
+  const double scale = std::min({1.0, double(box.width()) / imageSize.width(),
+                                 double(box.height()) / imageSize.height()});
+  if (scale >= 1.0) return imageSize;
+  return {std::clamp(int(std::lround(imageSize.width() * scale)), 1, box.width()),
+          std::clamp(int(std::lround(imageSize.height() * scale)), 1, box.height())};
+}
+
+std::optional<QImage> ImageLoader::cached(const QString& filePath, QSize box) const {
+  if (const QImage* hit = cache_.object(cacheKey(filePath, box))) return *hit;
+  return std::nullopt;
+}
+
+QCoro::Task<QImage> ImageLoader::load(QString filePath, QSize box) {
+  if (auto hit = cached(filePath, box)) co_return *hit;
+  if (filePath.isEmpty() || box.isEmpty()) co_return QImage();
+  co_return co_await request(filePath, box, ++requestOrder_);
+}
+
+void ImageLoader::prefetch(const QString& filePath, QSize box) {
+  if (filePath.isEmpty() || box.isEmpty() || cached(filePath, box)) return;
+  // Below every load, so a photo wanted on screen now is never queued behind a guess.
+  request(filePath, box, ++requestOrder_ - (1 << 30));
+}
+
+QFuture<QImage> ImageLoader::request(const QString& filePath, QSize box, int priority) {
+  const QString key = cacheKey(filePath, box);
+  if (auto it = inFlight_.constFind(key); it != inFlight_.constEnd()) return *it;
+  // Newest first: the photos just scrolled into view matter more than those scrolled past.
+  QFuture<QImage> future = QtConcurrent::task(&decodeFitted)
+                               .withArguments(filePath, box)
+                               .onThreadPool(pool_)
+                               .withPriority(priority)
+                               .spawn()
+                               .then(this, [this, key](QImage image) {
+                                 inFlight_.remove(key);
+                                 if (!image.isNull())
+                                   cache_.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+                                 return image;
+                               });
+  // A decode that ended before then() was called has already run its continuation right here.
+  if (!future.isFinished()) inFlight_.insert(key, future);
+  return future;
+}

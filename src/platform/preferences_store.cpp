@@ -1,0 +1,223 @@
+#include "platform/preferences_store.h"
+
+#include <QCoreApplication>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoro/QCoroFuture>
+
+#include <coroutine>
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "platform/app_support_folder.h"
+#include "platform/debug_console.h"
+#include "platform/json_text.h"
+#include "platform/preferences_file_access.h"
+#include "platform/services.h"
+
+using nlohmann::ordered_json;
+
+namespace {
+
+QThreadPool* fileThreadIfMade = nullptr;
+
+// Reads and writes leave the UI thread, one at a time in the order asked for, so the file always
+// ends with the content of the latest save.
+QThreadPool& fileThread() {
+  static QThreadPool pool;
+  if (!fileThreadIfMade) {
+    pool.setMaxThreadCount(1);
+    fileThreadIfMade = &pool;
+    // A save handed over just before the window closed still reaches the disk.
+    qAddPostRoutine(&PreferencesStore::waitForWrites);
+  }
+  return pool;
+}
+
+template <typename Work>
+auto onFileThread(Work work) {
+  return QtConcurrent::run(&fileThread(), std::move(work));
+}
+
+std::string memberName(const QString& key) { return PreferencesStore::keyPrefix + json_text::toUtf8(key); }
+
+std::optional<QString> storeFilePath() {
+  const std::shared_ptr<AppSupportFolder> folder = services::appSupportFolder();
+  if (!folder) throw PreferencesStoreError("No application-support folder lookup is registered.");
+  const std::optional<QString> path = folder->path();
+  if (!path) return std::nullopt;
+  return *path + nativeSeparator() + QString::fromLatin1(PreferencesStore::fileName);
+}
+
+std::shared_ptr<PreferencesFileAccess> fileAccess() {
+  std::shared_ptr<PreferencesFileAccess> access = services::preferencesFileAccess();
+  if (!access) throw PreferencesStoreError("No preferences store is registered.");
+  return access;
+}
+
+QCoro::Task<ordered_json> readStoreContent() {
+  const std::optional<QString> path = storeFilePath();
+  if (!path) co_return ordered_json::object();
+  // Futures are made before the co_await: temporaries inside a co_await expression are not safe
+  // with every compiler the app is built with.
+  const std::shared_ptr<PreferencesFileAccess> access = fileAccess();
+  const QString file = *path;
+  QFuture<PreferencesFileAccess::Read> reading = onFileThread([access, file] {
+    try {
+      return access->read(file);
+    } catch (const std::exception& e) {
+      return PreferencesFileAccess::Read{true, {}, QString::fromUtf8(e.what())};
+    }
+  });
+  const PreferencesFileAccess::Read read = co_await reading;
+  if (!read.error.isEmpty())
+    throw PreferencesStoreError(QStringLiteral("Could not read \"%1\": %2").arg(*path, read.error).toStdString());
+  if (!read.exists || read.bytes.isEmpty()) co_return ordered_json::object();
+
+  ordered_json decoded;
+  try {
+    decoded = ordered_json::parse(read.bytes.cbegin(), read.bytes.cend());
+  } catch (const ordered_json::parse_error& e) {
+    throw PreferencesStoreError(QStringLiteral("\"%1\" is not valid JSON: %2").arg(*path, QString::fromUtf8(e.what())).toStdString());
+  }
+  if (!decoded.is_object()) co_return ordered_json::object();
+  co_return decoded;
+}
+
+void reportWriteError(const QString& error) {
+  debug_console::print(QStringLiteral("Error saving preferences to disk: ") + error);
+}
+
+}  // namespace
+
+// The one making of the store object that every early request waits for.
+struct StoreMaking {
+  std::vector<std::coroutine_handle<>> waiters;
+  bool done = false;
+  PreferencesStore* store = nullptr;
+  std::exception_ptr error;
+
+  struct Awaiter {
+    StoreMaking* making;
+    bool await_ready() const noexcept { return making->done; }
+    void await_suspend(std::coroutine_handle<> waiter) { making->waiters.push_back(waiter); }
+    void await_resume() const noexcept {}
+  };
+
+  struct State {
+    std::unique_ptr<PreferencesStore> store;
+    std::shared_ptr<StoreMaking> making;
+    // Stores forgotten by resetForTesting stay alive for callers still holding them.
+    std::vector<std::unique_ptr<PreferencesStore>> retired;
+  };
+
+  static State& state() {
+    static State s;
+    return s;
+  }
+
+  static QCoro::Task<> run(std::shared_ptr<StoreMaking> making) {
+    std::unique_ptr<PreferencesStore> made;
+    try {
+      ordered_json content = co_await readStoreContent();
+      made.reset(new PreferencesStore(std::move(content)));
+    } catch (...) {
+      making->error = std::current_exception();
+    }
+    State& s = state();
+    if (made) {
+      making->store = made.get();
+      if (s.making == making) {
+        s.store = std::move(made);
+      } else {
+        s.retired.push_back(std::move(made));
+      }
+    }
+    if (s.making == making) s.making.reset();
+    making->done = true;
+    // In arrival order: each runs up to its next wait, so a save's memory change comes before the
+    // read of a load that was asked for after it.
+    const std::vector<std::coroutine_handle<>> waiters = std::move(making->waiters);
+    for (std::coroutine_handle<> waiter : waiters) waiter.resume();
+  }
+};
+
+QCoro::Task<PreferencesStore*> PreferencesStore::instance() {
+  StoreMaking::State& s = StoreMaking::state();
+  if (s.store) co_return s.store.get();
+  std::shared_ptr<StoreMaking> making = s.making;
+  if (!making) {
+    making = std::make_shared<StoreMaking>();
+    s.making = making;
+    StoreMaking::run(making);
+  }
+  co_await StoreMaking::Awaiter{making.get()};
+  if (making->error) std::rethrow_exception(making->error);
+  co_return making->store;
+}
+
+std::optional<QStringList> PreferencesStore::getStringList(const QString& key) const {
+  const auto member = content_.find(memberName(key));
+  if (member == content_.end()) return std::nullopt;
+  const auto notTexts = [&key] {
+    return PreferencesStoreError(
+        QStringLiteral("The stored value of \"%1\" is not a list of texts.").arg(key).toStdString());
+  };
+  if (!member->is_array()) throw notTexts();
+  QStringList list;
+  list.reserve(static_cast<qsizetype>(member->size()));
+  for (const ordered_json& text : *member) {
+    if (!text.is_string()) throw notTexts();
+    list.append(json_text::fromUtf8(text.get_ref<const std::string&>()));
+  }
+  return list;
+}
+
+QCoro::Task<> PreferencesStore::setStringList(QString key, QStringList value) {
+  ordered_json list = ordered_json::array();
+  for (const QString& text : value) list.push_back(json_text::toUtf8(text));
+  content_[memberName(key)] = std::move(list);
+
+  std::optional<QString> path;
+  std::shared_ptr<PreferencesFileAccess> access;
+  QString lookupError;
+  try {
+    path = storeFilePath();
+    if (path) access = fileAccess();
+  } catch (const std::exception& e) {
+    lookupError = QString::fromUtf8(e.what());
+  }
+  if (!lookupError.isEmpty()) {
+    reportWriteError(lookupError);
+    co_return;
+  }
+  if (!path) {
+    debug_console::print(QStringLiteral("Unable to determine where to write preferences."));
+    co_return;
+  }
+
+  // The bytes are taken now, so writes queued one after another end with the latest content.
+  const QByteArray bytes = QByteArray::fromStdString(json_text::encode(content_));
+  const QString file = *path;
+  QFuture<QString> writing = onFileThread([access, file, bytes] {
+    try {
+      return access->write(file, bytes);
+    } catch (const std::exception& e) {
+      return QString::fromUtf8(e.what());
+    }
+  });
+  const QString error = co_await writing;
+  if (!error.isEmpty()) reportWriteError(error);
+}
+
+void PreferencesStore::waitForWrites() {
+  if (fileThreadIfMade) fileThreadIfMade->waitForDone();
+}
+
+void PreferencesStore::resetForTesting() {
+  waitForWrites();
+  StoreMaking::State& s = StoreMaking::state();
+  if (s.store) s.retired.push_back(std::move(s.store));
+  s.making.reset();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <nlohmann/json.hpp>
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <stdexcept>
+
+class PreferencesStoreError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The per-user key-value store: one JSON object in one file in the application-support folder.
+// There is one store object per process, made by the first request; from then on every read is
+// answered from its copy in memory, and every change rewrites the whole file.
+class PreferencesStore {
+ public:
+  static constexpr auto keyPrefix = "pkrmapp.";
+  static constexpr auto fileName = "pikarimo_preferences.json";
+
+  // The store object, made at the first request by reading the store file. Requests that come
+  // while it is being made wait and are answered in the order they came. A failed making is not
+  // kept, so the next request reads the file again.
+  static QCoro::Task<PreferencesStore*> instance();
+
+  // A copy of the list of texts under `key`; nothing when the key is absent. Throws
+  // PreferencesStoreError when the value is not a list of texts.
+  std::optional<QStringList> getStringList(const QString& key) const;
+
+  // Replaces the value in memory before returning to the caller, then writes the whole store to
+  // its file. The task ends when the write has ended; a failed write is only reported on the debug
+  // console, never thrown.
+  QCoro::Task<> setStringList(QString key, QStringList value);
+
+  // Blocks until every write asked for so far has reached the disk.
+  static void waitForWrites();
+
+  // Forgets the store object so that the next request reads the file again.
+  static void resetForTesting();
+
+ private:
+  explicit PreferencesStore(nlohmann::ordered_json content) : content_(std::move(content)) {}
+  friend struct StoreMaking;
+
+  nlohmann::ordered_json content_;  // the file's whole object, foreign members included, in order
+};

@@ -1,0 +1,65 @@
+#include "ui/kit/photo_view.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+#include "platform/image_loader.h"
+#include "util/detached_task.h"
+
+QRectF photoRectIn(QSizeF imageSize, const QRectF& area) {
+  if (imageSize.isEmpty() || area.isEmpty()) return {};
+  const qreal scale = std::min({qreal(1), area.width() / imageSize.width(), area.height() / imageSize.height()});
+  const QSizeF shown = imageSize * scale;
+  return {area.center() - QPointF(shown.width() / 2, shown.height() / 2), shown};
+}
+
+PhotoView::PhotoView(QWidget* parent) : QWidget(parent) {}
+
+void PhotoView::setPhotoPath(QString filePath) {
+  if (filePath == path_) return;
+  path_ = std::move(filePath);
+  image_ = QImage();
+  imageBox_ = QSize();
+  requestedBox_ = QSize();
+  update();
+}
+
+QRectF PhotoView::photoRect() const { return photoRectIn(image_.size(), rect()); }
+
+QSize PhotoView::deviceBox() const {
+  const qreal dpr = devicePixelRatioF();
+  return {int(width() * dpr), int(height() * dpr)};
+}
+
+void PhotoView::syncImage() {
+  const QSize box = deviceBox();
+  if (path_.isEmpty() || box.isEmpty() || box == imageBox_) return;
+  if (auto hit = ImageLoader::instance().cached(path_, box)) {
+    image_ = *hit;
+    imageBox_ = box;
+    return;
+  }
+  // The photo decoded for the previous size stays on show until the new one is ready.
+  if (box == requestedBox_) return;
+  requestedBox_ = box;
+  runDetached(fetch(this, path_, box));
+}
+
+QCoro::Task<> PhotoView::fetch(QPointer<PhotoView> view, QString filePath, QSize box) {
+  QImage image = co_await ImageLoader::instance().load(filePath, box);
+  // The view may have gone, or moved on to another photo or size, while the decode ran.
+  if (!view || view->path_ != filePath || view->requestedBox_ != box) co_return;
+  view->image_ = std::move(image);
+  view->imageBox_ = box;
+  view->update();
+  emit view->photoLoaded();
+}
+
+void PhotoView::paintEvent(QPaintEvent*) {
+  syncImage();
+  if (image_.isNull()) return;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(photoRect(), image_);
+}

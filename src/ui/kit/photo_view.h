@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QImage>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+
+// Where an image of imageSize pixels is drawn inside area: whole, centred, proportions kept,
+// scaled down to fit and never enlarged (a pixel counts as one unit, as for any bundled image).
+QRectF photoRectIn(QSizeF imageSize, const QRectF& area);
+
+// One photo drawn whole and centred in the widget's rectangle, decoded at the size it is shown.
+// Paints nothing of its own around the photo, so the screen's background shows through.
+class PhotoView : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit PhotoView(QWidget* parent = nullptr);
+
+  // An empty path leaves the area blank; so does a file that cannot be decoded.
+  void setPhotoPath(QString filePath);
+  const QString& photoPath() const { return path_; }
+
+  // The decoded photo on show (device pixels), null while blank or still decoding.
+  const QImage& shownImage() const { return image_; }
+  // Where the photo is drawn in widget coordinates; empty while blank.
+  QRectF photoRect() const;
+  // The box, in device pixels, that the photo is decoded to fit.
+  QSize deviceBox() const;
+
+ signals:
+  // The decode for the current path finished: the photo is on its way to the screen, or the
+  // area stays blank because the file could not be decoded.
+  void photoLoaded();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  // Takes the photo for the current size from the cache, or asks for it; called before each paint
+  // so a resize or a move to a screen of another pixel ratio decodes afresh.
+  void syncImage();
+  static QCoro::Task<> fetch(QPointer<PhotoView> view, QString filePath, QSize box);
+
+  QString path_;
+  QImage image_;
+  QSize imageBox_;      // the box image_ was decoded for, set on failure too
+  QSize requestedBox_;  // the box of the decode under way
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "model/photo_model.h"
+#include "ui/screens/play/all_images_view.h"
+
+class AllImagesScreen final : public AllImagesView {
+  Q_OBJECT
+ public:
+  explicit AllImagesScreen(PhotoModelPtr photoModel);
+  const PhotoModelPtr photoModel;
+
+ protected:
+  void goBack() override;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ui/kit/screen.h"
+#include "ui/screens/play/photo_source.h"
+
+class HeaderRow;
+class PhotoGrid;
+
+// Every photo of a set at once, five to a row; the two variants differ in photos and way back.
+class AllImagesView : public Screen {
+  Q_OBJECT
+ public:
+  HeaderRow* header() const { return header_; }
+  PhotoGrid* grid() const { return grid_; }
+
+ protected:
+  explicit AllImagesView(const PhotoSource& source);
+  void build(qreal W, qreal H) override;
+  virtual void goBack() = 0;
+
+ private:
+  HeaderRow* header_;
+  PhotoGrid* grid_;
+};

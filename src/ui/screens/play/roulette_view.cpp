@@ -1,0 +1,77 @@
+#include "ui/screens/play/roulette_view.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+
+#include "ui/kit/header_row.h"
+#include "ui/kit/photo_view.h"
+#include "ui/kit/raised_button.h"
+#include "ui/kit/theme.h"
+#include "ui/screens/play/play_layout.h"
+
+namespace {
+const QString kTitle = QStringLiteral("ルーレット画面");
+const QString kPrompt = QStringLiteral("ピカリモ");
+const QString kStart = QStringLiteral("スタート");
+const QString kStop = QStringLiteral("ストップ");
+const QString kPass = QStringLiteral("合格");
+const QString kTooBad = QStringLiteral("残念");
+}  // namespace
+
+RouletteView::RouletteView(std::shared_ptr<PhotoSource> source, std::unique_ptr<RouletteState> state)
+    : Screen(theme::white),
+      source_(std::move(source)),
+      state_(std::move(state)),
+      header_(new HeaderRow(kTitle, this)),
+      photo_(new PhotoView(this)),
+      prompt_(new QLabel(kPrompt, this)),
+      startStop_(new RaisedButton(kStart, theme::yellow, theme::black, this)),
+      pass_(new RaisedButton(kPass, theme::red, theme::white, this)),
+      tooBad_(new RaisedButton(kTooBad, theme::blue, theme::white, this)) {
+  prompt_->setAlignment(Qt::AlignCenter);
+  // Space drives the Start/Stop button, so the buttons must not take it for themselves.
+  setFocusPolicy(Qt::StrongFocus);
+  for (RaisedButton* b : {startStop_, pass_, tooBad_}) b->setFocusPolicy(Qt::NoFocus);
+  connect(state_.get(), &RouletteState::changed, this, &RouletteView::render);
+  connect(startStop_, &QAbstractButton::clicked, this, [this] {
+    if (state_->isStopped) state_->start();
+    else state_->stop();
+  });
+  connect(pass_, &QAbstractButton::clicked, this, [this] { state_->pass(); });
+  connect(tooBad_, &QAbstractButton::clicked, this, [this] { state_->tooBad(); });
+  connect(header_, &HeaderRow::backPressed, this, [this] {
+    state_->leave();
+    goBack();
+  });
+  render();
+}
+
+void RouletteView::build(qreal W, qreal H) {
+  header_->setMetrics(0, W / 30);
+  prompt_->setFont(theme::font(W / 30, true));
+  prompt_->adjustSize();
+  for (RaisedButton* b : {startStop_, pass_, tooBad_}) b->setMetrics(QSizeF(W / 5, W / 15), W / 30, false);
+  layoutPlayScreen(W, H, header_, photo_, {prompt_, startStop_, pass_, tooBad_});
+}
+
+void RouletteView::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Space && !e->isAutoRepeat()) {
+    if (startStop_->isEnabled()) startStop_->click();
+    return;
+  }
+  Screen::keyPressEvent(e);
+}
+
+void RouletteView::render() {
+  const RouletteState& s = *state_;
+  photo_->setPhotoPath(s.isPhotoShown ? source_->filePath(s.currentIndex) : QString());
+  if (s.isStopped) {
+    startStop_->setText(kStart);
+    startStop_->setColors(theme::yellow, theme::black);
+    startStop_->setEnabled(s.startEnabled());
+  } else {
+    startStop_->setText(kStop);
+    startStop_->setColors(theme::white, theme::black);
+    startStop_->setEnabled(true);
+  }
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+
+#include "ui/kit/screen.h"
+#include "ui/screens/play/photo_source.h"
+#include "ui/screens/play/roulette_state.h"
+
+class HeaderRow;
+class PhotoView;
+class QLabel;
+class RaisedButton;
+
+// The roulette screen both variants share; they differ in their photos and way back.
+class RouletteView : public Screen {
+  Q_OBJECT
+ public:
+  RouletteState& state() const { return *state_; }
+  HeaderRow* header() const { return header_; }
+  PhotoView* photoView() const { return photo_; }
+  QLabel* prompt() const { return prompt_; }
+  RaisedButton* startStopButton() const { return startStop_; }
+  RaisedButton* passButton() const { return pass_; }
+  RaisedButton* tooBadButton() const { return tooBad_; }
+
+ protected:
+  RouletteView(std::shared_ptr<PhotoSource> source, std::unique_ptr<RouletteState> state);
+  void build(qreal W, qreal H) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  virtual void goBack() = 0;
+
+ private:
+  void render();
+
+  std::shared_ptr<PhotoSource> source_;
+  std::unique_ptr<RouletteState> state_;
+  HeaderRow* header_;
+  PhotoView* photo_;
+  QLabel* prompt_;
+  RaisedButton* startStop_;
+  RaisedButton* pass_;
+  RaisedButton* tooBad_;
+};

@@ -1,0 +1,55 @@
+#include "ui/screens/play/slide_show_screen.h"
+
+#include "platform/image_loader.h"
+#include "ui/kit/header_row.h"
+#include "ui/kit/photo_view.h"
+#include "ui/kit/raised_button.h"
+#include "ui/kit/theme.h"
+#include "ui/screens/play/play_layout.h"
+
+namespace {
+const QString kTitle = QStringLiteral("スライドショー");
+const QString kStart = QStringLiteral("スライドスタート");
+const QString kAll = QStringLiteral("全写真を表示");
+const QString kRoulette = QStringLiteral("ルーレット画面");
+}  // namespace
+
+SlideShowScreen::SlideShowScreen(std::shared_ptr<PhotoSource> source, std::unique_ptr<SlideShowState> state)
+    : Screen(theme::white),
+      source_(std::move(source)),
+      state_(std::move(state)),
+      header_(new HeaderRow(kTitle, this)),
+      photo_(new PhotoView(this)),
+      start_(new RaisedButton(kStart, theme::blue, theme::white, this)),
+      all_(new RaisedButton(kAll, theme::grey, theme::white, this)),
+      roulette_(new RaisedButton(kRoulette, theme::green, theme::white, this)) {
+  connect(state_.get(), &SlideShowState::changed, this, &SlideShowScreen::render);
+  connect(start_, &QAbstractButton::clicked, this, [this] { state_->start(); });
+  connect(all_, &QAbstractButton::clicked, this, [this] { leaveThen(&SlideShowScreen::openAllImages); });
+  connect(roulette_, &QAbstractButton::clicked, this, [this] { leaveThen(&SlideShowScreen::openRoulette); });
+  connect(header_, &HeaderRow::backPressed, this, [this] { leaveThen(&SlideShowScreen::goBack); });
+  render();
+}
+
+void SlideShowScreen::leaveThen(void (SlideShowScreen::*move)()) {
+  state_->stop();
+  (this->*move)();
+}
+
+void SlideShowScreen::build(qreal W, qreal H) {
+  header_->setMetrics(0, W / 30);
+  for (RaisedButton* b : {start_, all_, roulette_}) b->setMetrics(QSizeF(W / 5, W / 15), W / 50, false);
+  layoutPlayScreen(W, H, header_, photo_, {start_, all_, roulette_});
+  render();
+}
+
+void SlideShowScreen::render() {
+  const SlideShowState& s = *state_;
+  photo_->setPhotoPath(s.isStopped ? QString() : source_->filePath(s.currentIndex));
+  start_->setEnabled(s.isStopped);
+  // The next photo decodes during the five-second wait, so the advance shows it at once.
+  if (!s.isStopped) {
+    const QString next = source_->filePath(s.currentIndex + 1);
+    if (!next.isEmpty()) ImageLoader::instance().prefetch(next, photo_->deviceBox());
+  }
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+
+#include "ui/kit/screen.h"
+#include "ui/screens/play/photo_source.h"
+#include "ui/screens/play/slide_show_state.h"
+
+class HeaderRow;
+class PhotoView;
+class RaisedButton;
+
+// The slide-show screen both variants share; they differ in their photos and where they lead.
+class SlideShowScreen : public Screen {
+  Q_OBJECT
+ public:
+  SlideShowState& state() const { return *state_; }
+  HeaderRow* header() const { return header_; }
+  PhotoView* photoView() const { return photo_; }
+  RaisedButton* startButton() const { return start_; }
+  RaisedButton* allImagesButton() const { return all_; }
+  RaisedButton* rouletteButton() const { return roulette_; }
+
+ protected:
+  SlideShowScreen(std::shared_ptr<PhotoSource> source, std::unique_ptr<SlideShowState> state);
+  void build(qreal W, qreal H) override;
+  virtual void openAllImages() = 0;
+  virtual void openRoulette() = 0;
+  virtual void goBack() = 0;
+
+ private:
+  void render();
+  void leaveThen(void (SlideShowScreen::*move)());
+
+  std::shared_ptr<PhotoSource> source_;
+  std::unique_ptr<SlideShowState> state_;
+  HeaderRow* header_;
+  PhotoView* photo_;
+  RaisedButton* start_;
+  RaisedButton* all_;
+  RaisedButton* roulette_;
+};

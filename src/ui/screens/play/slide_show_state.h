@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+#include "platform/audio.h"
+#include "platform/clock.h"
+
+// The state of one slide-show screen and its show loop: each photo for five seconds, with the
+// shutter sound at the start and at every advance. Shared by the user's and the sample show.
+class SlideShowState : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr Millis showTime{5000};
+  static constexpr auto shutterSound = "sounds/camera.mp3";
+
+  SlideShowState();
+  ~SlideShowState() override;
+
+  int currentIndex = 0;
+  bool isStopped = true;
+  std::unique_ptr<AudioPlayer> effectPlayer;
+
+  // "スライドスタート": the show runs over the photos there are now.
+  void start();
+  // Leaving the screen: the running show ends by itself within two waits.
+  void stop();
+
+ Q_SIGNALS:
+  void changed();
+
+ protected:
+  // The show loop over `count` photos; nobody waits for it.
+  QCoro::Task<> runShow(int count);
+  virtual QCoro::Task<> startLoop() = 0;
+
+ private:
+  void playShutter();
+};
+
+class SlideScreenState final : public SlideShowState {
+  Q_OBJECT
+ public:
+  explicit SlideScreenState(std::function<int()> photoCount) : photoCount_(std::move(photoCount)) {}
+  QCoro::Task<> startSlide(int n) { return runShow(n); }
+
+ protected:
+  QCoro::Task<> startLoop() override { return startSlide(photoCount_()); }
+
+ private:
+  std::function<int()> photoCount_;
+};
+
+class SampleSlideScreenState final : public SlideShowState {
+  Q_OBJECT
+ public:
+  QCoro::Task<> startSlide() { return runShow(10); }
+
+ protected:
+  QCoro::Task<> startLoop() override { return startSlide(); }
+};

@@ -1,0 +1,8 @@
+#include "ui/screens/sample_all_images_screen.h"
+
+#include "ui/screens/sample_slide_screen.h"
+#include "util/back_animation.h"
+
+SampleAllImagesScreen::SampleAllImagesScreen() : AllImagesView(*PhotoSource::sample()) {}
+
+void SampleAllImagesScreen::goBack() { backAnimation(new SampleSlideScreen, this); }

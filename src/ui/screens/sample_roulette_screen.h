@@ -1,0 +1,13 @@
+#pragma once
+
+#include "ui/screens/play/roulette_view.h"
+
+// The roulette over the ten sample photos.
+class SampleRouletteScreen final : public RouletteView {
+  Q_OBJECT
+ public:
+  SampleRouletteScreen();
+
+ protected:
+  void goBack() override;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "ui/screens/play/slide_show_screen.h"
+
+// The slide show of the ten sample photos.
+class SampleSlideScreen final : public SlideShowScreen {
+  Q_OBJECT
+ public:
+  SampleSlideScreen();
+
+ protected:
+  void openAllImages() override;
+  void openRoulette() override;
+  void goBack() override;
+};

@@ -1,0 +1,141 @@
+#include "ui/widgets/photo_grid.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QSet>
+#include <QStyle>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/image_loader.h"
+#include "ui/kit/photo_view.h"
+#include "util/detached_task.h"
+#include "util/my_custom_scroll_behavior.h"
+
+PhotoGrid::PhotoGrid(QWidget* parent) : QAbstractScrollArea(parent), overlayBar_(new QScrollBar(Qt::Vertical, this)) {
+  setFrameShape(QFrame::NoFrame);
+  viewport()->setAutoFillBackground(false);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The cells take the whole width, so the scroll bar floats over the right edge instead of
+  // narrowing the grid.
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  overlayBar_->hide();
+  QScrollBar* bar = verticalScrollBar();
+  connect(bar, &QScrollBar::rangeChanged, overlayBar_, [this](int min, int max) {
+    overlayBar_->setRange(min, max);
+    overlayBar_->setVisible(max > min);
+  });
+  connect(bar, &QScrollBar::valueChanged, overlayBar_, &QScrollBar::setValue);
+  connect(overlayBar_, &QScrollBar::valueChanged, bar, &QScrollBar::setValue);
+  MyCustomScrollBehavior::apply(this);
+}
+
+void PhotoGrid::setPaths(QStringList paths) {
+  paths_ = std::move(paths);
+  tiles_.clear();
+  verticalScrollBar()->setValue(0);
+  updateScrollRange();
+  viewport()->update();
+}
+
+qreal PhotoGrid::cellSide() const { return viewport()->width() / qreal(columns); }
+
+QRectF PhotoGrid::tileRect(int k) const {
+  const qreal side = cellSide();
+  return {(k % columns) * side, (k / columns) * side, side, side};
+}
+
+QRectF PhotoGrid::photoRect(int k) const {
+  if (k < 0 || k >= paths_.size()) return {};
+  const auto it = tiles_.constFind(paths_[k]);
+  if (it == tiles_.constEnd()) return {};
+  const qreal m = tileMargin;
+  return photoRectIn(it->image.size(), tileRect(k).adjusted(m, m, -m, -m));
+}
+
+bool PhotoGrid::hasPendingTiles() const {
+  return std::any_of(tiles_.cbegin(), tiles_.cend(),
+                     [](const Tile& t) { return t.requestedBox.isValid() && t.requestedBox != t.imageBox; });
+}
+
+QSize PhotoGrid::photoBox() const {
+  const qreal inner = cellSide() - 2 * tileMargin;
+  const int device = int(inner * viewport()->devicePixelRatioF());
+  return device > 0 ? QSize(device, device) : QSize();
+}
+
+std::pair<int, int> PhotoGrid::visibleRange() const {
+  const qreal side = cellSide();
+  if (side <= 0 || paths_.isEmpty()) return {0, 0};
+  const qreal top = verticalScrollBar()->value();
+  const int firstRow = int(top / side);
+  const int endRow = int(std::ceil((top + viewport()->height()) / side));
+  return {std::min<qsizetype>(firstRow * columns, paths_.size()), std::min<qsizetype>(endRow * columns, paths_.size())};
+}
+
+void PhotoGrid::updateScrollRange() {
+  const qsizetype rows = (paths_.size() + columns - 1) / columns;
+  const int contentHeight = int(std::ceil(rows * cellSide()));
+  QScrollBar* bar = verticalScrollBar();
+  bar->setRange(0, std::max(0, contentHeight - viewport()->height()));
+  bar->setPageStep(viewport()->height());
+  bar->setSingleStep(std::max(1, int(cellSide() / 4)));
+  overlayBar_->setPageStep(bar->pageStep());
+  overlayBar_->setSingleStep(bar->singleStep());
+}
+
+void PhotoGrid::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  const QRect area = viewport()->geometry();
+  const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, overlayBar_);
+  overlayBar_->setGeometry(area.right() + 1 - barWidth, area.top(), barWidth, area.height());
+  overlayBar_->raise();
+  updateScrollRange();
+}
+
+void PhotoGrid::scrollContentsBy(int, int) { viewport()->update(); }
+
+void PhotoGrid::syncTile(const QString& path, Tile& tile, QSize box) {
+  if (box == tile.imageBox) return;
+  if (auto hit = ImageLoader::instance().cached(path, box)) {
+    tile.image = *hit;
+    tile.imageBox = box;
+    return;
+  }
+  // A photo decoded for the previous width stays on show until the new one is ready.
+  if (box == tile.requestedBox) return;
+  tile.requestedBox = box;
+  runDetached(fetch(this, path, box));
+}
+
+QCoro::Task<> PhotoGrid::fetch(QPointer<PhotoGrid> grid, QString path, QSize box) {
+  QImage image = co_await ImageLoader::instance().load(path, box);
+  // The grid may have gone, or the tile scrolled away or been resized, while the decode ran.
+  if (!grid) co_return;
+  auto it = grid->tiles_.find(path);
+  if (it == grid->tiles_.end() || it->requestedBox != box) co_return;
+  it->image = std::move(image);
+  it->imageBox = box;
+  grid->viewport()->update();
+}
+
+void PhotoGrid::paintEvent(QPaintEvent*) {
+  const QSize box = photoBox();
+  const auto [first, end] = visibleRange();
+  QPainter painter(viewport());
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.translate(0, -verticalScrollBar()->value());
+  QSet<QString> inView;
+  for (int k = first; k < end; ++k) {
+    const QString& path = paths_[k];
+    inView.insert(path);
+    if (box.isEmpty()) continue;
+    Tile& tile = tiles_[path];
+    syncTile(path, tile, box);
+    if (!tile.image.isNull()) painter.drawImage(photoRect(k), tile.image);
+  }
+  // Memory stays bounded however far one scrolls: only the tiles in view hold their photos here.
+  tiles_.removeIf([&inView](const auto& entry) { return !inView.contains(entry.key()); });
+}

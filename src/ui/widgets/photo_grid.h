@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QImage>
+#include <QPointer>
+#include <QStringList>
+
+#include <utility>
+
+class QScrollBar;
+
+// Photos in five columns of square cells, scrolled vertically (also by dragging with the mouse).
+// Only the tiles in view are painted, and their photos are decoded at tile size as they come
+// into view; a file that cannot be decoded leaves its tile blank.
+class PhotoGrid : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  static constexpr int columns = 5;
+  static constexpr qreal tileMargin = 8;
+
+  explicit PhotoGrid(QWidget* parent = nullptr);
+
+  void setPaths(QStringList paths);
+  const QStringList& paths() const { return paths_; }
+
+  // A fifth of the viewport's width.
+  qreal cellSide() const;
+  // Tile k's square cell, in content coordinates (those of the grid scrolled to its top).
+  QRectF tileRect(int k) const;
+  // Where tile k's photo is drawn, in content coordinates; empty while the tile is blank,
+  // still decoding or out of view.
+  QRectF photoRect(int k) const;
+  // Some tile in view still waits for its photo.
+  bool hasPendingTiles() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  struct Tile {
+    QImage image;
+    QSize imageBox;      // the box image was decoded for, set on failure too
+    QSize requestedBox;  // the box of the decode under way
+  };
+
+  QSize photoBox() const;
+  std::pair<int, int> visibleRange() const;  // first tile in view, one past the last
+  void updateScrollRange();
+  void syncTile(const QString& path, Tile& tile, QSize box);
+  static QCoro::Task<> fetch(QPointer<PhotoGrid> grid, QString path, QSize box);
+
+  QStringList paths_;
+  // Photos of the tiles in view, by path, so a path listed twice decodes once.
+  QHash<QString, Tile> tiles_;
+  QScrollBar* overlayBar_;
+};

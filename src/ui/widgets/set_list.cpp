@@ -1,0 +1,93 @@
+#include "ui/widgets/set_list.h"
+
+#include <QScrollBar>
+
+#include "ui/kit/card.h"
+#include "ui/kit/theme.h"
+#include "util/my_custom_scroll_behavior.h"
+#include "util/shared_preferences_utils.h"
+
+namespace {
+constexpr int kCardMargin = 4;  // room for the card's shadow inside its row
+constexpr qreal kElevation = 5;
+}  // namespace
+
+SetList::SetList(TapAction onTap, QWidget* parent) : QAbstractScrollArea(parent), onTap_(std::move(onTap)) {
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  viewport()->setAutoFillBackground(false);
+  MyCustomScrollBehavior::apply(this);
+}
+
+void SetList::build(qreal W, qreal H) {
+  cardHeight_ = H / 5;
+  textSize_ = W / 20;
+  for (Card* card : std::as_const(cards_)) card->setFont(theme::font(textSize_));
+  updateScrollRange();
+  placeCards();
+  read(this, ++generation_);
+}
+
+QCoro::Task<> SetList::read(QPointer<SetList> self, quint64 generation) {
+  std::optional<QList<PhotoModelPtr>> outcome;
+  try {
+    outcome = co_await SharedPreferencesUtil::loadPhotoList();
+  } catch (...) {
+    // A store that cannot be read shows as an empty area; the screen's buttons keep working.
+  }
+  // A read that a newer one has overtaken is dropped.
+  if (self && self->generation_ == generation) self->show(std::move(outcome));
+}
+
+void SetList::show(std::optional<QList<PhotoModelPtr>> outcome) {
+  sets_ = std::move(outcome);
+  qDeleteAll(cards_);
+  cards_.clear();
+  updateScrollRange();
+  placeCards();
+  Q_EMIT loaded();
+}
+
+void SetList::resizeEvent(QResizeEvent*) {
+  updateScrollRange();
+  placeCards();
+}
+
+void SetList::scrollContentsBy(int, int) { placeCards(); }
+
+void SetList::updateScrollRange() {
+  const int count = sets_ ? int(sets_->size()) : 0;
+  const int content = qCeil(count * cardHeight_);
+  verticalScrollBar()->setPageStep(viewport()->height());
+  verticalScrollBar()->setSingleStep(qMax(1, qRound(cardHeight_ / 4)));
+  verticalScrollBar()->setRange(0, qMax(0, content - viewport()->height()));
+}
+
+void SetList::placeCards() {
+  const int count = sets_ ? int(sets_->size()) : 0;
+  if (count == 0 || cardHeight_ <= 0) return;
+  const int offset = verticalScrollBar()->value();
+  const int first = qBound(0, int(offset / cardHeight_), count);
+  const int last = qBound(0, int((offset + viewport()->height()) / cardHeight_) + 1, count);
+  for (auto it = cards_.begin(); it != cards_.end();) {
+    if (it.key() < first || it.key() >= last) {
+      delete it.value();
+      it = cards_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (int i = first; i < last; ++i) {
+    Card* card = cards_.value(i);
+    if (!card) {
+      const PhotoModelPtr model = sets_->at(i);
+      card = new Card(model->title, theme::paleYellow, kElevation, viewport());
+      card->setFont(theme::font(textSize_));
+      connect(card, &QAbstractButton::clicked, this, [this, model, i] { onTap_(model, i); });
+      cards_.insert(i, card);
+      card->show();
+    }
+    const QRectF row(0, i * cardHeight_ - offset, viewport()->width(), cardHeight_);
+    card->setGeometry(row.toRect().adjusted(kCardMargin, kCardMargin, -kCardMargin, -kCardMargin));
+  }
+}

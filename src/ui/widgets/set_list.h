@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+#include "model/photo_model.h"
+
+class Card;
+
+// The scrolling list of every stored set, one pale-yellow card per set, read from the store at
+// every build. Only the latest read's outcome is shown; a failed read leaves the area empty.
+// Cards are made only as they scroll into view. The two set lists differ only in `onTap`.
+class SetList : public QAbstractScrollArea {
+  Q_OBJECT
+ public:
+  using TapAction = std::function<void(PhotoModelPtr photoModel, int setIndex)>;
+
+  SetList(TapAction onTap, QWidget* parent = nullptr);
+
+  // Sizes from the window, then a new read of the store.
+  void build(qreal W, qreal H);
+
+  // The outcome on show: nullopt before the first read has delivered, or after a failed one.
+  const std::optional<QList<PhotoModelPtr>>& sets() const { return sets_; }
+  qreal cardHeight() const { return cardHeight_; }
+  // The card of set i, if it is in view and so made.
+  Card* cardAt(int i) const { return cards_.value(i); }
+  int madeCards() const { return int(cards_.size()); }
+
+ Q_SIGNALS:
+  void loaded();
+
+ protected:
+  void resizeEvent(QResizeEvent*) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  static QCoro::Task<> read(QPointer<SetList> self, quint64 generation);
+  void show(std::optional<QList<PhotoModelPtr>> outcome);
+  void updateScrollRange();
+  void placeCards();
+
+  TapAction onTap_;
+  std::optional<QList<PhotoModelPtr>> sets_;
+  QHash<int, Card*> cards_;
+  quint64 generation_ = 0;
+  qreal cardHeight_ = 0;
+  qreal textSize_ = 0;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+
+#include "model/photo_model.h"
+
+// Loads and saves the whole ordered list of photo sets in the preferences store.
+class SharedPreferencesUtil {
+ public:
+  SharedPreferencesUtil() = delete;
+
+  static constexpr auto photoListKey = "photoListKey";
+
+  // Every stored set as a new object, in stored order; empty when nothing was ever saved. Fails
+  // as a whole when any stored set cannot be read.
+  static QCoro::Task<QList<PhotoModelPtr>> loadPhotoList();
+
+  // A copy of the stored texts, one JSON text per set; nothing when no set was ever saved.
+  static QCoro::Task<std::optional<QStringList>> getPhotoList();
+
+  // Stores the sets in place of the whole stored list. A load started after this call sees the new
+  // list at once, even while the file is still being written. The task ends when the write has
+  // ended; it fails only when the store itself cannot be made, so start it with runDetached().
+  static QCoro::Task<> setPhotoList(const QList<PhotoModelPtr>& photoModelList);
+};

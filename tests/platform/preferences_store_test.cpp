@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <functional>
+
+#include "platform/preferences_store.h"
+#include "platform/services.h"
+#include "support/task_outcome.h"
+#include "support/console_capture.h"
+#include "support/qt_printers.h"
+#include "support/store_fixture.h"
+
+namespace {
+
+using Status = AppSupportSystem::KnownFolderStatus;
+const QString kKey = QStringLiteral("k");
+
+QCoro::Task<std::optional<QStringList>> getList(QStringList* answered = nullptr, QString label = {}) {
+  const PreferencesStore* store = co_await PreferencesStore::instance();
+  if (answered) answered->append(label);
+  co_return store->getStringList(kKey);
+}
+
+QCoro::Task<> setList(QStringList value, QStringList* answered = nullptr, QString label = {}) {
+  PreferencesStore* store = co_await PreferencesStore::instance();
+  if (answered) answered->append(label);
+  co_await store->setStringList(kKey, std::move(value));
+}
+
+class PreferencesStoreTest : public StoreFixture {
+ protected:
+  std::optional<QStringList> get() {
+    const auto outcome = awaitOutcome(getList());
+    EXPECT_TRUE(outcome.finished && !outcome.failed()) << outcome.errorText().toStdString();
+    return outcome.value.value_or(std::nullopt);
+  }
+  void set(const QStringList& value) {
+    const auto outcome = awaitOutcome(setList(value));
+    EXPECT_TRUE(outcome.finished && !outcome.failed()) << outcome.errorText().toStdString();
+  }
+};
+
+struct FileCase {
+  const char* name;
+  std::optional<QByteArray> file;  // nothing: no store file at all
+  std::optional<QStringList> stored;
+  QByteArray afterSave;            // the file after storing ["v"] under the key
+};
+
+void PrintTo(const FileCase& c, std::ostream* out) { *out << c.name; }
+
+class StoreFileTest : public PreferencesStoreTest, public ::testing::WithParamInterface<FileCase> {};
+
+TEST_P(StoreFileTest, ReadsAndRewritesTheFile) {
+  const FileCase& c = GetParam();
+  if (c.file) writeStoreFile(*c.file);
+  EXPECT_EQ(get(), c.stored);
+  set({QStringLiteral("v")});
+  EXPECT_EQ(storeFileBytes(), c.afterSave);
+  EXPECT_EQ(get(), QStringList{QStringLiteral("v")});
+  // The old file was replaced as a whole: nothing else is left in the folder.
+  EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{PreferencesStore::fileName});
+}
+
+const QByteArray kOnlyOurs = R"({"pkrmapp.k":["v"]})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StoreFileTest,
+    ::testing::Values(
+        FileCase{"NoFile", std::nullopt, std::nullopt, kOnlyOurs},
+        FileCase{"EmptyFile", QByteArray(""), std::nullopt, kOnlyOurs},
+        FileCase{"ForeignMembersStayInPlace",
+                 R"({"flutter.a":1,"pkrmapp.k":["old","x"],"z":{"deep":[1,"ü"]},"pkrmapp.other":"kept"})",
+                 QStringList{"old", "x"},
+                 R"({"flutter.a":1,"pkrmapp.k":["v"],"z":{"deep":[1,"ü"]},"pkrmapp.other":"kept"})"},
+        FileCase{"NewMemberGoesLast", R"({"a":true,"pkrmapp.kk":[]})", std::nullopt,
+                 R"({"a":true,"pkrmapp.kk":[],"pkrmapp.k":["v"]})"},
+        FileCase{"SpacedFileIsRewrittenWithoutSpaces", "\xef\xbb\xbf{ \"a\" : [ 1, 2 ],\n \"pkrmapp.k\" : [ \"x\" ] }\n",
+                 QStringList{"x"}, R"({"a":[1,2],"pkrmapp.k":["v"]})"},
+        FileCase{"ArrayStartsEmpty", "[1,2]", std::nullopt, kOnlyOurs},
+        FileCase{"StringStartsEmpty", "\"text\"", std::nullopt, kOnlyOurs},
+        FileCase{"NumberStartsEmpty", "42", std::nullopt, kOnlyOurs},
+        FileCase{"NullStartsEmpty", "null", std::nullopt, kOnlyOurs}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreferencesStoreTest, ABrokenFileFailsEveryRequestAndIsNeverChanged) {
+  const QByteArray broken[] = {
+      R"({"pkrmapp.k":["a","b)",                 // cut off
+      R"({"pkrmapp.k":["a"]} x)",                // trailing text
+      " \n",                                     // white space only
+      "{\"pkrmapp.k\":[\"\xff\"]}",              // invalid UTF-8 in our value
+      "{\"other\":\"\xc3(\",\"pkrmapp.k\":[]}",  // invalid UTF-8 in a foreign member
+      "{\"other\":\"\xc0\xaf\"}",                // overlong encoding
+  };
+  for (const QByteArray& bytes : broken) {
+    SCOPED_TRACE(bytes.toStdString());
+    PreferencesStore::resetForTesting();
+    files->reads = 0;
+    writeStoreFile(bytes);
+    const auto load = awaitOutcome(getList());
+    const auto save = awaitOutcome(setList({QStringLiteral("v")}));
+    EXPECT_TRUE(load.failed() && save.failed());
+    EXPECT_FALSE(load.errorText().isEmpty());
+    EXPECT_EQ(storeFileBytes(), bytes);
+    EXPECT_EQ(files->reads, 2);  // nothing was remembered, so each request read the file
+
+    writeStoreFile(R"({"pkrmapp.k":["mended"]})");
+    EXPECT_EQ(get(), QStringList{QStringLiteral("mended")});
+  }
+}
+
+TEST_F(PreferencesStoreTest, AfterTheFirstReadEveryReadIsAnsweredFromMemory) {
+  writeStoreFile(R"({"pkrmapp.k":["first"]})");
+  EXPECT_EQ(get(), QStringList{QStringLiteral("first")});
+  writeStoreFile(R"({"pkrmapp.k":["changed by another program"]})");
+  EXPECT_EQ(get(), QStringList{QStringLiteral("first")});
+  EXPECT_EQ(files->reads, 1);
+}
+
+TEST_F(PreferencesStoreTest, RequestsDuringTheMakingWaitAndAreAnsweredInOrder) {
+  writeStoreFile(R"({"pkrmapp.k":["file"]})");
+  files->readGate.close();
+  QStringList answered;
+  auto before = getList(&answered, QStringLiteral("load before"));
+  auto save = setList({QStringLiteral("saved")}, &answered, QStringLiteral("save"));
+  auto after = getList(&answered, QStringLiteral("load after"));
+  EXPECT_TRUE(answered.isEmpty());
+  files->readGate.open();
+
+  EXPECT_EQ(awaitOutcome(std::move(before)).value, QStringList{QStringLiteral("file")});
+  EXPECT_EQ(awaitOutcome(std::move(after)).value, QStringList{QStringLiteral("saved")});
+  EXPECT_FALSE(awaitOutcome(std::move(save)).failed());
+  EXPECT_EQ(answered, QStringList({"load before", "save", "load after"}));
+  EXPECT_EQ(files->reads, 1);
+}
+
+TEST_F(PreferencesStoreTest, AFailedMakingFailsEveryWaitingRequestAndIsTriedAgain) {
+  writeStoreFile("{");
+  files->readGate.close();
+  auto first = getList();
+  auto second = setList({QStringLiteral("v")});
+  files->readGate.open();
+  EXPECT_TRUE(awaitOutcome(std::move(first)).failed());
+  EXPECT_TRUE(awaitOutcome(std::move(second)).failed());
+  EXPECT_EQ(files->reads, 1);
+
+  writeStoreFile("{}");
+  EXPECT_EQ(get(), std::nullopt);
+  EXPECT_EQ(files->reads, 2);
+}
+
+TEST_F(PreferencesStoreTest, OverlappingSavesEndWithTheLastOne) {
+  EXPECT_EQ(get(), std::nullopt);
+  files->writeGate.close();
+  auto first = setList({QStringLiteral("one")});
+  auto second = setList({QStringLiteral("two")});
+  files->writeGate.open();
+  EXPECT_FALSE(awaitOutcome(std::move(first)).failed());
+  EXPECT_FALSE(awaitOutcome(std::move(second)).failed());
+  EXPECT_EQ(storeFileBytes(), QByteArray(R"({"pkrmapp.k":["two"]})"));
+}
+
+TEST_F(PreferencesStoreTest, AFailedLookupFailsTheMakingUntilItWorks) {
+  system->knownFolder.status = Status::generalFailure;
+  system->knownFolder.code = 0x80004005;
+  const auto failed = awaitOutcome(getList());
+  EXPECT_EQ(failed.errorText(), QStringLiteral("The system refused the application-data folder (0x80004005)."));
+  system->knownFolder.status = Status::ok;
+  EXPECT_EQ(get(), std::nullopt);
+}
+
+TEST_F(PreferencesStoreTest, AFailedWriteOnlyLogsAndKeepsTheNewValueInMemory) {
+  struct Case {
+    const char* name;
+    std::function<void(PreferencesStoreTest&)> before;  // before the store is made
+    std::function<void(PreferencesStoreTest&)> after;   // after it is made, before the save
+    QString line;                                       // the whole line, or its start
+  };
+  const QString diskError = QStringLiteral("Error saving preferences to disk: ");
+  const Case cases[] = {
+      {"FolderReplacedByAFile", [](auto&) {},
+       [](PreferencesStoreTest& t) {
+         ASSERT_TRUE(QDir(t.folder()).removeRecursively());
+         QFile blocker(t.folder());
+         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+       },
+       diskError},
+      {"NoFolderAtAll", [](PreferencesStoreTest& t) { t.system->knownFolder.status = Status::refused; }, [](auto&) {},
+       QStringLiteral("Unable to determine where to write preferences.")},
+      {"LookupFailsAtTheWrite", [](PreferencesStoreTest& t) { t.system->knownFolder.status = Status::refused; },
+       [](PreferencesStoreTest& t) {
+         t.system->knownFolder.status = Status::invalidArgument;
+         t.system->knownFolder.code = 0x80070057;
+       },
+       diskError + QStringLiteral("The system refused the application-data folder (0x80070057).")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PreferencesStore::resetForTesting();
+    QDir(dataHome.path()).removeRecursively();
+    system->knownFolder = {Status::ok, 0, dataHome.path()};
+    services::setAppSupportFolder(std::make_shared<AppSupportFolder>(system));
+
+    c.before(*this);
+    EXPECT_EQ(get(), std::nullopt);
+    c.after(*this);
+    ConsoleCapture console;
+    set({QStringLiteral("new")});
+    ASSERT_EQ(console.lines.size(), 1);
+    EXPECT_TRUE(console.lines[0] == c.line || (c.line == diskError && console.lines[0].startsWith(diskError) &&
+                                               console.lines[0].size() > diskError.size()))
+        << console.lines[0].toStdString();
+    EXPECT_EQ(get(), QStringList{QStringLiteral("new")});
+  }
+}
+
+TEST_F(PreferencesStoreTest, StartUpRegistrationPutsTheFileInTheUsersDataFolder) {
+  const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
+  services::setAppSupportFolder(nullptr);
+  services::setPreferencesFileAccess(nullptr);
+  EXPECT_TRUE(awaitOutcome(getList()).failed());  // nothing registered yet
+
+  services::registerAppSupportFolder();
+  services::registerPreferencesStore();
+  set({QStringLiteral("v")});
+  QFile file(dataHome.path() + QStringLiteral("/Pikarimo/PikarimoRoulette/pikarimo_preferences.json"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), kOnlyOurs);
+  qputenv("XDG_DATA_HOME", oldDataHome);
+}
+
+}  // namespace

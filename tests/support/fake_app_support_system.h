@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "platform/app_support_folder.h"
+
+// Answers the folder lookup's system calls from plain fields, and counts the known-folder calls.
+class FakeAppSupportSystem final : public AppSupportSystem {
+ public:
+  KnownFolder knownFolder{KnownFolderStatus::ok, 0, QString()};
+  std::optional<QString> executable = QStringLiteral("/opt/pikarimo/pikarimo_roulette.exe");
+  std::map<std::pair<QString, QString>, QString> versionStrings;  // (block, name) -> value
+  int knownFolderCalls = 0;
+
+  void setNames(const std::optional<QString>& company, const std::optional<QString>& product,
+                const QString& block = QStringLiteral("040904e4")) {
+    versionStrings.clear();
+    if (company) versionStrings[{block, QStringLiteral("CompanyName")}] = *company;
+    if (product) versionStrings[{block, QStringLiteral("ProductName")}] = *product;
+  }
+
+  KnownFolder roamingAppData() override {
+    ++knownFolderCalls;
+    return knownFolder;
+  }
+  std::optional<QString> executablePath() override { return executable; }
+  std::optional<QString> versionString(const QString&, const QString& block, const QString& name) override {
+    const auto found = versionStrings.find({block, name});
+    if (found == versionStrings.end()) return std::nullopt;
+    return found->second;
+  }
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+#include "platform/preferences_file_access.h"
+
+// The real disk behind gates: a closed gate holds every read or write on the store's worker thread
+// until the test opens it, which makes a slow disk without any real waiting.
+class GatedFileAccess final : public PreferencesFileAccess {
+ public:
+  class Gate {
+   public:
+    void close() {
+      std::lock_guard lock(mutex_);
+      open_ = false;
+    }
+    void open() {
+      {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+      }
+      changed_.notify_all();
+    }
+    void pass() {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [this] { return open_; });
+    }
+
+   private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = true;
+  };
+
+  Read read(const QString& path) override {
+    ++reads;
+    readGate.pass();
+    return disk_.read(path);
+  }
+  QString write(const QString& path, const QByteArray& bytes) override {
+    writeGate.pass();
+    return disk_.write(path, bytes);
+  }
+
+  Gate readGate;
+  Gate writeGate;
+  std::atomic<int> reads = 0;
+
+ private:
+  DiskPreferencesFileAccess disk_;
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "platform/app_support_folder.h"
+#include "platform/preferences_store.h"
+#include "platform/services.h"
+#include "support/fake_app_support_system.h"
+#include "support/gated_file_access.h"
+
+// A store of its own for every test: a fresh store object, an application-support folder in a
+// temporary folder, and the real disk behind gates that stand open unless the test closes them.
+class StoreFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PreferencesStore::resetForTesting();
+    registeredFolder_ = services::appSupportFolder();
+    registeredFiles_ = services::preferencesFileAccess();
+    system->knownFolder = {AppSupportSystem::KnownFolderStatus::ok, 0, dataHome.path()};
+    system->setNames(QStringLiteral("Pikarimo"), QStringLiteral("StoreTest"));
+    services::setAppSupportFolder(std::make_shared<AppSupportFolder>(system));
+    services::setPreferencesFileAccess(files);
+  }
+
+  void TearDown() override {
+    files->readGate.open();
+    files->writeGate.open();
+    PreferencesStore::resetForTesting();
+    services::setAppSupportFolder(registeredFolder_);
+    services::setPreferencesFileAccess(registeredFiles_);
+  }
+
+ public:
+  QString folder() const { return dataHome.path() + QStringLiteral("/Pikarimo/StoreTest"); }
+  QString storeFile() const { return folder() + QLatin1Char('/') + QString::fromLatin1(PreferencesStore::fileName); }
+
+  void writeStoreFile(const QByteArray& bytes) const {
+    QDir().mkpath(folder());
+    QFile file(storeFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+
+  // The file's bytes; a null array when there is no file.
+  QByteArray storeFileBytes() const {
+    QFile file(storeFile());
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QByteArray bytes = file.readAll();
+    return bytes.isNull() ? QByteArray("") : bytes;
+  }
+
+  QTemporaryDir dataHome;
+  std::shared_ptr<FakeAppSupportSystem> system = std::make_shared<FakeAppSupportSystem>();
+  std::shared_ptr<GatedFileAccess> files = std::make_shared<GatedFileAccess>();
+
+ private:
+  std::shared_ptr<AppSupportFolder> registeredFolder_;
+  std::shared_ptr<PreferencesFileAccess> registeredFiles_;
+};

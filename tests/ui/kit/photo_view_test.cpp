@@ -1,0 +1,116 @@
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/image_loader.h"
+#include "support/await_task.h"
+#include "support/image_fixtures.h"
+#include "ui/kit/photo_view.h"
+
+namespace {
+
+class PhotoViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    view.resize(300, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  }
+  // Paints at once, then lets the decode finish and the view take it.
+  bool showAndSettle(const QString& path) {
+    QSignalSpy loaded(&view, &PhotoView::photoLoaded);
+    view.setPhotoPath(path);
+    view.repaint();
+    return !view.shownImage().isNull() || !loaded.isEmpty() || loaded.wait(10000);
+  }
+
+  QTemporaryDir tmp;
+  QDir dir{tmp.path()};
+  PhotoView view;
+};
+
+TEST(PhotoRectIn, CentresScalesDownAndNeverEnlarges) {
+  const QRectF area(0, 0, 300, 200);
+  struct Case {
+    QSizeF image;
+    QRectF expected;
+  } cases[] = {
+      {{600, 200}, {0, 50, 300, 100}},   // wider than the area: full width, bands above and below
+      {{100, 400}, {125, 0, 50, 200}},   // taller: full height
+      {{100, 50}, {100, 75, 100, 50}},   // smaller: its own size, centred
+      {{0, 0}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(photoRectIn(c.image, area), c.expected);
+}
+
+TEST_F(PhotoViewTest, ShowsThePhotoFittedAndBlankWhenItCannotBeDecoded) {
+  ASSERT_TRUE(showAndSettle(fixtures::writeImage(dir, "wide.jpg", {1200, 400}, "JPG")));
+  EXPECT_EQ(view.shownImage().size(), QSize(300, 100));
+  EXPECT_EQ(view.photoRect(), QRectF(0, 50, 300, 100));
+  const QImage screen = view.grab().toImage();
+  EXPECT_GT(screen.pixelColor(10, 100).red(), 200);
+  EXPECT_GT(screen.pixelColor(290, 100).blue(), 200);
+
+  ASSERT_TRUE(showAndSettle(fixtures::writeImage(dir, "small.png", {60, 40}, "PNG")));
+  EXPECT_EQ(view.photoRect(), QRectF(120, 80, 60, 40));
+
+  for (const QString& bad : {fixtures::writeBytes(dir, "text.jpg", "not a photo"), dir.filePath("gone.jpg")}) {
+    ASSERT_TRUE(showAndSettle(bad));
+    EXPECT_TRUE(view.shownImage().isNull());
+    EXPECT_TRUE(view.photoRect().isEmpty());
+  }
+  view.setPhotoPath("");
+  view.repaint();
+  EXPECT_TRUE(view.shownImage().isNull());
+}
+
+TEST_F(PhotoViewTest, ADecodedPhotoShowsInTheVeryFirstPaint) {
+  const QString path = fixtures::writeImage(dir, "ready.jpg", {900, 600}, "JPG");
+  ASSERT_TRUE(awaitTask(ImageLoader::instance().load(path, {300, 200})));
+  view.setPhotoPath(path);
+  view.repaint();
+  EXPECT_EQ(view.shownImage().size(), QSize(300, 200));
+}
+
+TEST_F(PhotoViewTest, OnlyTheLatestPathIsShown) {
+  const QString first = fixtures::writeImage(dir, "first.png", {2000, 2000}, "PNG", Qt::red, Qt::red);
+  const QString second = fixtures::writeImage(dir, "second.png", {200, 200}, "PNG", Qt::green, Qt::green);
+  view.setPhotoPath(first);
+  view.repaint();
+  ASSERT_TRUE(showAndSettle(second));
+  // Let the first decode land too; it must not replace the second photo.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ImageLoader::instance().cached(first, {300, 200}).has_value(); }, 10000));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view.shownImage().pixelColor(100, 100), QColor(Qt::green));
+}
+
+TEST_F(PhotoViewTest, FollowsItsSize) {
+  const QString path = fixtures::writeImage(dir, "resized.jpg", {1200, 800}, "JPG");
+  ASSERT_TRUE(showAndSettle(path));
+  EXPECT_EQ(view.shownImage().size(), QSize(300, 200));
+  QSignalSpy loaded(&view, &PhotoView::photoLoaded);
+  view.resize(150, 150);
+  view.repaint();
+  // The earlier decode stays on show, scaled, until the one for the new size arrives.
+  EXPECT_EQ(view.photoRect(), QRectF(0, 25, 150, 100));
+  ASSERT_TRUE(loaded.wait(10000));
+  EXPECT_EQ(view.shownImage().size(), QSize(150, 100));
+}
+
+TEST_F(PhotoViewTest, AViewGoneBeforeItsDecodeEndsIsLeftAlone) {
+  const QString path = fixtures::writeImage(dir, "late.png", {1500, 1000}, "PNG");
+  auto doomed = std::make_unique<PhotoView>();
+  doomed->resize(200, 200);
+  doomed->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(doomed.get()));
+  doomed->setPhotoPath(path);
+  doomed->repaint();
+  doomed.reset();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ImageLoader::instance().cached(path, {200, 200}).has_value(); }, 10000));
+  QCoreApplication::processEvents();
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "support/app_harness.h"
+#include "support/console_capture.h"
+#include "support/fake_audio.h"
+#include "support/virtual_clock.h"
+#include "ui/kit/header_row.h"
+#include "ui/kit/icon_button.h"
+#include "ui/kit/photo_view.h"
+#include "ui/kit/raised_button.h"
+#include "ui/screens/play/slide_show_state.h"
+#include "ui/screens/sample_roulette_screen.h"
+#include "ui/screens/sample_slide_screen.h"
+#include "ui/screens/slide_screen.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<Millis> shutterTimes(const FakeAudio& audio) {
+  std::vector<Millis> times;
+  for (const auto& e : audio.events(FakeAudio::Kind::Play)) {
+    EXPECT_EQ(e.soundPath, QStringLiteral("sounds/camera.mp3"));
+    times.push_back(e.time);
+  }
+  return times;
+}
+
+PhotoModelPtr setOf(int n) {
+  QStringList paths;
+  for (int k = 0; k < n; ++k) paths << QStringLiteral("/photos/%1.jpg").arg(k);
+  return std::make_shared<PhotoModel>(QStringLiteral("set"), paths);
+}
+
+struct ShowCase {
+  int photos;
+  QStringList lines;
+  std::vector<Millis> shutters;
+  Millis end;
+};
+
+class SlideShowRuns : public ::testing::TestWithParam<ShowCase> {};
+
+TEST_P(SlideShowRuns, ShowsEachPhotoFiveSecondsWithShutterAndLine) {
+  const ShowCase& c = GetParam();
+  VirtualClock clock;
+  FakeAudio audio;
+  ConsoleCapture console;
+  SlideScreenState state([&] { return c.photos; });
+  std::vector<int> shown;
+  QObject::connect(&state, &SlideShowState::changed, [&] { shown.push_back(state.isStopped ? -1 : state.currentIndex); });
+
+  state.start();
+  EXPECT_FALSE(state.isStopped);
+  EXPECT_EQ(state.currentIndex, 0);
+  clock.advance(c.end - 1ms);
+  EXPECT_FALSE(state.isStopped) << "ended early";
+  clock.advance(1ms);
+  EXPECT_TRUE(state.isStopped);
+  EXPECT_EQ(state.currentIndex, 0);
+  EXPECT_EQ(console.lines, c.lines);
+  EXPECT_EQ(shutterTimes(audio), c.shutters);
+  std::vector<int> expected{0};
+  for (int k = 1; k < c.photos; ++k) expected.push_back(k);
+  expected.push_back(-1);
+  EXPECT_EQ(shown, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, SlideShowRuns,
+    ::testing::Values(ShowCase{1, {}, {0ms}, 5000ms},
+                      ShowCase{3, {"5秒後に実行される:1", "5秒後に実行される:2"}, {0ms, 5000ms, 10000ms}, 15000ms},
+                      ShowCase{0, {}, {0ms}, 5000ms}));  // an empty set shows nothing and ends
+
+TEST(SampleSlideShow, RunsTenPhotosInFiftySeconds) {
+  VirtualClock clock;
+  FakeAudio audio;
+  ConsoleCapture console;
+  SampleSlideScreenState state;
+  state.start();
+  clock.advance(49999ms);
+  EXPECT_EQ(state.currentIndex, 9);
+  clock.advance(1ms);
+  EXPECT_TRUE(state.isStopped);
+  EXPECT_EQ(shutterTimes(audio).size(), 10u);
+  ASSERT_EQ(console.lines.size(), 9);
+  EXPECT_EQ(console.lines.last(), QStringLiteral("5秒後に実行される:9"));
+
+  state.start();  // a second show starts again at photo 0
+  EXPECT_EQ(state.currentIndex, 0);
+  clock.advance(5000ms);
+  EXPECT_EQ(state.currentIndex, 1);
+}
+
+TEST(SlideShowScreen, LeavingForTheRouletteLetsTheShowEndByItself) {
+  VirtualClock clock;
+  FakeAudio audio;
+  ConsoleCapture console;
+  AppHarness app;
+  app.nav->showFirst(new SampleSlideScreen);
+  auto* slide = app.top<SampleSlideScreen>();
+  QTest::mouseClick(slide->startButton(), Qt::LeftButton);
+  EXPECT_FALSE(slide->startButton()->isEnabled());
+  clock.advance(2000ms);
+
+  QTest::mouseClick(slide->rouletteButton(), Qt::LeftButton);
+  EXPECT_NE(app.top<SampleRouletteScreen>(), nullptr);  // opened at once
+  EXPECT_TRUE(slide->state().isStopped);
+  EXPECT_TRUE(slide->photoView()->photoPath().isEmpty());
+
+  clock.advance(2999ms);
+  EXPECT_EQ(shutterTimes(audio).size(), 1u);
+  clock.advance(1ms);  // the wait that was running ends with one more advance and its sound
+  EXPECT_EQ(shutterTimes(audio), (std::vector<Millis>{0ms, 5000ms}));
+  EXPECT_EQ(console.lines, QStringList{QStringLiteral("5秒後に実行される:1")});
+  clock.advance(4999ms);
+  EXPECT_EQ(slide->state().currentIndex, 1);
+  clock.advance(1ms);
+  EXPECT_EQ(slide->state().currentIndex, 0);
+  EXPECT_TRUE(slide->startButton()->isEnabled());
+  EXPECT_EQ(shutterTimes(audio).size(), 2u);
+}
+
+TEST(SlideShowScreen, ShowsThePhotoOnShowAndLeadsOn) {
+  VirtualClock clock;
+  FakeAudio audio;
+  AppHarness app;
+  auto model = setOf(2);
+  app.nav->showFirst(new SlideScreen(model));
+  auto* slide = app.top<SlideScreen>();
+  EXPECT_EQ(slide->photoModel, model);
+  EXPECT_TRUE(slide->photoView()->photoPath().isEmpty());
+  slide->startButton()->click();
+  EXPECT_EQ(slide->photoView()->photoPath(), QStringLiteral("/photos/0.jpg"));
+  clock.advance(5000ms);
+  EXPECT_EQ(slide->photoView()->photoPath(), QStringLiteral("/photos/1.jpg"));
+  slide->header()->backButton()->click();  // ends the show; nowhere else to go yet
+  EXPECT_TRUE(slide->state().isStopped);
+  EXPECT_EQ(app.nav->depth(), 1);
+}
+
+TEST(SlideShowScreen, LayoutFollowsTheWindow) {
+  VirtualClock clock;
+  FakeAudio audio;
+  for (QSize window : {QSize(1280, 720), QSize(900, 700)}) {
+    AppHarness app(window);
+    app.nav->showFirst(new SampleSlideScreen);
+    auto* slide = app.top<SampleSlideScreen>();
+    const qreal W = window.width(), H = window.height();
+    EXPECT_EQ(slide->photoView()->size(), QSizeF(W * 0.7, H * 0.8).toSize());
+    for (RaisedButton* b : {slide->startButton(), slide->allImagesButton(), slide->rouletteButton()})
+      EXPECT_EQ(b->size(), QSizeF(W / 5, W / 15).toSize());
+    EXPECT_LT(slide->photoView()->geometry().right(), slide->startButton()->x());
+    const QString name = QStringLiteral("slide_%1x%2").arg(window.width()).arg(window.height());
+    saveScreenshot(app.nav.get(), name + QStringLiteral("_idle"));
+    slide->startButton()->click();
+    clock.advance(5000ms);
+    QTRY_VERIFY_WITH_TIMEOUT(!slide->photoView()->shownImage().isNull(), 5000);
+    saveScreenshot(app.nav.get(), name + QStringLiteral("_showing"));
+  }
+}
+
+}  // namespace

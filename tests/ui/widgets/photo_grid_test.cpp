@@ -1,0 +1,123 @@
+#include <QScrollBar>
+#include <QScroller>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include "support/image_fixtures.h"
+#include "ui/widgets/photo_grid.h"
+
+namespace {
+
+class PhotoGridTest : public ::testing::Test {
+ protected:
+  // A white page holding the grid, as the screen gives it.
+  void SetUp() override {
+    page.setAutoFillBackground(true);
+    page.setPalette(QPalette(Qt::white));
+    auto* layout = new QVBoxLayout(&page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    grid = new PhotoGrid(&page);
+    layout->addWidget(grid);
+    page.resize(500, 300);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+  }
+  QStringList photos(int count) {
+    QStringList paths;
+    for (int k = 0; k < count; ++k)
+      paths << fixtures::writeImage(dir, QStringLiteral("p%1.jpg").arg(k), {300, 200}, "JPG");
+    return paths;
+  }
+  // Paints the tiles in view and waits until their photos have arrived.
+  bool settle() {
+    grid->viewport()->repaint();
+    const bool done = QTest::qWaitFor([this] { return !grid->hasPendingTiles(); }, 10000);
+    grid->viewport()->repaint();
+    return done;
+  }
+  QColor colourAt(QPointF contentPoint) {
+    const QPoint onPage = grid->viewport()->mapTo(&page, (contentPoint - QPointF(0, grid->verticalScrollBar()->value())).toPoint());
+    return page.grab().toImage().pixelColor(onPage);
+  }
+
+  QTemporaryDir tmp;
+  QDir dir{tmp.path()};
+  QWidget page;
+  PhotoGrid* grid = nullptr;
+};
+
+TEST_F(PhotoGridTest, FiveSquareCellsAcrossWithoutSpacing) {
+  grid->setPaths(photos(11));
+  for (int width : {500, 1000}) {
+    page.resize(width, 300);
+    const qreal side = width / 5.0;
+    EXPECT_EQ(grid->cellSide(), side);
+    EXPECT_EQ(grid->tileRect(0), QRectF(0, 0, side, side));
+    EXPECT_EQ(grid->tileRect(4), QRectF(4 * side, 0, side, side));
+    EXPECT_EQ(grid->tileRect(5), QRectF(0, side, side, side));
+    // Eleven photos: three rows, the last holding one tile at the left.
+    EXPECT_EQ(grid->tileRect(10), QRectF(0, 2 * side, side, side));
+    EXPECT_EQ(grid->verticalScrollBar()->maximum(), std::max(0, int(3 * side) - 300));
+  }
+}
+
+TEST_F(PhotoGridTest, EachPhotoSitsWholeInsideItsTileMargin) {
+  grid->setPaths({fixtures::writeImage(dir, "wide.jpg", {1000, 250}, "JPG"),
+                  fixtures::writeImage(dir, "small.png", {40, 30}, "PNG"),
+                  fixtures::writeImage(dir, "tall.png", {100, 400}, "PNG")});
+  ASSERT_TRUE(settle());
+  // Cells of 100: the photo area is 84 square inside the 8-unit margin.
+  EXPECT_EQ(grid->photoRect(0), QRectF(8, 8 + (84 - 21) / 2.0, 84, 21));
+  EXPECT_EQ(grid->photoRect(1), QRectF(130, 35, 40, 30));
+  EXPECT_EQ(grid->photoRect(2), QRectF(200 + 50 - 10.5, 8, 21, 84));
+}
+
+TEST_F(PhotoGridTest, AnUnreadableFileLeavesOnlyItsTileBlank) {
+  const QString red = fixtures::writeImage(dir, "red.png", {200, 200}, "PNG", Qt::red, Qt::red);
+  const QString blue = fixtures::writeImage(dir, "blue.jpg", {200, 200}, "JPG", Qt::blue, Qt::blue);
+  grid->setPaths({red, fixtures::writeBytes(dir, "text.jpg", "no pixels here"), dir.filePath("gone.jpg"), blue, red});
+  ASSERT_TRUE(settle());
+  const QColor expected[] = {Qt::red, Qt::white, Qt::white, Qt::blue, Qt::red};
+  for (int k = 0; k < 5; ++k) {
+    const QColor shown = colourAt(grid->tileRect(k).center());
+    EXPECT_LT(std::abs(shown.red() - QColor(expected[k]).red()) + std::abs(shown.blue() - QColor(expected[k]).blue()), 40)
+        << "tile " << k << " shows " << shown.name().toStdString();
+  }
+  EXPECT_EQ(colourAt({3, 3}), QColor(Qt::white));  // the margin around a photo
+}
+
+TEST_F(PhotoGridTest, DraggingOrTheWheelScrollsAndTilesLoadAsTheyComeIntoView) {
+  grid->setPaths(photos(30));  // six rows of 100 in a view 300 high
+  ASSERT_TRUE(settle());
+  EXPECT_FALSE(grid->photoRect(0).isEmpty());
+  EXPECT_TRUE(grid->photoRect(29).isEmpty());
+  EXPECT_EQ(grid->verticalScrollBar()->maximum(), 300);
+
+  QWidget* viewport = grid->viewport();
+  EXPECT_TRUE(QScroller::hasScroller(viewport));
+  // The scroller applies a drag on its animation ticks, so the moves are spread over real time.
+  QTest::mousePress(viewport, Qt::LeftButton, {}, {250, 280});
+  for (int y = 270; y >= 30; y -= 10) {
+    QTest::mouseMove(viewport, {250, y});
+    QTest::qWait(10);
+  }
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, {250, 30});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QScroller::scroller(viewport)->state() == QScroller::Inactive; }, 5000));
+  EXPECT_GT(grid->verticalScrollBar()->value(), 150);
+
+  grid->verticalScrollBar()->setValue(0);
+  QWheelEvent wheel({250, 150}, viewport->mapToGlobal(QPointF(250, 150)), {}, {0, -120}, Qt::NoButton, {},
+                    Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(viewport, &wheel);
+  EXPECT_GT(grid->verticalScrollBar()->value(), 0);
+
+  grid->verticalScrollBar()->setValue(300);
+  ASSERT_TRUE(settle());
+  EXPECT_FALSE(grid->photoRect(29).isEmpty());
+  EXPECT_TRUE(grid->photoRect(0).isEmpty());
+}
+
+}  // namespace

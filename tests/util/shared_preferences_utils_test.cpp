@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "support/task_outcome.h"
+#include "support/console_capture.h"
+#include "support/qt_printers.h"
+#include "support/store_fixture.h"
+#include "util/shared_preferences_utils.h"
+
+namespace {
+
+PhotoModelPtr photoSet(const QString& title, const QStringList& paths) { return std::make_shared<PhotoModel>(title, paths); }
+
+class SharedPreferencesUtilTest : public StoreFixture {
+ protected:
+  TaskOutcome<QList<PhotoModelPtr>> tryLoad() { return awaitOutcome(SharedPreferencesUtil::loadPhotoList()); }
+  QList<PhotoModelPtr> load() {
+    auto outcome = tryLoad();
+    EXPECT_TRUE(outcome.finished && !outcome.failed()) << outcome.errorText().toStdString();
+    return outcome.value.value_or(QList<PhotoModelPtr>());
+  }
+  void save(const QList<PhotoModelPtr>& sets) {
+    const auto outcome = awaitOutcome(SharedPreferencesUtil::setPhotoList(sets));
+    EXPECT_TRUE(outcome.finished && !outcome.failed()) << outcome.errorText().toStdString();
+  }
+  static void expectSameSets(const QList<PhotoModelPtr>& actual, const QList<PhotoModelPtr>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (qsizetype i = 0; i < actual.size(); ++i) {
+      EXPECT_EQ(actual[i]->title, expected[i]->title) << "set " << i;
+      EXPECT_EQ(actual[i]->photoPathList, expected[i]->photoPathList) << "set " << i;
+    }
+  }
+};
+
+TEST_F(SharedPreferencesUtilTest, FirstRunLoadsAnEmptyListAndLogsEveryLoad) {
+  ConsoleCapture console;
+  EXPECT_TRUE(load().isEmpty());
+  EXPECT_TRUE(load().isEmpty());
+  EXPECT_EQ(console.lines, QStringList({"loadPhotoList", "loadPhotoList"}));
+  const auto stored = awaitOutcome(SharedPreferencesUtil::getPhotoList());
+  ASSERT_TRUE(stored.value);
+  EXPECT_FALSE(stored.value->has_value());
+  EXPECT_TRUE(storeFileBytes().isNull());
+}
+
+TEST_F(SharedPreferencesUtilTest, SetsComeBackExactlyAsSaved) {
+  const QList<PhotoModelPtr> sets = {
+      photoSet(QString(""), {}),
+      photoSet(QStringLiteral("\"quoted\" and \\back\\slashed\\"), {QStringLiteral("C:\\Users\\花子\\Pictures\\1.jpg")}),
+      photoSet(QStringLiteral("two\nlines\r\nand a\ttab"), {QStringLiteral("\\\\server\\share\\a b.png")}),
+      photoSet(QStringLiteral("夏休み「ピカリモ」😀"), {QStringLiteral("D:\\写真\\x.JPG"), QStringLiteral("D:\\写真\\x.JPG")}),
+      photoSet(QStringLiteral("same"), {QStringLiteral("/home/u/p.jpg")}),
+      photoSet(QStringLiteral("same"), {}),
+  };
+  save(sets);
+  expectSameSets(load(), sets);
+  PreferencesStore::resetForTesting();  // and from the file, as at the next start
+  expectSameSets(load(), sets);
+}
+
+TEST_F(SharedPreferencesUtilTest, StoreFileHoldsEachSetAsEscapedJsonText) {
+  save({photoSet(QStringLiteral("a\"b ピカ"), {QStringLiteral("C:\\photos\\1.jpg")}), photoSet(QString(""), {})});
+  EXPECT_EQ(storeFileBytes(), QByteArray(R"({"pkrmapp.photoListKey":["{\"title\":\"a\\\"b ピカ\",)"
+                                         R"(\"photoPathList\":[\"C:\\\\photos\\\\1.jpg\"]}",)"
+                                         R"("{\"title\":\"\",\"photoPathList\":[]}"]})"));
+}
+
+TEST_F(SharedPreferencesUtilTest, DeletingTheMiddleSetKeepsTheOthersInOrder) {
+  save({photoSet("first", {"/1.jpg"}), photoSet("second", {"/2.jpg"}), photoSet("third", {"/3a.jpg", "/3b.jpg"})});
+  QList<PhotoModelPtr> sets = load();
+  sets.removeAt(1);
+  save(sets);
+  expectSameSets(load(), {photoSet("first", {"/1.jpg"}), photoSet("third", {"/3a.jpg", "/3b.jpg"})});
+}
+
+TEST_F(SharedPreferencesUtilTest, AFurtherMemberOfASetLoadsAndIsGoneAfterTheNextSave) {
+  writeStoreFile(R"({"pkrmapp.photoListKey":["{\"photoPathList\":[\"/p.jpg\"],\"rating\":5,\"title\":\"t\"}"]})");
+  const QList<PhotoModelPtr> sets = load();
+  expectSameSets(sets, {photoSet("t", {"/p.jpg"})});
+  save(sets);
+  EXPECT_EQ(storeFileBytes(), QByteArray(R"({"pkrmapp.photoListKey":["{\"title\":\"t\",\"photoPathList\":[\"/p.jpg\"]}"]})"));
+}
+
+TEST_F(SharedPreferencesUtilTest, ABadStoredValueFailsTheWholeLoadEveryTime) {
+  const QByteArray good = R"("{\"title\":\"ok\",\"photoPathList\":[]}")";
+  const QByteArray values[] = {
+      R"("not a list")",
+      R"({"a":1})",
+      "[" + good + ",1]",
+      "[" + good + R"(,"{\"title\":")]",
+      "[" + good + R"(,"[]"])",
+      "[" + good + R"(,"\"text\""])",
+      "[" + good + R"(,"{\"photoPathList\":[]}"])",
+      "[" + good + R"(,"{\"title\":7,\"photoPathList\":[]}"])",
+      "[" + good + R"(,"{\"title\":\"t\"}"])",
+      "[" + good + R"(,"{\"title\":\"t\",\"photoPathList\":\"/p.jpg\"}"])",
+  };
+  for (const QByteArray& value : values) {
+    SCOPED_TRACE(value.toStdString());
+    PreferencesStore::resetForTesting();
+    writeStoreFile(R"({"pkrmapp.photoListKey":)" + value + "}");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      const auto outcome = tryLoad();
+      EXPECT_TRUE(outcome.failed());
+      EXPECT_FALSE(outcome.value.has_value());
+    }
+  }
+}
+
+// A screen saves and at once opens a fresh list, which loads while the file is still being written.
+TEST_F(SharedPreferencesUtilTest, ALoadAfterASaveSeesTheSavedListWhileTheFileIsStillWritten) {
+  for (const bool storeMadeFirst : {true, false}) {
+    SCOPED_TRACE(storeMadeFirst ? "store already made" : "store still being made");
+    PreferencesStore::resetForTesting();
+    QFile::remove(storeFile());
+    if (storeMadeFirst) {
+      EXPECT_TRUE(load().isEmpty());
+    }
+    files->readGate.close();
+    files->writeGate.close();
+
+    const PhotoModelPtr saved = photoSet(QStringLiteral("saved"), {QStringLiteral("C:\\a.jpg")});
+    auto saving = SharedPreferencesUtil::setPhotoList({saved});
+    auto loading = SharedPreferencesUtil::loadPhotoList();
+    saved->title = QStringLiteral("changed after the call");
+    files->readGate.open();
+
+    const auto loaded = awaitOutcome(std::move(loading));
+    ASSERT_TRUE(loaded.value);
+    expectSameSets(*loaded.value, {photoSet(QStringLiteral("saved"), {QStringLiteral("C:\\a.jpg")})});
+    EXPECT_TRUE(storeFileBytes().isNull());  // the write is still held back
+
+    files->writeGate.open();
+    EXPECT_FALSE(awaitOutcome(std::move(saving)).failed());
+    EXPECT_TRUE(storeFileBytes().contains(R"(\"title\":\"saved\")"));
+  }
+}
+
+}  // namespace
