@@ -6,8 +6,6 @@
 #include <QKeyEvent>
 #include <QScreen>
 
-#include <stdexcept>
-
 #include "platform/assets.h"
 #include "platform/debug_console.h"
 #include "platform/file_dialog.h"
@@ -91,16 +89,9 @@ QWidget* MyApp::createWindow() {
 }
 
 std::vector<ServiceRegistration> MyApp::platformServices() {
-  using Register = bool (*)(QString*);
-  auto orThrow = [](Register doRegister) {
-    return [doRegister] {
-      QString error;
-      if (!doRegister(&error)) throw std::runtime_error(error.toStdString());
-    };
-  };
   return {
-      {QStringLiteral("open-file dialog"), orThrow(&services::registerFileDialog)},
-      {QStringLiteral("application-support folder"), orThrow(&services::registerAppSupportFolder)},
-      {QStringLiteral("preferences store"), orThrow(&services::registerPreferencesStore)},
+      {QStringLiteral("open-file dialog"), &services::registerFileDialog},
+      {QStringLiteral("application-support folder"), &services::registerAppSupportFolder},
+      {QStringLiteral("preferences store"), &services::registerPreferencesStore},
   };
 }

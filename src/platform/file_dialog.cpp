@@ -29,10 +29,9 @@ FileDialog* current = nullptr;
 
 namespace services {
 
-bool registerFileDialog(QString*) {
+void registerFileDialog() {
   static NativeFileDialog native;
   current = &native;
-  return true;
 }
 
 FileDialog* fileDialog() { return current; }

@@ -15,7 +15,7 @@ class FileDialog {
 };
 
 namespace services {
-bool registerFileDialog(QString* error = nullptr);
+void registerFileDialog();
 // The registered dialog, or nullptr when registration failed or never ran.
 FileDialog* fileDialog();
 void setFileDialog(FileDialog* dialog);  // tests put a fake in place

@@ -36,7 +36,10 @@ QCoro::Task<> SetList::read(QPointer<SetList> self, quint64 generation) {
     // A store that cannot be read shows as an empty area; the screen's buttons keep working.
   }
   // A read that a newer one has overtaken is dropped.
-  if (self && self->generation_ == generation) self->show(std::move(outcome));
+  if (self && self->generation_ == generation) {
+    self->delivered_ = generation;
+    self->show(std::move(outcome));
+  }
 }
 
 void SetList::show(std::optional<QList<PhotoModelPtr>> outcome) {

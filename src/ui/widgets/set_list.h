@@ -27,6 +27,8 @@ class SetList : public QAbstractScrollArea {
 
   // The outcome on show: nullopt before the first read has delivered, or after a failed one.
   const std::optional<QList<PhotoModelPtr>>& sets() const { return sets_; }
+  // True while the latest read has not delivered its outcome.
+  bool isReading() const { return delivered_ != generation_; }
   qreal cardHeight() const { return cardHeight_; }
   // The card of set i, if it is in view and so made.
   Card* cardAt(int i) const { return cards_.value(i); }
@@ -49,6 +51,7 @@ class SetList : public QAbstractScrollArea {
   std::optional<QList<PhotoModelPtr>> sets_;
   QHash<int, Card*> cards_;
   quint64 generation_ = 0;
+  quint64 delivered_ = 0;
   qreal cardHeight_ = 0;
   qreal textSize_ = 0;
 };

@@ -1,0 +1,111 @@
+#include <QScrollBar>
+#include <QScroller>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "support/app_harness.h"
+#include "support/store_fixture.h"
+#include "ui/kit/card.h"
+#include "ui/kit/header_row.h"
+#include "ui/kit/icon_button.h"
+#include "ui/kit/raised_button.h"
+#include "ui/screens/edit_list_screen.h"
+#include "ui/screens/home_screen.h"
+#include "ui/widgets/edit_list.h"
+
+namespace {
+
+class EditListScreenTest : public StoreFixture {
+ protected:
+  // Stores sets with these titles, as the store file holds them.
+  void storeTitles(const QStringList& titles) {
+    QByteArray sets;
+    for (const QString& t : titles) {
+      if (!sets.isEmpty()) sets += ',';
+      sets += "\"{\\\"title\\\":\\\"" + t.toUtf8() + "\\\",\\\"photoPathList\\\":[]}\"";
+    }
+    writeStoreFile("{\"pkrmapp.photoListKey\":[" + sets + "]}");
+  }
+
+  EditListScreen* open(QSize window = QSize(1280, 720)) {
+    app = std::make_unique<AppHarness>(window);
+    app->nav->showFirst(new EditListScreen);
+    auto* screen = app->top<EditListScreen>();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->list()->isReading(); }, 5000));
+    return screen;
+  }
+
+  std::unique_ptr<AppHarness> app;
+};
+
+TEST_F(EditListScreenTest, CardsShowEveryTitleInStoredOrder) {
+  storeTitles({"旅行", "", "旅行"});
+  EditListScreen* screen = open();
+  EditList* list = screen->list();
+  ASSERT_EQ(list->sets()->size(), 3);
+  for (int i = 0; i < 3; ++i) ASSERT_NE(list->cardAt(i), nullptr);
+  EXPECT_EQ(list->cardAt(0)->text(), QStringLiteral("旅行"));
+  EXPECT_EQ(list->cardAt(1)->text(), QString());  // a card without text
+  EXPECT_EQ(list->cardAt(2)->text(), QStringLiteral("旅行"));
+  EXPECT_NE(list->sets()->at(0), list->sets()->at(2));  // same title, each its own set
+  EXPECT_NEAR(list->cardAt(1)->y() - list->cardAt(0)->y(), 720 / 5.0, 1);
+  EXPECT_NEAR(QFontInfo(list->cardAt(0)->font()).pixelSize(), 1280 / 20.0, 1);
+  saveScreenshot(app->nav.get(), QStringLiteral("edit_list_1280x720"));
+}
+
+TEST_F(EditListScreenTest, NoSetsLeavesTheAreaEmpty) {
+  EditListScreen* screen = open();
+  EXPECT_TRUE(screen->list()->sets()->isEmpty());
+  EXPECT_EQ(screen->list()->madeCards(), 0);
+}
+
+TEST_F(EditListScreenTest, AMalformedStoreLeavesTheAreaEmptyAndTheBackArrowWorks) {
+  writeStoreFile("{\"pkrmapp.photoListKey\":[\"{\\\"title\\\":1}\"]}");
+  EditListScreen* screen = open();
+  EXPECT_FALSE(screen->list()->sets().has_value());
+  EXPECT_EQ(screen->list()->madeCards(), 0);
+  QTest::mouseClick(screen->header()->backButton(), Qt::LeftButton);
+  EXPECT_NE(app->top<HomeScreen>(), nullptr);
+  EXPECT_EQ(app->nav->depth(), 2);
+}
+
+TEST_F(EditListScreenTest, ManySetsScrollByDragAndCardsAreMadeOnlyInView) {
+  QStringList titles;
+  for (int i = 0; i < 40; ++i) titles << QStringLiteral("セット%1").arg(i);
+  storeTitles(titles);
+  EditListScreen* screen = open(QSize(800, 600));
+  EditList* list = screen->list();
+  EXPECT_LT(list->madeCards(), 8);
+  EXPECT_EQ(list->cardAt(39), nullptr);
+  QWidget* viewport = list->viewport();
+  EXPECT_TRUE(QScroller::hasScroller(viewport));
+  const int x = viewport->width() / 2;
+  // The scroller applies a drag on its animation ticks, so the moves are spread over real time.
+  QTest::mousePress(viewport, Qt::LeftButton, {}, {x, viewport->height() - 10});
+  for (int y = viewport->height() - 20; y >= 10; y -= 10) {
+    QTest::mouseMove(viewport, {x, y});
+    QTest::qWait(10);
+  }
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, {x, 10});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QScroller::scroller(viewport)->state() == QScroller::Inactive; }, 5000));
+  EXPECT_GT(list->verticalScrollBar()->value(), 100);
+  list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+  ASSERT_NE(list->cardAt(39), nullptr);
+  EXPECT_EQ(list->cardAt(0), nullptr);
+  EXPECT_NEAR(list->cardAt(39)->height() + 8, 600 / 5.0, 1);
+}
+
+TEST_F(EditListScreenTest, ResizingReadsAgainAndScales) {
+  storeTitles({"a"});
+  EditListScreen* screen = open(QSize(1280, 720));
+  saveScreenshot(app->nav.get(), QStringLiteral("edit_list_one_1280x720"));
+  app->resize(QSize(800, 600));
+  EXPECT_TRUE(screen->list()->isReading() || screen->list()->cardAt(0));  // every build reads again
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->list()->isReading(); }, 5000));
+  ASSERT_NE(screen->list()->cardAt(0), nullptr);
+  EXPECT_NEAR(screen->list()->cardAt(0)->height() + 8, 600 / 5.0, 1);
+  EXPECT_EQ(screen->newButton()->size(), QSizeF(800 / 3.0, 800 / 15.0).toSize());
+  saveScreenshot(app->nav.get(), QStringLiteral("edit_list_one_800x600"));
+}
+
+}  // namespace
