@@ -11,7 +11,7 @@ class SdlMixer;
 // decoded once and kept in memory. Without a sound device it plays silently in real time.
 class SdlAudioService final : public AudioService {
  public:
-  // assetFolder holds "sounds/…"; empty means the sounds bundled with the program.
+  // assetFolder holds "sounds/…"; empty means the program's own assets.
   explicit SdlAudioService(QString assetFolder = QString());
   ~SdlAudioService() override;
 
@@ -27,3 +27,7 @@ class SdlAudioService final : public AudioService {
  private:
   std::shared_ptr<SdlMixer> mixer_;
 };
+
+// Opens the real sound output at start-up: a sound server may take a second or two before it
+// takes samples steadily, and that had better be over before the first sound.
+void openSoundOutput();

@@ -37,7 +37,7 @@ QString sdlError() { return QString::fromUtf8(SDL_GetError()); }
 // Rides along with one play as a mixer effect: the mixer calls it for every stretch of the
 // channel it mixes, on its audio thread, and tells it when the channel is done.
 struct StartProbe {
-  SdlMixer* mixer;
+  std::weak_ptr<SdlMixer> mixer;
   QObject* relay;
   std::uint64_t token;
   bool signalled = false;  // only touched under the mixer's audio lock
@@ -45,7 +45,11 @@ struct StartProbe {
   void signal() {
     signalled = true;
     QMetaObject::invokeMethod(
-        relay, [m = mixer, t = token] { m->onStarted(t); }, Qt::QueuedConnection);
+        relay,
+        [weak = mixer, t = token] {
+          if (const auto m = weak.lock()) m->onStarted(t);
+        },
+        Qt::QueuedConnection);
   }
 
   static void SDLCALL mixed(int, void*, int, void* self) {
@@ -122,7 +126,9 @@ void SdlMixer::close() {
   Mix_CloseAudio();  // joins the audio thread and drops every probe still registered
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  relay_.reset();  // after the audio thread is gone, so no queued call can reach a dead mixer
+  // Later, not now: close() may run inside one of the relay's own calls, when the play it
+  // completes lets go of the last player.
+  relay_.release()->deleteLater();
   pending_.clear();
   freeChannels_.clear();
   openMixer = nullptr;
@@ -170,7 +176,7 @@ std::shared_ptr<StartWait> SdlMixer::start(int channel, const QString& soundPath
 
   // Registered after the play call, so its first mix is one of the new sound.
   const std::uint64_t token = ++nextToken_;
-  auto* probe = new StartProbe{this, relay_.get(), token};
+  auto* probe = new StartProbe{weak_from_this(), relay_.get(), token};
   pending_.emplace(token, wait);
   if (Mix_RegisterEffect(channel, &StartProbe::mixed, &StartProbe::done, probe) == 0) {
     delete probe;

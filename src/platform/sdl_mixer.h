@@ -42,7 +42,7 @@ class SdlMixer : public std::enable_shared_from_this<SdlMixer> {
   static constexpr int chunkFrames = 512;  // 256 glitches on a loaded 2-core machine, 1024 adds ~25 ms
   static constexpr std::chrono::milliseconds startTimeout{500};
 
-  // assetFolder holds "sounds/…"; empty means the bundled assets.
+  // assetFolder holds "sounds/…"; empty means the program's own assets.
   explicit SdlMixer(QString assetFolder);
   ~SdlMixer();
   SdlMixer(const SdlMixer&) = delete;

@@ -231,6 +231,21 @@ TEST_F(SdlAudioTest, PlayersOutlivingTheirPlaysOrTheServiceAreSafe) {
   EXPECT_TRUE(errorText(played.error).endsWith(QStringLiteral("the sound output is closed")));
 }
 
+TEST_F(SdlAudioTest, CodeResumedByAPlayMayDropItsPlayerAndTheService) {
+  auto player = service->createPlayer();
+  AudioPlayer* const playing = player.get();
+  const Outcome outcome = awaitTask(
+      [](QCoro::Task<> played, std::unique_ptr<AudioPlayer> p, std::unique_ptr<SdlAudioService> s) -> QCoro::Task<> {
+        co_await std::move(played);
+        p.reset();
+        s.reset();
+      }(playing->play(QStringLiteral("sounds/short.wav")), std::move(player), std::move(service)));
+  EXPECT_TRUE(outcome.finished);
+  EXPECT_FALSE(outcome.error);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
 TEST_F(SdlAudioTest, WithoutAUsableDriverTheGamePlaysSilentlyInRealTime) {
   service.reset();
   ConsoleCapture console;
