@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "my_app.h"
-#include "platform/service_registry.h"
 #include "ui/kit/navigator.h"
 
 namespace {
@@ -31,17 +30,15 @@ int child(int argc, char** argv, bool app) {
   FirstPaint watch;
   QWidget* window = nullptr;
   if (app) {
-    registerServices(MyApp::platformServices());
-    MyApp::applyTheme(qapp);
-    window = MyApp::createWindow();
+    window = MyApp::start(qapp);
     Navigator* nav = window->findChild<Navigator*>();
     nav->top()->installEventFilter(&watch);
   } else {
     window = new QWidget;
     window->resize(1280, 720);
     window->installEventFilter(&watch);
+    window->show();
   }
-  window->show();
   return qapp.exec();
 }
 

@@ -1,16 +1,12 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <memory>
+
 #include "my_app.h"
-#include "platform/service_registry.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  registerServices(MyApp::platformServices());
-  MyApp::applyTheme(app);
-  QWidget* window = MyApp::createWindow();
-  window->show();
-  const int code = app.exec();
-  delete window;
-  return code;
+  const std::unique_ptr<QWidget> window(MyApp::start(app));
+  return app.exec();
 }

@@ -5,10 +5,12 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
 
 #include "platform/assets.h"
 #include "platform/debug_console.h"
 #include "platform/file_dialog.h"
+#include "platform/sdl_audio.h"
 #include "platform/services.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/theme.h"
@@ -94,4 +96,14 @@ std::vector<ServiceRegistration> MyApp::platformServices() {
       {QStringLiteral("application-support folder"), &services::registerAppSupportFolder},
       {QStringLiteral("preferences store"), &services::registerPreferencesStore},
   };
+}
+
+QWidget* MyApp::start(QApplication& app) {
+  registerServices(platformServices());
+  applyTheme(app);
+  QWidget* window = createWindow();
+  window->show();
+  // Opening the sound output can take a moment; the home screen comes first.
+  QTimer::singleShot(0, &app, [] { openSoundOutput(); });
+  return window;
 }
