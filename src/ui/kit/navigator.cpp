@@ -1,7 +1,6 @@
 #include "ui/kit/navigator.h"
 
 #include <QEasingCurve>
-#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -76,6 +75,7 @@ void Navigator::pushScreen(Screen* screen, Motion motion) {
   finishTransition();
   screen->setParent(this);
   screen->setGeometry(rect());
+  builtSize_ = size();
   entries_.append({screen, Kind::Screen});
   screen->rebuild();
   placeAt(screen, motion == Motion::None ? 1.0 : 0.0, motion);
@@ -112,20 +112,10 @@ void Navigator::placeAt(QWidget* page, qreal t, Motion motion) {
     return;
   }
   if (motion == Motion::Forward) {
-    // The standard move: the new page rises a little and fades in, decelerating.
+    // The standard move: the new page comes in from the right and decelerates into place. It is
+    // moved, never composited, so pages with shadows inside draw as they always do.
     static const QEasingCurve curve(QEasingCurve::OutCubic);
-    const qreal e = curve.valueForProgress(t);
-    page->setGeometry(full.translated(0, qRound((1.0 - e) * full.height() * 0.08)));
-    if (t >= 1.0) {
-      page->setGraphicsEffect(nullptr);
-      return;
-    }
-    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(page->graphicsEffect());
-    if (!fade) {
-      fade = new QGraphicsOpacityEffect(page);
-      page->setGraphicsEffect(fade);
-    }
-    fade->setOpacity(qMin(1.0, t * 2.0));
+    page->setGeometry(full.translated(qRound((1.0 - curve.valueForProgress(t)) * full.width()), 0));
     return;
   }
   page->setGeometry(full);
@@ -167,7 +157,10 @@ void Navigator::removeDialog(QWidget* dialog) {
   }
 }
 
-void Navigator::resizeEvent(QResizeEvent*) {
+void Navigator::resizeEvent(QResizeEvent* e) {
+  // Screens are built for a window size; a resize that ends at the size they have changes nothing.
+  if (e->size() == builtSize_) return;
+  builtSize_ = e->size();
   finishTransition();
   for (const Entry& e : std::as_const(entries_)) {
     if (!e.widget) continue;

@@ -61,4 +61,5 @@ class Navigator : public QWidget {
   QHash<QString, ScreenFactory> routes_;
   QList<Entry> entries_;
   QPointer<QVariantAnimation> transition_;
+  QSize builtSize_;
 };

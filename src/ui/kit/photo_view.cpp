@@ -19,7 +19,8 @@ PhotoView::PhotoView(QWidget* parent) : QWidget(parent) {}
 void PhotoView::setPhotoPath(QString filePath) {
   if (filePath == path_) return;
   path_ = std::move(filePath);
-  image_ = QImage();
+  // The photo on show stays until the next one is decoded, so quick changes never flash blank.
+  if (path_.isEmpty()) image_ = QImage();
   imageBox_ = QSize();
   requestedBox_ = QSize();
   update();

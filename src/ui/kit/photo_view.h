@@ -27,6 +27,8 @@ class PhotoView : public QWidget {
   const QImage& shownImage() const { return image_; }
   // Where the photo is drawn in widget coordinates; empty while blank.
   QRectF photoRect() const;
+  // True once the photo at photoPath() is on show, or known to be unusable.
+  bool isSettled() const { return path_.isEmpty() || (imageBox_.isValid() && imageBox_ == deviceBox()); }
   // The box, in device pixels, that the photo is decoded to fit.
   QSize deviceBox() const;
 

@@ -24,7 +24,7 @@ class PhotoViewTest : public ::testing::Test {
     QSignalSpy loaded(&view, &PhotoView::photoLoaded);
     view.setPhotoPath(path);
     view.repaint();
-    return !view.shownImage().isNull() || !loaded.isEmpty() || loaded.wait(10000);
+    return view.isSettled() || !loaded.isEmpty() || loaded.wait(10000);
   }
 
   QTemporaryDir tmp;
@@ -65,6 +65,14 @@ TEST_F(PhotoViewTest, ShowsThePhotoFittedAndBlankWhenItCannotBeDecoded) {
   view.setPhotoPath("");
   view.repaint();
   EXPECT_TRUE(view.shownImage().isNull());
+}
+
+TEST_F(PhotoViewTest, ThePreviousPhotoStaysUntilTheNextIsDecoded) {
+  ASSERT_TRUE(showAndSettle(fixtures::writeImage(dir, "one.png", {200, 200}, "PNG", Qt::red, Qt::red)));
+  view.setPhotoPath(fixtures::writeImage(dir, "two.png", {200, 200}, "PNG", Qt::blue, Qt::blue));
+  EXPECT_EQ(view.shownImage().pixelColor(10, 10), QColor(Qt::red));  // no blank frame in between
+  ASSERT_TRUE(showAndSettle(view.photoPath()));
+  EXPECT_EQ(view.shownImage().pixelColor(10, 10), QColor(Qt::blue));
 }
 
 TEST_F(PhotoViewTest, ADecodedPhotoShowsInTheVeryFirstPaint) {

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 
+#include "platform/image_loader.h"
 #include "ui/kit/header_row.h"
 #include "ui/kit/photo_view.h"
 #include "ui/kit/raised_button.h"
@@ -65,6 +66,11 @@ void RouletteView::keyPressEvent(QKeyEvent* e) {
 void RouletteView::render() {
   const RouletteState& s = *state_;
   photo_->setPhotoPath(s.isPhotoShown ? source_->filePath(s.currentIndex) : QString());
+  // The next photo decodes while this one is on show, so every tick shows its photo at once.
+  if (s.isPhotoShown && source_->count() > 0) {
+    const QString next = source_->filePath((s.currentIndex + 1) % source_->count());
+    ImageLoader::instance().prefetch(next, photo_->deviceBox());
+  }
   if (s.isStopped) {
     startStop_->setText(kStart);
     startStop_->setColors(theme::yellow, theme::black);
