@@ -105,6 +105,9 @@ void SdlMixer::open() {
 }
 
 bool SdlMixer::openDevice() {
+  // SDL would otherwise take SIGINT and SIGTERM for its own event queue, which nobody reads, and
+  // the app could no longer be ended by the system.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) return false;
   if (Mix_OpenAudioDevice(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, chunkFrames, nullptr,
                           SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) < 0) {

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -108,6 +110,15 @@ TEST_F(SdlAudioTest, PlayersAreNamedByTheirIdOrAFreshRandomOne) {
   EXPECT_FALSE(first->playerId().isEmpty());
   EXPECT_NE(first->playerId(), second->playerId());
   EXPECT_EQ(service->driverName(), QStringLiteral("dummy"));
+}
+
+TEST_F(SdlAudioTest, TheOpenOutputLeavesTerminationSignalsToTheSystem) {
+  service->open();
+  for (int signal : {SIGINT, SIGTERM}) {
+    struct sigaction action {};
+    ASSERT_EQ(sigaction(signal, nullptr, &action), 0);
+    EXPECT_EQ(action.sa_handler, SIG_DFL) << "signal " << signal;
+  }
 }
 
 TEST_F(SdlAudioTest, PlayCompletesOnceTheSoundIsBeingMixed) {

@@ -10,6 +10,7 @@
 #include "ui/kit/photo_view.h"
 #include "ui/kit/raised_button.h"
 #include "ui/screens/play/roulette_state.h"
+#include "ui/screens/home_screen.h"
 #include "ui/screens/roulette_screen.h"
 #include "ui/screens/sample_roulette_screen.h"
 #include "ui/screens/slide_screen.h"
@@ -215,6 +216,19 @@ TEST(RouletteScreen, EmptySetCannotStart) {
   QTest::keyClick(roulette, Qt::Key_Space);
   EXPECT_TRUE(roulette->state().isStopped);
   EXPECT_TRUE(roulette->photoView()->photoPath().isEmpty());
+}
+
+TEST(RouletteScreen, ResizingRebuildsTheScreenOnShow) {
+  FakeAudio audio;
+  AppHarness app;
+  app.nav->showFirst(new HomeScreen);
+  app.nav->pushNamed(QStringLiteral("sample_slide_screen"));
+  app.nav->pushNamed(QStringLiteral("sample_roulette_screen"));
+  app.settle();
+  app.resize(QSize(900, 600));
+  auto* roulette = app.top<SampleRouletteScreen>();
+  EXPECT_EQ(roulette->startStopButton()->size(), QSizeF(900 / 5.0, 900 / 15.0).toSize());
+  EXPECT_EQ(roulette->photoView()->size(), QSizeF(900 * 0.7, 600 * 0.8).toSize());
 }
 
 TEST(RouletteScreen, LayoutFollowsTheWindow) {
