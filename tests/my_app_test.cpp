@@ -1,0 +1,47 @@
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "my_app.h"
+#include "support/console_capture.h"
+#include "support/fake_audio.h"
+#include "ui/kit/navigator.h"
+#include "ui/screens/home_screen.h"
+
+namespace {
+
+TEST(MyApp, WindowShowsTheHomeScreenOnceAndF11TogglesFullScreen) {
+  ConsoleCapture console;
+  const std::unique_ptr<QWidget> window(MyApp::createWindow());
+  window->show();
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("「ピカリモ」ルーレット"));
+  auto* nav = window->findChild<Navigator*>();
+  ASSERT_NE(nav, nullptr);
+  EXPECT_EQ(nav->depth(), 1);
+  EXPECT_NE(qobject_cast<HomeScreen*>(nav->top()), nullptr);
+  EXPECT_EQ(nav->transition(), nullptr);  // shown at once, no slide
+  EXPECT_EQ(console.lines.size(), 2);     // one width/height pair for the first build
+  EXPECT_TRUE(console.lines.value(0).startsWith(QStringLiteral("width")));
+
+  QTest::keyClick(nav->top(), Qt::Key_F11);
+  EXPECT_TRUE(window->windowState() & Qt::WindowFullScreen);
+  QTest::keyClick(nav->top(), Qt::Key_Escape);
+  EXPECT_FALSE(window->windowState() & Qt::WindowFullScreen);
+}
+
+TEST(MyApp, RoutesOpenTheirScreens) {
+  FakeAudio audio;
+  const std::unique_ptr<QWidget> window(MyApp::createWindow());
+  auto* nav = window->findChild<Navigator*>();
+  for (const char* route : {"home_screen", "edit_list_screen", "sample_slide_screen", "sample_all_screen",
+                            "sample_roulette_screen"}) {
+    const int before = nav->depth();
+    nav->pushNamed(QString::fromLatin1(route));
+    nav->finishTransition();
+    EXPECT_EQ(nav->depth(), before + 1) << route;
+  }
+}
+
+}  // namespace
