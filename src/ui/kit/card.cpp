@@ -9,19 +9,8 @@ Card::Card(const QString& text, QColor color, qreal elevation, QWidget* parent)
     : QAbstractButton(parent), color_(color) {
   setText(text);
   setCursor(Qt::PointingHandCursor);
+  setAttribute(Qt::WA_Hover);  // repaints on entering and leaving, for the hover look
   setElevation(this, elevation);
-}
-
-void Card::enterEvent(QEnterEvent* e) {
-  hovered_ = true;
-  update();
-  QAbstractButton::enterEvent(e);
-}
-
-void Card::leaveEvent(QEvent* e) {
-  hovered_ = false;
-  update();
-  QAbstractButton::leaveEvent(e);
 }
 
 void Card::paintEvent(QPaintEvent*) {
@@ -31,7 +20,7 @@ void Card::paintEvent(QPaintEvent*) {
   p.setPen(Qt::NoPen);
   p.setBrush(color_);
   p.drawRoundedRect(r, 4, 4);
-  if (hovered_ || isDown()) {
+  if (underMouse() || isDown()) {
     p.setBrush(QColor(0, 0, 0, isDown() ? 0x1F : 0x0A));
     p.drawRoundedRect(r, 4, 4);
   }

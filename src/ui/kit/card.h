@@ -11,10 +11,7 @@ class Card : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void enterEvent(QEnterEvent* e) override;
-  void leaveEvent(QEvent* e) override;
 
  private:
   QColor color_;
-  bool hovered_ = false;
 };

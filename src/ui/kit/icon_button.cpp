@@ -7,6 +7,7 @@
 
 IconButton::IconButton(Icon icon, QWidget* parent) : QAbstractButton(parent), icon_(icon) {
   setCursor(Qt::PointingHandCursor);
+  setAttribute(Qt::WA_Hover);  // repaints on entering and leaving, for the hover look
   setIconExtent(defaultIconSize);
 }
 
@@ -17,23 +18,11 @@ void IconButton::setIconExtent(qreal size) {
   update();
 }
 
-void IconButton::enterEvent(QEnterEvent* e) {
-  hovered_ = true;
-  update();
-  QAbstractButton::enterEvent(e);
-}
-
-void IconButton::leaveEvent(QEvent* e) {
-  hovered_ = false;
-  update();
-  QAbstractButton::leaveEvent(e);
-}
-
 void IconButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF r = QRectF(rect());
-  if (hovered_ || isDown()) {
+  if (underMouse() || isDown()) {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, isDown() ? 0x1F : 0x0A));
     p.drawEllipse(r);

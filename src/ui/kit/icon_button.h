@@ -16,11 +16,8 @@ class IconButton : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void enterEvent(QEnterEvent* e) override;
-  void leaveEvent(QEvent* e) override;
 
  private:
   Icon icon_;
   qreal iconSize_ = defaultIconSize;
-  bool hovered_ = false;
 };

@@ -4,6 +4,7 @@
 #include "support/app_harness.h"
 #include "support/console_capture.h"
 #include "support/fake_audio.h"
+#include "support/photo_sets.h"
 #include "support/virtual_clock.h"
 #include "ui/kit/header_row.h"
 #include "ui/kit/icon_button.h"
@@ -20,12 +21,6 @@ namespace {
 using namespace std::chrono_literals;
 constexpr Millis kTick = 300ms;
 constexpr Millis kSlowing = 4500ms;  // 2 x 150 ms x (1 + 2 + 3 + 4 + 5)
-
-PhotoModelPtr setOf(int n) {
-  QStringList paths;
-  for (int k = 0; k < n; ++k) paths << QStringLiteral("/photos/%1.jpg").arg(k);
-  return std::make_shared<PhotoModel>(QStringLiteral("set"), paths);
-}
 
 struct StopCase {
   int photos;
@@ -130,7 +125,7 @@ TEST(RouletteScreen, ButtonThroughFreshSpinningSlowingSettled) {
   VirtualClock clock;
   FakeAudio audio;
   AppHarness app;
-  app.nav->showFirst(new RouletteScreen(setOf(3)));
+  app.nav->showFirst(new RouletteScreen(setOfPhotos(3)));
   auto* roulette = app.top<RouletteScreen>();
   RaisedButton* button = roulette->startStopButton();
   const QString name = QStringLiteral("roulette_1280x720_");
@@ -191,7 +186,7 @@ TEST(RouletteScreen, BackArrowOpensAFreshSlideShowAndTheCoveredSpinEndsQuietly) 
   VirtualClock clock;
   FakeAudio audio;
   AppHarness app;
-  auto model = setOf(4);
+  auto model = setOfPhotos(4);
   app.nav->showFirst(new RouletteScreen(model));
   auto* roulette = app.top<RouletteScreen>();
   roulette->startStopButton()->click();
@@ -210,7 +205,7 @@ TEST(RouletteScreen, BackArrowOpensAFreshSlideShowAndTheCoveredSpinEndsQuietly) 
 TEST(RouletteScreen, EmptySetCannotStart) {
   FakeAudio audio;
   AppHarness app;
-  app.nav->showFirst(new RouletteScreen(setOf(0)));
+  app.nav->showFirst(new RouletteScreen(setOfPhotos(0)));
   auto* roulette = app.top<RouletteScreen>();
   EXPECT_FALSE(roulette->startStopButton()->isEnabled());
   QTest::keyClick(roulette, Qt::Key_Space);

@@ -4,6 +4,7 @@
 #include "support/app_harness.h"
 #include "support/console_capture.h"
 #include "support/fake_audio.h"
+#include "support/photo_sets.h"
 #include "support/virtual_clock.h"
 #include "ui/kit/header_row.h"
 #include "ui/kit/icon_button.h"
@@ -25,12 +26,6 @@ std::vector<Millis> shutterTimes(const FakeAudio& audio) {
     times.push_back(e.time);
   }
   return times;
-}
-
-PhotoModelPtr setOf(int n) {
-  QStringList paths;
-  for (int k = 0; k < n; ++k) paths << QStringLiteral("/photos/%1.jpg").arg(k);
-  return std::make_shared<PhotoModel>(QStringLiteral("set"), paths);
 }
 
 struct ShowCase {
@@ -127,7 +122,7 @@ TEST(SlideShowScreen, ShowsThePhotoOnShowAndLeadsOn) {
   VirtualClock clock;
   FakeAudio audio;
   AppHarness app;
-  auto model = setOf(2);
+  auto model = setOfPhotos(2);
   app.nav->showFirst(new SlideScreen(model));
   auto* slide = app.top<SlideScreen>();
   EXPECT_EQ(slide->photoModel, model);
