@@ -109,9 +109,9 @@ S -m k1.wav k2d.wav kime.wav trim 0 1 gain -n -1.5
 # migoto: rising G-C-E-G arpeggio into a held C major chord. Square waves are
 # rendered at 4x rate and low-passed so their harmonics do not alias.
 tone() {
-    local out=$1 len=$2 specs=() mix=""; shift 2
-    for f in "$@"; do specs+=(square "$f"); mix+=",$((${#specs[@]} / 2))"; done
-    S -r 176400 -c $# -n -r 44100 $W "$out" synth "$len" "${specs[@]}" remix -m "${mix#,}" \
+    local out=$1 len=$2 voices=() mix=""; shift 2
+    for f in "$@"; do voices+=(square "$f"); mix+=",$((${#voices[@]} / 2))"; done
+    S -r 176400 -c $# -n -r 44100 $W "$out" synth "$len" "${voices[@]}" remix -m "${mix#,}" \
         vol "$(echo "0.3/$#" | bc -l)" lowpass 3000 fade q 0.01 "$len" 0.04
 }
 tone m1.wav 0.12 392.00
