@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "support/app_harness.h"
+#include <QPushButton>
+
+#include "ui/kit/dialog_card.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/screen.h"
 #include "util/back_animation.h"
@@ -78,6 +81,21 @@ TEST(Navigator, MovesOnlyAddAndOnlyDialogsAreRemoved) {
   app.nav->pushDialog(new QLabel(QStringLiteral("!")), true);
   QTest::mouseClick(app.nav->top(), Qt::LeftButton, {}, QPoint(2, 2));
   EXPECT_EQ(app.nav->depth(), 3);
+}
+
+TEST(Navigator, ADialogCardClosesThroughItsButton) {
+  AppHarness app(QSize(800, 500));
+  app.nav->showFirst(new ColourScreen(Qt::white));
+  auto* dialog = new DialogCard(QStringLiteral("写真名が変更されています。\n編集してください。"), {QStringLiteral("戻る")});
+  QObject::connect(dialog, &DialogCard::buttonPressed, [&](int i) {
+    EXPECT_EQ(i, 0);
+    app.nav->removeDialog(dialog);
+  });
+  app.nav->pushDialog(dialog, false);
+  EXPECT_TRUE(app.nav->rect().contains(dialog->mapTo(app.nav.get(), dialog->rect().center())));
+  saveScreenshot(app.nav.get(), QStringLiteral("dialog_800x500"));
+  QTest::mouseClick(dialog->button(0), Qt::LeftButton);
+  EXPECT_EQ(app.nav->depth(), 1);
 }
 
 TEST(Navigator, ResizeRebuildsCoveredScreensToo) {
