@@ -6,8 +6,9 @@
 
 void MyCustomScrollBehavior::apply(QAbstractScrollArea* area) {
   QWidget* viewport = area->viewport();
-  QScroller::grabGesture(viewport, QScroller::TouchGesture);
-  QScroller::grabGesture(viewport, QScroller::LeftMouseButtonGesture);
+  for (QPointingDevice::DeviceType device : dragDevices())
+    QScroller::grabGesture(viewport, device == QPointingDevice::DeviceType::Mouse ? QScroller::LeftMouseButtonGesture
+                                                                                   : QScroller::TouchGesture);
   QScrollerProperties props = QScroller::scroller(viewport)->scrollerProperties();
   // A list should stop at its ends instead of bouncing past them like a phone.
   props.setScrollMetric(QScrollerProperties::HorizontalOvershootPolicy,

@@ -34,7 +34,6 @@ class VirtualClock final : public Clock {
     now_ = target;
     settle();
   }
-  size_t pending() const { return queue_.size(); }
 
   static void settle() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();

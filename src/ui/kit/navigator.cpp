@@ -82,7 +82,6 @@ void Navigator::pushScreen(Screen* screen, Motion motion) {
   screen->show();
   screen->raise();
   screen->setFocus();
-  Q_EMIT stackChanged();
   if (motion == Motion::None) {
     hideCovered();
     return;
@@ -141,7 +140,6 @@ void Navigator::pushDialog(QWidget* dialog, bool dismissOnOutsideClick) {
   barrier->show();
   barrier->raise();
   dialog->setFocus();
-  Q_EMIT stackChanged();
 }
 
 void Navigator::removeDialog(QWidget* dialog) {
@@ -151,7 +149,6 @@ void Navigator::removeDialog(QWidget* dialog) {
       entries_.removeAt(i);
       barrier->hide();
       barrier->deleteLater();
-      Q_EMIT stackChanged();
       return;
     }
   }

@@ -40,9 +40,6 @@ class Navigator : public QWidget {
   QVariantAnimation* transition() const { return transition_; }
   void finishTransition();
 
- Q_SIGNALS:
-  void stackChanged();
-
  protected:
   void resizeEvent(QResizeEvent*) override;
 
