@@ -16,6 +16,7 @@
 #include "ui/kit/theme.h"
 #include "ui/screens/edit_list_screen.h"
 #include "ui/screens/home_screen.h"
+#include "ui/screens/register_screen.h"
 #include "ui/screens/sample_all_images_screen.h"
 #include "ui/screens/sample_roulette_screen.h"
 #include "ui/screens/sample_slide_screen.h"
@@ -67,6 +68,7 @@ void MyApp::applyTheme(QApplication& app) {
 
 void MyApp::registerRoutes(Navigator& navigator) {
   navigator.addRoute(QStringLiteral("home_screen"), [] { return new HomeScreen; });
+  navigator.addRoute(QStringLiteral("register_screen"), [] { return new RegisterScreen; });
   navigator.addRoute(QStringLiteral("edit_list_screen"), [] { return new EditListScreen; });
   navigator.addRoute(QStringLiteral("sample_slide_screen"), [] { return new SampleSlideScreen; });
   navigator.addRoute(QStringLiteral("sample_all_screen"), [] { return new SampleAllImagesScreen; });

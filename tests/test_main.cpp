@@ -12,6 +12,8 @@ int main(int argc, char** argv) {
   qputenv("SDL_AUDIODRIVER", "dummy");
   QTemporaryDir dataHome;
   qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
+  QTemporaryDir configHome;  // where Qt's own settings files would land; tests check none does
+  qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
   QApplication app(argc, argv);
   services::registerAppSupportFolder();
   services::registerPreferencesStore();

@@ -6,13 +6,20 @@
 
 #include <optional>
 
-// The desktop's open-file dialog: one file, no folders, one file-type filter.
+class QWidget;
+
+// The desktop's open-file dialog: one existing file, no folders, one file-type filter.
 class FileDialog {
  public:
   virtual ~FileDialog() = default;
-  // The chosen file's full path, or nothing when the user cancels.
-  virtual QCoro::Task<std::optional<QString>> pickFile(QString filterLabel, QStringList extensions) = 0;
+  // Opens the dialog modal over `window`'s window; delivers the chosen file's full path as the
+  // system gives it, or nothing when the user cancels. Extensions are given without the dot.
+  virtual QCoro::Task<std::optional<QString>> pickFile(QWidget* window, QString filterLabel,
+                                                       QStringList extensions) = 0;
 };
+
+// The dialog's one filter line, "label (*.a *.b)"; one leading dot of an extension is dropped.
+QString fileDialogFilter(const QString& label, const QStringList& extensions);
 
 namespace services {
 void registerFileDialog();

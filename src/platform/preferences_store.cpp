@@ -174,7 +174,7 @@ std::optional<QStringList> PreferencesStore::getStringList(const QString& key) c
   return list;
 }
 
-QCoro::Task<> PreferencesStore::setStringList(QString key, QStringList value) {
+QCoro::Task<QString> PreferencesStore::setStringList(QString key, QStringList value) {
   ordered_json list = ordered_json::array();
   for (const QString& text : value) list.push_back(json_text::toUtf8(text));
   content_[memberName(key)] = std::move(list);
@@ -190,11 +190,12 @@ QCoro::Task<> PreferencesStore::setStringList(QString key, QStringList value) {
   }
   if (!lookupError.isEmpty()) {
     reportWriteError(lookupError);
-    co_return;
+    co_return lookupError;
   }
   if (!path) {
-    debug_console::print(QStringLiteral("Unable to determine where to write preferences."));
-    co_return;
+    const QString noFolder = QStringLiteral("Unable to determine where to write preferences.");
+    debug_console::print(noFolder);
+    co_return noFolder;
   }
 
   // The bytes are taken now, so writes queued one after another end with the latest content.
@@ -209,6 +210,7 @@ QCoro::Task<> PreferencesStore::setStringList(QString key, QStringList value) {
   });
   const QString error = co_await writing;
   if (!error.isEmpty()) reportWriteError(error);
+  co_return error;
 }
 
 void PreferencesStore::waitForWrites() {

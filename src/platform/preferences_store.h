@@ -32,9 +32,9 @@ class PreferencesStore {
   std::optional<QStringList> getStringList(const QString& key) const;
 
   // Replaces the value in memory before returning to the caller, then writes the whole store to
-  // its file. The task ends when the write has ended; a failed write is only reported on the debug
-  // console, never thrown.
-  QCoro::Task<> setStringList(QString key, QStringList value);
+  // its file. The task ends when the write has ended and delivers why it failed, or an empty text
+  // when the file was written; a failure is also reported on the debug console, never thrown.
+  QCoro::Task<QString> setStringList(QString key, QStringList value);
 
   // Blocks until every write asked for so far has reached the disk.
   static void waitForWrites();

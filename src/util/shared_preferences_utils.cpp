@@ -8,9 +8,10 @@ namespace {
 
 const QString kPhotoListKey = QString::fromLatin1(SharedPreferencesUtil::photoListKey);
 
-QCoro::Task<> storePhotoTexts(QStringList texts) {
+QCoro::Task<QString> storePhotoTexts(QStringList texts) {
   PreferencesStore* store = co_await PreferencesStore::instance();
-  co_await store->setStringList(kPhotoListKey, std::move(texts));
+  auto storing = store->setStringList(kPhotoListKey, std::move(texts));
+  co_return co_await std::move(storing);
 }
 
 }  // namespace
@@ -33,7 +34,7 @@ QCoro::Task<std::optional<QStringList>> SharedPreferencesUtil::getPhotoList() {
   co_return store->getStringList(kPhotoListKey);
 }
 
-QCoro::Task<> SharedPreferencesUtil::setPhotoList(const QList<PhotoModelPtr>& photoModelList) {
+QCoro::Task<QString> SharedPreferencesUtil::setPhotoList(const QList<PhotoModelPtr>& photoModelList) {
   // Encoded before anything waits, so the sets are stored as they were at the call.
   QStringList texts;
   texts.reserve(photoModelList.size());

@@ -25,6 +25,7 @@ class SharedPreferencesUtil {
 
   // Stores the sets in place of the whole stored list. A load started after this call sees the new
   // list at once, even while the file is still being written. The task ends when the write has
-  // ended; it fails only when the store itself cannot be made, so start it with runDetached().
-  static QCoro::Task<> setPhotoList(const QList<PhotoModelPtr>& photoModelList);
+  // ended and delivers why the write failed (empty when the file was written); it fails only when
+  // the store itself cannot be made, so start it with runDetached() or catch.
+  static QCoro::Task<QString> setPhotoList(const QList<PhotoModelPtr>& photoModelList);
 };

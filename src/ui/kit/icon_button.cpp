@@ -27,18 +27,27 @@ void IconButton::paintEvent(QPaintEvent*) {
     p.setBrush(QColor(0, 0, 0, isDown() ? 0x1F : 0x0A));
     p.drawEllipse(r);
   }
-  if (icon_ != Icon::BackArrow) return;
-  // An arrow pointing left: a shaft and two head strokes, in proportion to the icon size.
+  if (icon_ == Icon::None) return;
   const qreal s = iconSize_;
   const QPointF c = r.center();
-  const qreal half = s * 0.33;
   QPainterPath path;
-  path.moveTo(c.x() + half, c.y());
-  path.lineTo(c.x() - half, c.y());
-  path.moveTo(c.x() - half + s * 0.29, c.y() - s * 0.29);
-  path.lineTo(c.x() - half, c.y());
-  path.lineTo(c.x() - half + s * 0.29, c.y() + s * 0.29);
-  QPen pen(theme::text, s * 0.085, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+  if (icon_ == Icon::Clear) {
+    // A cross of two diagonal strokes filling the middle of the icon square.
+    const qreal half = s * 0.29;
+    path.moveTo(c.x() - half, c.y() - half);
+    path.lineTo(c.x() + half, c.y() + half);
+    path.moveTo(c.x() + half, c.y() - half);
+    path.lineTo(c.x() - half, c.y() + half);
+  } else {
+    // An arrow pointing left: a shaft and two head strokes, in proportion to the icon size.
+    const qreal half = s * 0.33;
+    path.moveTo(c.x() + half, c.y());
+    path.lineTo(c.x() - half, c.y());
+    path.moveTo(c.x() - half + s * 0.29, c.y() - s * 0.29);
+    path.lineTo(c.x() - half, c.y());
+    path.lineTo(c.x() - half + s * 0.29, c.y() + s * 0.29);
+  }
+  QPen pen(icon_ == Icon::Clear ? theme::black : theme::text, s * 0.085, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
   p.setPen(pen);
   p.setBrush(Qt::NoBrush);
   p.drawPath(path);

@@ -7,7 +7,7 @@
 class IconButton : public QAbstractButton {
   Q_OBJECT
  public:
-  enum class Icon { None, BackArrow };
+  enum class Icon { None, BackArrow, Clear };
   static constexpr qreal defaultIconSize = 24;
 
   explicit IconButton(Icon icon, QWidget* parent = nullptr);

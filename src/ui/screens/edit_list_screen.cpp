@@ -4,6 +4,7 @@
 #include "ui/kit/navigator.h"
 #include "ui/kit/raised_button.h"
 #include "ui/kit/theme.h"
+#include "ui/screens/edit_screen.h"
 #include "ui/screens/home_screen.h"
 #include "ui/widgets/edit_list.h"
 #include "util/back_animation.h"
@@ -16,14 +17,12 @@ const QString kNew = QStringLiteral("新規作成");
 EditListScreen::EditListScreen(QWidget* parent)
     : Screen(theme::background, parent),
       header_(new HeaderRow(kTitle, this)),
-      list_(new EditList(this)),
+      list_(new EditList([this](PhotoModelPtr photoModel, int setIndex) {
+        navigator()->push(new EditScreen(std::move(photoModel), setIndex));
+      }, this)),
       new_(new RaisedButton(kNew, theme::grey, theme::white, this)) {
   connect(header_, &HeaderRow::backPressed, this, [this] { backAnimation(new HomeScreen, this); });
-  // The registration screen arrives with its own route; until then the button does nothing.
-  connect(new_, &QAbstractButton::clicked, this, [this] {
-    if (navigator()->hasRoute(QStringLiteral("register_screen")))
-      navigator()->pushNamed(QStringLiteral("register_screen"));
-  });
+  connect(new_, &QAbstractButton::clicked, this, [this] { navigator()->pushNamed(QStringLiteral("register_screen")); });
 }
 
 void EditListScreen::build(qreal W, qreal H) {

@@ -1,4 +1,3 @@
 #include "ui/widgets/edit_list.h"
 
-// The set editor arrives with its own screen; until then a tap on a card has nowhere to go.
-EditList::EditList(QWidget* parent) : SetList([](PhotoModelPtr, int) {}, parent) {}
+EditList::EditList(TapAction onTap, QWidget* parent) : SetList(std::move(onTap), parent) {}

@@ -2,9 +2,10 @@
 
 #include "ui/widgets/set_list.h"
 
-// The set list of the set management screens: a tap opens the set in the editor.
+// The set list of the set management screens: a tap opens the set in the editor, which the
+// screen that holds the list gives as `onTap`.
 class EditList : public SetList {
   Q_OBJECT
  public:
-  explicit EditList(QWidget* parent = nullptr);
+  explicit EditList(TapAction onTap, QWidget* parent = nullptr);
 };

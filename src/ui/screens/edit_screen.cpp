@@ -1,0 +1,59 @@
+#include "ui/screens/edit_screen.h"
+
+#include <stdexcept>
+
+#include "ui/kit/dialog_card.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/theme.h"
+
+namespace {
+const QString kDelete = QStringLiteral("セットを削除");
+const QString kQuestion = QStringLiteral("セットを削除しますか？");
+const QString kNo = QStringLiteral("いいえ");
+const QString kYes = QStringLiteral("はい");
+}  // namespace
+
+EditScreen::EditScreen(PhotoModelPtr model, int index)
+    : SetEditorScreen(std::make_unique<EditScreenState>(model), Metrics{100, 10, 10, 4}, kDelete, theme::grey),
+      photoModel(std::move(model)),
+      setIndex(index) {}
+
+void EditScreen::secondAction() {
+  // The question comes with a redraw of the editor; nothing of the set changes.
+  Q_EMIT editState().changed();
+  showAlert();
+}
+
+void EditScreen::showAlert() {
+  Navigator* nav = navigator();
+  if (!nav) return;
+  QColor noFill = theme::black;
+  noFill.setAlphaF(0.54);
+  auto* dialog = new DialogCard(kQuestion, QString(),
+                                {DialogCard::Button{kNo, noFill, theme::white}, DialogCard::Button{kYes, theme::red, theme::white}});
+  connect(dialog, &DialogCard::buttonPressed, this, [this, nav, dialog](int button) {
+    nav->removeDialog(dialog);
+    if (button != 1) return;
+    // The set is deleted as stored: changes made on this screen go nowhere.
+    confirm([this](QList<PhotoModelPtr> stored) {
+      checkIndex(stored);
+      stored.removeAt(setIndex);
+      return stored;
+    });
+  });
+  nav->pushDialog(dialog, true);
+}
+
+QList<PhotoModelPtr> EditScreen::savedList(QList<PhotoModelPtr> stored) {
+  checkIndex(stored);
+  stored[setIndex] = std::make_shared<PhotoModel>(photoModel->title, photoModel->photoPathList);
+  return stored;
+}
+
+void EditScreen::checkIndex(const QList<PhotoModelPtr>& stored) const {
+  if (setIndex < 0 || setIndex >= stored.size())
+    throw std::out_of_range(QStringLiteral("The set is no longer at position %1 of the %2 stored sets.")
+                                .arg(setIndex)
+                                .arg(stored.size())
+                                .toStdString());
+}

@@ -1,0 +1,173 @@
+#include "ui/screens/editor/set_editor_screen.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFontMetricsF>
+#include <QLineEdit>
+#include <QMimeData>
+
+#include <exception>
+
+#include "ui/kit/dialog_card.h"
+#include "ui/kit/header_row.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/raised_button.h"
+#include "ui/kit/theme.h"
+#include "ui/screens/edit_list_screen.h"
+#include "ui/widgets/dropped_images.h"
+#include "ui/widgets/name_field.h"
+#include "ui/widgets/thumbnail_grid.h"
+#include "util/back_animation.h"
+#include "util/detached_task.h"
+#include "util/shared_preferences_utils.h"
+
+namespace {
+const QString kTitle = QStringLiteral("写真の追加・削除");
+const QString kAdd = QStringLiteral("写真を追加");
+const QString kRegister = QStringLiteral("登録");
+const QString kNotLoaded = QStringLiteral("保存されたセットを読み込めないため、保存しませんでした。");
+const QString kNotSaved = QStringLiteral("セットを保存できませんでした。");
+const QString kBack = QStringLiteral("戻る");
+
+// A button's own size for its label: the label with the toolkit's usual padding around it.
+QSizeF naturalSize(const QString& label, qreal labelPixelSize) {
+  const QFontMetricsF fm(theme::font(labelPixelSize));
+  return {qMax<qreal>(64, fm.horizontalAdvance(label) + 32), qMax<qreal>(36, fm.height() + 16)};
+}
+
+}  // namespace
+
+void showErrorDialog(Navigator* navigator, const QString& title, const QString& error) {
+  if (!navigator) return;
+  auto* dialog = new DialogCard(title, error, {DialogCard::Button{kBack}});
+  QObject::connect(dialog, &DialogCard::buttonPressed, navigator, [navigator, dialog] { navigator->removeDialog(dialog); });
+  navigator->pushDialog(dialog, false);
+}
+
+SetEditorScreen::SetEditorScreen(std::unique_ptr<SetEditorState> state, Metrics metrics, const QString& secondLabel,
+                                 QColor secondColor)
+    : Screen(theme::white),
+      state_(std::move(state)),
+      metrics_(metrics),
+      header_(new HeaderRow(kTitle, this)),
+      name_(new NameField(this)),
+      grid_(new ThumbnailGrid(this)),
+      add_(new RaisedButton(kAdd, theme::blue, theme::white, this)),
+      second_(new RaisedButton(secondLabel, secondColor, theme::white, this)),
+      register_(new RaisedButton(kRegister, theme::green, theme::white, this)) {
+  setAcceptDrops(true);
+  connect(state_.get(), &SetEditorState::changed, this, &Screen::rebuild);
+  connect(name_, &NameField::titleEdited, state_.get(), &SetEditorState::setTitle);
+  connect(grid_, &ThumbnailGrid::removeRequested, state_.get(), &SetEditorState::removePhoto);
+  connect(header_, &HeaderRow::backPressed, this, &SetEditorScreen::leave);
+  connect(add_, &QAbstractButton::clicked, this, [this] { runDetached(state_->openImageFile(this)); });
+  connect(second_, &QAbstractButton::clicked, this, [this] { secondAction(); });
+  connect(register_, &QAbstractButton::clicked, this,
+          [this] { confirm([this](QList<PhotoModelPtr> stored) { return savedList(std::move(stored)); }); });
+  // Tab goes from the field along the action row; the grid and its badges are for the mouse.
+  grid_->setFocusPolicy(Qt::NoFocus);
+  setTabOrder(name_->lineEdit(), add_);
+  setTabOrder(add_, second_);
+  setTabOrder(second_, register_);
+  runDetached(state_->initPhotoList());
+}
+
+SetEditorScreen::~SetEditorScreen() = default;
+
+void SetEditorScreen::build(qreal W, qreal H) {
+  const qreal margin = W / metrics_.marginDivisor;
+  const qreal innerW = W - 2 * margin;
+  header_->setMetrics(0, W / 30);
+  header_->setGeometry(QRectF(margin, margin, innerW, header_->height()).toRect());
+
+  const QSizeF field(W / 1.3, W / metrics_.fieldHeightDivisor);
+  name_->setMetrics(field, W / 30);
+  const qreal fieldTop = margin + header_->height();
+  name_->move(QPointF(margin + (innerW - field.width()) / 2, fieldTop).toPoint());
+  name_->setTitle(state_->title());
+
+  labelSize_ = W / 30;
+  const qreal rowHeight = naturalSize(kAdd, labelSize_).height();
+  const qreal rowTop = H - margin - metrics_.actionRowMargin - rowHeight;
+  placeActionRow(W, rowTop, margin, innerW);
+
+  const qreal gridTop = fieldTop + field.height();
+  const qreal gridBottom = rowTop - metrics_.actionRowMargin;
+  grid_->setGeometry(QRectF(margin, gridTop, innerW, qMax<qreal>(0, gridBottom - gridTop)).toRect());
+  grid_->setPaths(state_->photoPathList());
+}
+
+void SetEditorScreen::placeActionRow(qreal, qreal top, qreal innerLeft, qreal innerW) {
+  // Three buttons with equal free space before, between and after them.
+  const qreal rowLeft = innerLeft + metrics_.actionRowMargin;
+  const qreal rowW = innerW - 2 * metrics_.actionRowMargin;
+  QList<QSizeF> sizes;
+  for (RaisedButton* b : {add_, second_, register_}) sizes.append(naturalSize(b->text(), labelSize_));
+  if (metrics_.registerWidthDivisor > 0) sizes[2].setWidth(width() / metrics_.registerWidthDivisor);
+  qreal used = 0;
+  for (const QSizeF& s : sizes) used += s.width();
+  const qreal gap = qMax<qreal>(0, (rowW - used) / 4);
+  qreal x = rowLeft + gap;
+  const QList<RaisedButton*> buttons{add_, second_, register_};
+  for (int i = 0; i < 3; ++i) {
+    buttons[i]->setMetrics(sizes[i], labelSize_, false);
+    buttons[i]->move(QPointF(x, top).toPoint());
+    x += sizes[i].width() + gap;
+  }
+}
+
+void SetEditorScreen::leave() {
+  if (busy_ || left_) return;
+  left_ = true;
+  backAnimation(new EditListScreen, this);
+}
+
+void SetEditorScreen::confirm(ListChange change) {
+  // A second press while the first waits for the stored list would store the set twice.
+  if (busy_ || left_) return;
+  busy_ = true;
+  runDetached(commit(this, std::move(change)));
+}
+
+QCoro::Task<> SetEditorScreen::commit(QPointer<SetEditorScreen> self, ListChange change) {
+  auto loading = self->state_->ensureLoaded();
+  const bool loaded = co_await std::move(loading);
+  if (!self) co_return;
+  self->busy_ = false;
+  if (!loaded) {
+    showErrorDialog(self->navigator(), kNotLoaded, self->state_->loadError);
+    co_return;
+  }
+  QList<PhotoModelPtr> list;
+  try {
+    list = change(*self->state_->photoModelList);
+  } catch (const std::exception& e) {
+    showErrorDialog(self->navigator(), kNotLoaded, QString::fromUtf8(e.what()));
+    co_return;
+  }
+  self->state_->photoModelList = list;
+  self->left_ = true;
+  // The write is handed to the store before the fresh list reads it, and is not waited for.
+  runDetached(storeAndReport(std::move(list), self->navigator()));
+  backAnimation(new EditListScreen, self);
+}
+
+QCoro::Task<> SetEditorScreen::storeAndReport(QList<PhotoModelPtr> list, QPointer<Navigator> navigator) {
+  auto saving = SharedPreferencesUtil::setPhotoList(list);
+  const QString error = co_await std::move(saving);
+  if (error.isEmpty() || !navigator) co_return;
+  // Queued: a write that fails at once must not end up beneath the list that is opened next.
+  QMetaObject::invokeMethod(
+      navigator, [navigator, error] { showErrorDialog(navigator, kNotSaved, error); }, Qt::QueuedConnection);
+}
+
+void SetEditorScreen::dragEnterEvent(QDragEnterEvent* event) {
+  if (!imagePathsFromDrop(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void SetEditorScreen::dropEvent(QDropEvent* event) {
+  const QStringList paths = imagePathsFromDrop(event->mimeData());
+  if (paths.isEmpty()) return;
+  event->acceptProposedAction();
+  state_->appendPhotos(paths);
+}

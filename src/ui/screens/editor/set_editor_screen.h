@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+#include "model/photo_model.h"
+#include "ui/kit/screen.h"
+#include "ui/screens/editor/set_editor_state.h"
+
+class HeaderRow;
+class NameField;
+class Navigator;
+class RaisedButton;
+class ThumbnailGrid;
+
+// One implementation of the two set editors: header, name field, thumbnail grid and the action
+// row of "写真を追加", a second action and "登録". Image files dropped on the screen are added too.
+class SetEditorScreen : public Screen {
+  Q_OBJECT
+ public:
+  // The sizes in which the two editors differ.
+  struct Metrics {
+    qreal marginDivisor;       // outer margin W / this
+    qreal fieldHeightDivisor;  // name field W/1.3 wide and W / this high
+    qreal actionRowMargin;     // fixed units around the action row
+    qreal registerWidthDivisor = 0;  // "登録" W / this wide; 0 for its natural width
+  };
+  // A change of the stored list for a confirmed action; throws when it cannot be made.
+  using ListChange = std::function<QList<PhotoModelPtr>(QList<PhotoModelPtr> stored)>;
+
+  HeaderRow* header() const { return header_; }
+  NameField* nameField() const { return name_; }
+  ThumbnailGrid* grid() const { return grid_; }
+  RaisedButton* addButton() const { return add_; }
+  RaisedButton* secondButton() const { return second_; }
+  RaisedButton* registerButton() const { return register_; }
+  // True once the screen has been left, by a confirmed action or the back arrow.
+  bool hasLeft() const { return left_; }
+
+ protected:
+  SetEditorScreen(std::unique_ptr<SetEditorState> state, Metrics metrics, const QString& secondLabel, QColor secondColor);
+  ~SetEditorScreen() override;
+
+  SetEditorState& state() const { return *state_; }
+  void build(qreal W, qreal H) override;
+  virtual void secondAction() = 0;
+  // What "登録" makes of the stored list.
+  virtual QList<PhotoModelPtr> savedList(QList<PhotoModelPtr> stored) = 0;
+
+  // Waits for the stored list if it is still loading, then stores `change` of it without waiting
+  // for the write and opens a fresh set list. A list that cannot be loaded is never written over.
+  void confirm(ListChange change);
+  // Opens a fresh set list with the back-slide move; nothing is written.
+  void leave();
+
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  static QCoro::Task<> commit(QPointer<SetEditorScreen> self, ListChange change);
+  static QCoro::Task<> storeAndReport(QList<PhotoModelPtr> list, QPointer<Navigator> navigator);
+  void render();
+  void placeActionRow(qreal W, qreal top, qreal innerLeft, qreal innerW);
+
+  std::unique_ptr<SetEditorState> state_;
+  Metrics metrics_;
+  HeaderRow* header_;
+  NameField* name_;
+  ThumbnailGrid* grid_;
+  RaisedButton* add_;
+  RaisedButton* second_;
+  RaisedButton* register_;
+  qreal labelSize_ = 0;
+  bool busy_ = false;  // a confirmed action waits for the stored list
+  bool left_ = false;
+};
+
+// A message over whatever the navigator shows on top: a title, the error's text and "戻る".
+void showErrorDialog(Navigator* navigator, const QString& title, const QString& error);

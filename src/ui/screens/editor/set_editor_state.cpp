@@ -1,0 +1,82 @@
+#include "ui/screens/editor/set_editor_state.h"
+
+#include <QCoro/QCoroSignal>
+#include <QPointer>
+
+#include <exception>
+
+#include "platform/file_dialog.h"
+#include "util/shared_preferences_utils.h"
+
+namespace {
+
+QString errorText(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+    return QStringLiteral("unknown error");
+  }
+}
+
+}  // namespace
+
+QCoro::Task<> SetEditorState::initPhotoList() {
+  QPointer<SetEditorState> self(this);
+  loading_ = true;
+  loadError.clear();
+  std::exception_ptr error;
+  std::optional<QList<PhotoModelPtr>> loaded;
+  try {
+    auto loading = SharedPreferencesUtil::loadPhotoList();
+    loaded = co_await std::move(loading);
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (!self) co_return;
+  photoModelList = std::move(loaded);
+  loadError = error ? errorText(error) : QString();
+  if (error && loadError.isEmpty()) loadError = QStringLiteral("unknown error");
+  loading_ = false;
+  Q_EMIT loadFinished();
+}
+
+QCoro::Task<bool> SetEditorState::ensureLoaded() {
+  QPointer<SetEditorState> self(this);
+  if (loading_) {
+    auto finishing = qCoro(this, &SetEditorState::loadFinished);
+    co_await std::move(finishing);
+  }
+  if (!self) co_return false;
+  if (!photoModelList) {
+    // The store keeps no failed read, so a store file mended in the meantime is read afresh.
+    auto loading = initPhotoList();
+    co_await std::move(loading);
+  }
+  co_return self && photoModelList.has_value();
+}
+
+QCoro::Task<> SetEditorState::openImageFile(QWidget* window) {
+  QPointer<SetEditorState> self(this);
+  FileDialog* dialog = services::fileDialog();
+  if (!dialog) throw std::runtime_error("No open-file dialog is registered.");
+  auto picking = dialog->pickFile(window, QString::fromLatin1(imagesLabel), {QStringLiteral("jpg"), QStringLiteral("png")});
+  const std::optional<QString> path = co_await std::move(picking);
+  if (!self || !path) co_return;
+  appendPhotos({*path});
+}
+
+void SetEditorState::removePhoto(int index) {
+  QStringList paths = photoPathList();
+  if (index < 0 || index >= paths.size()) return;
+  paths.removeAt(index);
+  setPhotoPathList(std::move(paths));
+  Q_EMIT changed();
+}
+
+void SetEditorState::appendPhotos(const QStringList& paths) {
+  if (paths.isEmpty()) return;
+  setPhotoPathList(photoPathList() + paths);
+  Q_EMIT changed();
+}

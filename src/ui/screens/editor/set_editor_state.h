@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QStringList>
+
+#include <optional>
+
+#include "model/photo_model.h"
+
+class QWidget;
+
+// What the two set editors share: the stored sets as loaded when the editor opened, and the
+// changes to the set on screen (its name and its photo list). Emits changed() for every change
+// that asks for a redraw; typing the name asks for none.
+class SetEditorState : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr auto imagesLabel = "images";
+
+  // Every stored set as loadPhotoList delivered it; unset until the load has finished, and after
+  // a failed load.
+  std::optional<QList<PhotoModelPtr>> photoModelList;
+  // Why the last load failed; empty while it runs and after a load that succeeded.
+  QString loadError;
+  bool isLoading() const { return loading_; }
+
+  // Loads every stored set into photoModelList; nobody waits for the first load, and nothing is
+  // redrawn after it. A failure is kept in loadError.
+  QCoro::Task<> initPhotoList();
+  // The open-file dialog over `window`: a chosen path goes to the end of the list, with a redraw.
+  QCoro::Task<> openImageFile(QWidget* window);
+  // Waits for a load that is running; then loads again if the last one failed. True when
+  // photoModelList holds the stored sets.
+  QCoro::Task<bool> ensureLoaded();
+
+  // The name and the photo list of the set on screen.
+  virtual QString title() const = 0;
+  virtual void setTitle(const QString& title) = 0;
+  virtual QStringList photoPathList() const = 0;
+
+  void removePhoto(int index);
+  // Paths dropped on the editor, in their order, with one redraw.
+  void appendPhotos(const QStringList& paths);
+
+ Q_SIGNALS:
+  void changed();
+  void loadFinished();
+
+ protected:
+  virtual void setPhotoPathList(QStringList paths) = 0;
+
+ private:
+  bool loading_ = false;
+};

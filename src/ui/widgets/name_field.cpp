@@ -1,0 +1,81 @@
+#include "ui/widgets/name_field.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+
+#include "ui/kit/theme.h"
+
+namespace {
+const QString kLabel = QStringLiteral("セットの名前");
+const QString kHint = QStringLiteral("セットの名前を入力");
+const QColor kLabelColor(0, 0, 0, 0x99);
+}  // namespace
+
+NameField::NameField(QWidget* parent) : QWidget(parent), edit_(new QLineEdit(this)), label_(new QLabel(kLabel, this)) {
+  edit_->setFrame(false);
+  edit_->setAlignment(Qt::AlignCenter);
+  edit_->setAttribute(Qt::WA_MacShowFocusRect, false);
+  edit_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: rgba(0, 0, 0, 221); }"));
+  edit_->installEventFilter(this);
+  label_->setAlignment(Qt::AlignCenter);
+  label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  QPalette pal = label_->palette();
+  pal.setColor(QPalette::WindowText, kLabelColor);
+  label_->setPalette(pal);
+  setFocusProxy(edit_);
+  connect(edit_, &QLineEdit::textEdited, this, &NameField::titleEdited);
+  connect(edit_, &QLineEdit::textChanged, this, &NameField::place);
+}
+
+void NameField::setMetrics(QSizeF box, qreal textPixelSize) {
+  textPixelSize_ = textPixelSize;
+  setFixedSize(box.toSize());
+  edit_->setFont(theme::font(textPixelSize, true));
+  place();
+}
+
+void NameField::setTitle(const QString& title) {
+  if (edit_->text() == title) return;
+  edit_->setText(title);
+}
+
+bool NameField::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == edit_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) place();
+  return QWidget::eventFilter(watched, event);
+}
+
+void NameField::resizeEvent(QResizeEvent*) { place(); }
+
+void NameField::place() {
+  // The label rests in the field while it is empty and unfocused, and floats above the text
+  // otherwise; the hint shows only while the field is focused and empty.
+  const QRectF inner = QRectF(rect()).adjusted(borderWidth, borderWidth, -borderWidth, -borderWidth);
+  const bool floating = edit_->hasFocus() || !edit_->text().isEmpty();
+  const int editHeight = edit_->sizeHint().height();
+  const qreal smallLabel = qMax<qreal>(9, textPixelSize_ * 0.55);
+  const qreal labelHeight = smallLabel * 1.5;
+  const qreal contentHeight = labelHeight + editHeight;
+  const qreal top = inner.top() + qMax<qreal>(0, (inner.height() - contentHeight) / 2);
+  const QRectF editRect(inner.left() + 8, top + labelHeight, qMax<qreal>(0, inner.width() - 16), editHeight);
+  edit_->setGeometry(editRect.toRect());
+  edit_->setPlaceholderText(edit_->hasFocus() ? kHint : QString());
+  if (floating) {
+    label_->setFont(theme::font(smallLabel));
+    label_->setGeometry(QRectF(editRect.left(), top, editRect.width(), labelHeight).toRect());
+  } else {
+    label_->setFont(theme::font(textPixelSize_ * 0.8));
+    label_->setGeometry(editRect.toRect());
+  }
+}
+
+void NameField::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), theme::paleYellow);
+  // A border of exactly three units inside the box, on all four sides.
+  const QRectF r = QRectF(rect()).adjusted(borderWidth / 2.0, borderWidth / 2.0, -borderWidth / 2.0, -borderWidth / 2.0);
+  p.setPen(QPen(theme::black, borderWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(r);
+}

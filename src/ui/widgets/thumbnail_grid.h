@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QImage>
+#include <QPointer>
+#include <QStringList>
+
+class IconButton;
+class OverlayScrollBar;
+
+// One tile of the editors' grid: the photo (or the placeholder image) fitted into the tile, and
+// the remove badge on the photo's top right corner.
+class ThumbnailTile : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr qreal badgeSide = 40;
+
+  ThumbnailTile(QString path, bool exists, QWidget* parent);
+
+  // False when the file was missing as the tile was made, or could not be decoded.
+  bool showsPhoto() const { return showsPhoto_; }
+  // The file the picture is decoded from: the photo, or the placeholder image.
+  const QString& pictureFile() const { return pictureFile_; }
+  bool isDecoded() const { return !image_.isNull(); }
+  // Where the picture is drawn, in tile coordinates; empty while it is decoding.
+  QRectF pictureRect() const;
+  IconButton* badge() const { return badge_; }
+
+ Q_SIGNALS:
+  void removePressed();
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+
+ private:
+  QSize deviceBox() const;
+  void sync();
+  void showPlaceholder();
+  void placeBadge();
+  static QCoro::Task<> fetch(QPointer<ThumbnailTile> tile, QString file, QSize box);
+
+  QString path_;
+  bool showsPhoto_;
+  QString pictureFile_;
+  QImage image_;
+  QSize requestedBox_;
+  QWidget* badgeDisc_;
+  IconButton* badge_;
+};
+
+// The editors' grid of a path list: five square columns scrolled vertically (also by dragging
+// with the mouse). Tiles are made only as they come into view, and each made tile asks at once
+// whether its file exists; a missing or undecodable file shows the placeholder image.
+class ThumbnailGrid : public QAbstractScrollArea {
+  Q_OBJECT
+ public:
+  static constexpr int columns = 5;
+  static constexpr qreal tileMargin = 8;
+
+  explicit ThumbnailGrid(QWidget* parent = nullptr);
+
+  // Shows this list anew: every tile in view is made again. The scroll position is kept.
+  void setPaths(QStringList paths);
+  const QStringList& paths() const { return paths_; }
+
+  qreal cellSide() const;
+  // Tile k if it is in view, and so made.
+  ThumbnailTile* tileAt(int k) const { return tiles_.value(k); }
+  int madeTiles() const { return int(tiles_.size()); }
+  // How many tiles have been made since the grid was created.
+  quint64 tilesMadeSoFar() const { return tilesMade_; }
+
+ Q_SIGNALS:
+  void removeRequested(int index);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  void updateScrollRange();
+  void placeTiles();
+  void dropTile(ThumbnailTile* tile);
+
+  QStringList paths_;
+  QHash<int, ThumbnailTile*> tiles_;
+  OverlayScrollBar* overlayBar_;
+  quint64 tilesMade_ = 0;
+};

@@ -1,0 +1,86 @@
+#include <QDir>
+#include <QFileDialog>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "platform/file_dialog.h"
+#include "support/task_outcome.h"
+
+namespace {
+
+TEST(FileDialogFilter, OneLeadingDotIsDropped) {
+  EXPECT_EQ(fileDialogFilter(QStringLiteral("images"), {QStringLiteral("jpg"), QStringLiteral(".png")}),
+            QStringLiteral("images (*.jpg *.png)"));
+  EXPECT_EQ(fileDialogFilter(QStringLiteral("x"), {QStringLiteral("..a")}), QStringLiteral("x (*..a)"));
+}
+
+// The real dialog, offscreen: opened over a window, answered through its own API.
+class RealFileDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = services::fileDialog();
+    services::registerFileDialog();
+    window.resize(800, 600);
+    window.show();
+    QDir(photos.path()).mkdir(QStringLiteral("sub"));
+    for (const char* name : {"a.jpg", "sub/b.png"}) {
+      QFile f(photos.filePath(QString::fromLatin1(name)));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+  }
+  void TearDown() override { services::setFileDialog(previous_); }
+
+  // Starts a pick and returns the dialog that it opened.
+  QFileDialog* open(QCoro::Task<std::optional<QString>>& picking) {
+    picking = services::fileDialog()->pickFile(&window, QStringLiteral("images"), {QStringLiteral("jpg"), QStringLiteral(".png")});
+    QFileDialog* d = window.findChild<QFileDialog*>();
+    EXPECT_TRUE(d && d->isVisible());
+    return d;
+  }
+
+  QWidget window;
+  QTemporaryDir photos;
+
+ private:
+  FileDialog* previous_ = nullptr;
+};
+
+TEST_F(RealFileDialog, APickedFileArrivesACancelGivesNothingAndNothingIsWritten) {
+  const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  const QStringList before = QDir(config).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+  QCoro::Task<std::optional<QString>> picking;
+  QFileDialog* d = open(picking);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->nameFilters(), QStringList{QStringLiteral("images (*.jpg *.png)")});
+  EXPECT_EQ(d->fileMode(), QFileDialog::ExistingFile);
+  EXPECT_TRUE(d->isModal());
+  EXPECT_EQ(d->parentWidget(), &window);
+  const QUrl start = d->directoryUrl();
+  const QString chosen = photos.filePath(QStringLiteral("sub/b.png"));
+  d->setDirectory(photos.filePath(QStringLiteral("sub")));
+  d->selectFile(chosen);
+  static_cast<QDialog*>(d)->accept();
+  const auto picked = awaitOutcome(std::move(picking));
+  ASSERT_TRUE(picked.finished && !picked.failed());
+  EXPECT_EQ(picked.value, std::optional<QString>(chosen));
+  EXPECT_EQ(d->parentWidget(), nullptr);  // closing the window can never destroy it
+
+  // The next opening starts where the first did, not in the folder of the last choice.
+  d = open(picking);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->directoryUrl(), start);
+  d->reject();
+  const auto cancelled = awaitOutcome(std::move(picking));
+  ASSERT_TRUE(cancelled.finished);
+  ASSERT_TRUE(cancelled.value.has_value());
+  EXPECT_EQ(*cancelled.value, std::nullopt);
+  // Qt's dialog keeps its history and last folder in a settings file of its own unless it is
+  // kept alive; the store file must stay the only file the app writes.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QDir(config).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+  EXPECT_FALSE(QFile::exists(config + QStringLiteral("/QtProject.conf")));
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QCoro/QCoroSignal>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <deque>
+#include <optional>
+
+#include "platform/file_dialog.h"
+
+// Stands in for the open-file dialog while it lives: each request takes the next queued answer
+// (a path, or nothing for a cancel); with no answer queued, the request waits for answer().
+class FakeFileDialog final : public QObject, public FileDialog {
+  Q_OBJECT
+ public:
+  struct Request {
+    QPointer<QWidget> window;
+    QString filterLabel;
+    QStringList extensions;
+  };
+
+  FakeFileDialog() : previous_(services::fileDialog()) { services::setFileDialog(this); }
+  ~FakeFileDialog() override { services::setFileDialog(previous_); }
+
+  void queue(std::optional<QString> answer) { answers_.push_back(std::move(answer)); }
+  // Answers a request that is waiting.
+  void answer(std::optional<QString> path) { Q_EMIT answered(std::move(path)); }
+
+  QCoro::Task<std::optional<QString>> pickFile(QWidget* window, QString label, QStringList extensions) override {
+    requests.push_back({window, label, extensions});
+    if (!answers_.empty()) {
+      std::optional<QString> next = answers_.front();
+      answers_.pop_front();
+      co_return next;
+    }
+    ++waiting;
+    auto answering = qCoro(this, &FakeFileDialog::answered);
+    const std::optional<QString> path = co_await std::move(answering);
+    --waiting;
+    co_return path;
+  }
+
+  std::vector<Request> requests;
+  int waiting = 0;
+
+ Q_SIGNALS:
+  void answered(std::optional<QString> path);
+
+ private:
+  FileDialog* previous_;
+  std::deque<std::optional<QString>> answers_;
+};

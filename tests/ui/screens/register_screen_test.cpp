@@ -1,0 +1,293 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QUrl>
+
+#include "support/console_capture.h"
+#include "support/editor_fixture.h"
+
+namespace {
+
+class RegisterScreenTest : public EditorFixture {};
+
+TEST_F(RegisterScreenTest, ANewScreenIsEmptyAndLaidOutFromTheWidth) {
+  RegisterScreen* s = openRegister();
+  EXPECT_EQ(s->header()->titleLabel()->text(), QStringLiteral("写真の追加・削除"));
+  EXPECT_TRUE(s->nameField()->lineEdit()->text().isEmpty());
+  EXPECT_EQ(s->nameField()->label()->text(), QStringLiteral("セットの名前"));
+  EXPECT_EQ(s->grid()->madeTiles(), 0);
+  const QStringList labels{s->addButton()->text(), s->secondButton()->text(), s->registerButton()->text()};
+  EXPECT_EQ(labels, QStringList({"写真を追加", "写真を全て削除", "登録"}));
+  EXPECT_EQ(s->addButton()->fill(), theme::blue);
+  EXPECT_EQ(s->secondButton()->fill(), theme::red);
+  EXPECT_EQ(s->registerButton()->fill(), theme::green);
+  EXPECT_EQ(s->nameField()->size(), QSizeF(1280 / 1.3, 1280 / 8.0).toSize());
+  EXPECT_EQ(s->header()->x(), qRound(1280 / 80.0));
+  // The three buttons have equal room before, between and after them.
+  const int gap1 = s->secondButton()->x() - (s->addButton()->x() + s->addButton()->width());
+  const int gap2 = s->registerButton()->x() - (s->secondButton()->x() + s->secondButton()->width());
+  EXPECT_NEAR(gap1, gap2, 2);
+  EXPECT_NEAR(s->addButton()->x() - (16 + 8), gap1, 2);
+}
+
+TEST_F(RegisterScreenTest, TheSameFileTwiceIsSavedTwiceAsTheLastSet) {
+  writeStoreFile(storeFileFor({{"前からの", {"/old.jpg"}}}));
+  const QString a = photo("a.jpg");
+  RegisterScreen* s = openRegister();
+  type(s, QStringLiteral("旅行"));
+  dialog.queue(a);
+  dialog.queue(std::nullopt);  // a cancel changes nothing
+  dialog.queue(a);
+  for (int i = 0; i < 3; ++i) click(s->addButton());
+  ASSERT_EQ(dialog.requests.size(), 3u);
+  EXPECT_EQ(dialog.requests[0].filterLabel, QStringLiteral("images"));
+  EXPECT_EQ(dialog.requests[0].extensions, QStringList({"jpg", "png"}));
+  EXPECT_EQ(s->grid()->paths(), QStringList({a, a}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s->grid()->tileAt(1) && s->grid()->tileAt(1)->isDecoded(); }, 5000));
+  EXPECT_TRUE(s->grid()->tileAt(1)->showsPhoto());
+
+  click(s->registerButton());
+  EXPECT_EQ(savedFile(), storeFileFor({{"前からの", {"/old.jpg"}}, {"旅行", {a, a}}}));
+  EditListScreen* list = freshList();
+  ASSERT_EQ(list->list()->sets()->size(), 2);
+  EXPECT_EQ(list->list()->cardAt(1)->text(), QStringLiteral("旅行"));
+}
+
+TEST_F(RegisterScreenTest, AnEmptyNameAndNoPhotosAreSavedAsACardWithoutText) {
+  writeStoreFile(storeFileFor({{"z", {}}}));
+  click(openRegister()->registerButton());
+  EXPECT_EQ(savedFile(), storeFileFor({{"z", {}}, {"", {}}}));
+  EditListScreen* list = freshList();
+  ASSERT_NE(list->list()->cardAt(1), nullptr);
+  EXPECT_TRUE(list->list()->cardAt(1)->text().isEmpty());
+}
+
+TEST_F(RegisterScreenTest, RemoveBadgesActOnTheCurrentPositions) {
+  const QStringList paths{photo("0.jpg"), photo("1.jpg"), photo("2.jpg")};
+  RegisterScreen* s = openRegister();
+  s->registerState().appendPhotos(paths);
+  removeTile(s, 0);
+  EXPECT_EQ(s->grid()->paths(), QStringList({paths[1], paths[2]}));
+  removeTile(s, 0);
+  EXPECT_EQ(s->registerState().registration.photoPathList, QStringList{paths[2]});
+  EXPECT_EQ(s->grid()->madeTiles(), 1);
+}
+
+TEST_F(RegisterScreenTest, ClearingAllEmptiesTheGridAndKeepsTheName) {
+  RegisterScreen* s = openRegister();
+  QSignalSpy redraws(&s->registerState(), &SetEditorState::changed);
+  click(s->secondButton());  // on an empty list: a redraw and nothing else
+  EXPECT_EQ(redraws.count(), 1);
+  type(s, QStringLiteral("名前"));
+  s->registerState().appendPhotos({photo("a.jpg"), photo("b.jpg")});
+  click(s->secondButton());
+  EXPECT_TRUE(s->registerState().registration.photoPathList.isEmpty());
+  EXPECT_EQ(s->grid()->madeTiles(), 0);
+  EXPECT_EQ(s->nameField()->lineEdit()->text(), QStringLiteral("名前"));
+}
+
+TEST_F(RegisterScreenTest, TheNameCaretAndFocusSurviveRedrawsAndResizes) {
+  RegisterScreen* s = openRegister();
+  QLineEdit* field = s->nameField()->lineEdit();
+  field->setFocus();
+  type(s, QStringLiteral("ABCD"));
+  field->setCursorPosition(2);
+  QSignalSpy redraws(&s->registerState(), &SetEditorState::changed);
+  dialog.queue(photo("a.jpg"));
+  click(s->addButton());
+  field->setFocus();  // the click moved the focus to the button, as a real click does
+  EXPECT_EQ(redraws.count(), 1);
+  EXPECT_EQ(s->registerState().registration.title, QStringLiteral("ABCD"));
+  s->registerState().appendPhotos({photo("b.jpg")});
+  EXPECT_EQ(field->text(), QStringLiteral("ABCD"));
+  EXPECT_EQ(field->cursorPosition(), 2);
+  EXPECT_TRUE(field->hasFocus());
+  app->resize(QSize(800, 600));
+  EXPECT_EQ(field->text(), QStringLiteral("ABCD"));
+  EXPECT_EQ(s->nameField()->size(), QSizeF(800 / 1.3, 800 / 8.0).toSize());
+}
+
+TEST_F(RegisterScreenTest, TypingStoresEveryChangeWithoutARedraw) {
+  RegisterScreen* s = openRegister();
+  QSignalSpy redraws(&s->registerState(), &SetEditorState::changed);
+  type(s, QStringLiteral("ab"));
+  QTest::keyClick(s->nameField()->lineEdit(), Qt::Key_Backspace);
+  EXPECT_EQ(s->registerState().registration.title, QStringLiteral("a"));
+  // Enter saves nothing and leaves nothing.
+  QTest::keyClick(s->nameField()->lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(redraws.count(), 0);
+  EXPECT_EQ(app->top<RegisterScreen>(), s);
+  EXPECT_TRUE(savedFile().isNull());
+}
+
+TEST_F(RegisterScreenTest, TabMovesFromTheFieldThroughTheActionButtons) {
+  RegisterScreen* s = openRegister();
+  app->nav->window()->activateWindow();
+  s->nameField()->lineEdit()->setFocus();
+  QWidget* expected[] = {s->addButton(), s->secondButton(), s->registerButton()};
+  for (QWidget* next : expected) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), next);
+  }
+}
+
+TEST_F(RegisterScreenTest, TheBackArrowWritesNothing) {
+  writeStoreFile(storeFileFor({{"a", {}}}));
+  RegisterScreen* s = openRegister();
+  type(s, QStringLiteral("捨てる"));
+  click(s->header()->backButton());
+  EXPECT_EQ(freshList()->list()->sets()->size(), 1);
+  EXPECT_EQ(savedFile(), storeFileFor({{"a", {}}}));
+}
+
+TEST_F(RegisterScreenTest, MissingAndUndecodableFilesShowThePlaceholderUntilPutBack) {
+  const QString moved = photo("moved.jpg");
+  const QString broken = fixtures::writeBytes(QDir(photoDir.path()), QStringLiteral("broken.jpg"), "not a JPEG");
+  RegisterScreen* s = openRegister();
+  s->registerState().appendPhotos({moved, broken});
+  const auto tile = [&](int k) { return s->grid()->tileAt(k); };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tile(0)->isDecoded() && tile(1)->isDecoded(); }, 5000));
+  EXPECT_TRUE(tile(0)->showsPhoto());
+  EXPECT_FALSE(tile(1)->showsPhoto());
+  EXPECT_TRUE(tile(1)->pictureFile().endsWith(QStringLiteral("errorImage.png")));
+
+  ASSERT_TRUE(QFile::rename(moved, moved + QStringLiteral(".away")));
+  s->rebuild();
+  EXPECT_FALSE(tile(0)->showsPhoto());
+  EXPECT_EQ(s->registerState().registration.photoPathList, QStringList({moved, broken}));
+  ASSERT_TRUE(QFile::rename(moved + QStringLiteral(".away"), moved));
+  app->resize(QSize(1000, 700));
+  EXPECT_TRUE(tile(0)->showsPhoto());
+}
+
+TEST_F(RegisterScreenTest, DroppedImageFilesAreAddedInOrderWithOneRedraw) {
+  const QString a = photo("a.JPG");
+  const QString c = photo("c.png");
+  QDir(photoDir.path()).mkdir(QStringLiteral("folder.png"));
+  RegisterScreen* s = openRegister();
+  QSignalSpy redraws(&s->registerState(), &SetEditorState::changed);
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(photoDir.filePath(QStringLiteral("folder.png"))),
+                QUrl::fromLocalFile(photoDir.filePath(QStringLiteral("notes.txt"))),
+                QUrl(QStringLiteral("https://example.com/x.jpg")), QUrl::fromLocalFile(c)});
+  QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(s, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(s, &drop);
+  EXPECT_EQ(s->registerState().registration.photoPathList, QStringList({a, c}));
+  EXPECT_EQ(redraws.count(), 1);
+
+  QMimeData nothingUseful;
+  nothingUseful.setUrls({QUrl::fromLocalFile(photoDir.filePath(QStringLiteral("notes.txt")))});
+  QDragEnterEvent refused(QPoint(50, 50), Qt::CopyAction, &nothingUseful, Qt::LeftButton, Qt::NoModifier);
+  refused.ignore();
+  QApplication::sendEvent(s, &refused);
+  EXPECT_FALSE(refused.isAccepted());
+}
+
+TEST_F(RegisterScreenTest, ASavePressedDuringASlowLoadWaitsAndSavesOnce) {
+  writeStoreFile(storeFileFor({{"a", {}}}));
+  EditListScreen* list = openEditList();
+  PreferencesStore::resetForTesting();  // the editor's load reads the file again, behind the gate
+  files->readGate.close();
+  QTest::mouseClick(list->newButton(), Qt::LeftButton);
+  app->settle();
+  auto* s = app->top<RegisterScreen>();
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(s->registerState().isLoading());
+  type(s, QStringLiteral("新"));
+  click(s->registerButton());
+  click(s->registerButton());  // impatient
+  EXPECT_EQ(app->top<RegisterScreen>(), s);
+  files->readGate.open();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return app->top<EditListScreen>() && app->top<EditListScreen>() != list; }, 5000));
+  EXPECT_EQ(savedFile(), storeFileFor({{"a", {}}, {"新", {}}}));
+  EXPECT_EQ(freshList()->list()->sets()->size(), 2);
+}
+
+struct BrokenStore {
+  const char* name;
+  QByteArray file;
+  bool lookupFails = false;
+};
+
+class RegisterOverAnUnreadableStore : public EditorFixture, public ::testing::WithParamInterface<BrokenStore> {};
+
+TEST_P(RegisterOverAnUnreadableStore, NothingIsWrittenAndTheEditorKeepsItsWork) {
+  writeStoreFile(GetParam().file);
+  if (GetParam().lookupFails) system->knownFolder = {AppSupportSystem::KnownFolderStatus::invalidArgument, 0x80070057, {}};
+  RegisterScreen* s = openRegister();
+  EXPECT_FALSE(s->registerState().photoModelList.has_value());
+  type(s, QStringLiteral("大事な名前"));
+  s->registerState().appendPhotos({photo("a.jpg")});
+  click(s->registerButton());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return topDialog() != nullptr; }, 5000));
+  DialogCard* d = topDialog();
+  EXPECT_EQ(d->title()->text(), QStringLiteral("保存されたセットを読み込めないため、保存しませんでした。"));
+  ASSERT_NE(d->body(), nullptr);
+  EXPECT_FALSE(d->body()->text().isEmpty());
+  EXPECT_EQ(d->button(0)->text(), QStringLiteral("戻る"));
+  saveScreenshot(app->nav.get(), QStringLiteral("register_unreadable_%1").arg(QString::fromLatin1(GetParam().name)));
+  click(d->button(0));
+  EXPECT_EQ(app->top<RegisterScreen>(), s);
+  EXPECT_EQ(s->nameField()->lineEdit()->text(), QStringLiteral("大事な名前"));
+  EXPECT_EQ(s->grid()->paths().size(), 1);
+  EXPECT_EQ(savedFile(), GetParam().file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StoreCases, RegisterOverAnUnreadableStore,
+    ::testing::Values(BrokenStore{"NotJson", "{\"pkrmapp.photoListKey\":["},
+                      BrokenStore{"InvalidUtf8", "{\"pkrmapp.photoListKey\":[\"\xff\"]}"},
+                      BrokenStore{"SetWithoutTitle", "{\"pkrmapp.photoListKey\":[\"{\\\"photoPathList\\\":[]}\"]}"},
+                      BrokenStore{"SetNotJson", "{\"pkrmapp.photoListKey\":[\"{\"]}"},
+                      BrokenStore{"ListOfNumbers", "{\"pkrmapp.photoListKey\":[1]}"},
+                      BrokenStore{"FolderLookupFails", "{\"pkrmapp.photoListKey\":[]}", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RegisterScreenTest, AFailedWriteIsShownOverTheFreshList) {
+  RegisterScreen* s = openRegister();
+  // The store's folder becomes a file, so the write cannot replace the store file.
+  QDir(folder()).removeRecursively();
+  QFile blocker(folder());
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  ConsoleCapture console;
+  click(s->registerButton());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return topDialog() != nullptr; }, 5000));
+  EXPECT_EQ(topDialog()->title()->text(), QStringLiteral("セットを保存できませんでした。"));
+  EXPECT_TRUE(console.lines.contains(QStringLiteral("Error saving preferences to disk: ") + topDialog()->body()->text()));
+  // Beneath the dialog, the fresh list shows the memory copy, as the store keeps it.
+  auto* list = qobject_cast<EditListScreen*>(app->nav->entry(app->nav->depth() - 2));
+  ASSERT_NE(list, nullptr);
+  click(topDialog()->button(0));
+  EXPECT_EQ(app->top<EditListScreen>(), list);
+}
+
+TEST_F(RegisterScreenTest, Screenshots) {
+  for (QSize size : {QSize(1280, 720), QSize(800, 600)}) {
+    app.reset();
+    RegisterScreen* s = openRegister(size);
+    type(s, QStringLiteral("夏の旅行"));
+    QStringList paths{photo("w.jpg", {400, 300}), photo("t.jpg", {300, 400}), QStringLiteral("/nowhere/gone.jpg"),
+                      photo("s.jpg", {200, 200}), photo("x.jpg", {640, 200}), photo("y.jpg", {50, 40})};
+    s->registerState().appendPhotos(paths);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      for (int k = 0; k < paths.size(); ++k)
+        if (!s->grid()->tileAt(k) || !s->grid()->tileAt(k)->isDecoded()) return false;
+      return true;
+    }, 5000));
+    // The badge sits on the picture's top right corner.
+    for (int k = 0; k < paths.size(); ++k) {
+      ThumbnailTile* t = s->grid()->tileAt(k);
+      const QRect badge = t->badge()->parentWidget()->geometry();
+      EXPECT_TRUE(badge.intersects(t->pictureRect().toRect())) << k;
+      EXPECT_NEAR(badge.right(), t->pictureRect().right() + ThumbnailGrid::tileMargin, 2) << k;
+    }
+    saveScreenshot(app->nav.get(), QStringLiteral("register_%1x%2").arg(size.width()).arg(size.height()));
+  }
+}
+
+}  // namespace
