@@ -34,16 +34,13 @@ QCoro::Task<bool> PhotoList::checkMissingPath(PhotoModelPtr photoModel) {
   co_return missing;
 }
 
-DialogCard* PhotoList::alertMissingPath(QWidget* from) {
+void PhotoList::alertMissingPath(QWidget* from) {
   Navigator* nav = Navigator::of(from);
-  if (!nav) return nullptr;
+  if (!nav) return;
   auto* dialog = new DialogCard(kMissingText, {kBack});
-  QPointer<Navigator> stack(nav);
-  connect(dialog, &DialogCard::buttonPressed, dialog, [stack, dialog] {
-    if (stack) stack->removeDialog(dialog);
-  });
+  // The dialog lives inside the navigator, so the navigator outlives every press of its button.
+  connect(dialog, &DialogCard::buttonPressed, dialog, [nav, dialog] { nav->removeDialog(dialog); });
   nav->pushDialog(dialog, /*dismissOnOutsideClick=*/false);
-  return dialog;
 }
 
 QCoro::Task<> PhotoList::choose(QPointer<PhotoList> self, PhotoModelPtr photoModel) {

@@ -5,8 +5,6 @@
 
 #include "ui/widgets/set_list.h"
 
-class DialogCard;
-
 // The set list of the set chooser: a tap checks that every photo of the set is still on disk,
 // then starts its slide show or tells the user to mend the set.
 class PhotoList : public SetList {
@@ -20,7 +18,7 @@ class PhotoList : public SetList {
   static QCoro::Task<bool> checkMissingPath(PhotoModelPtr photoModel);
 
   // Opens the missing-photo dialog over the stack that holds `from` and returns at once.
-  static DialogCard* alertMissingPath(QWidget* from);
+  static void alertMissingPath(QWidget* from);
 
  private:
   static QCoro::Task<> choose(QPointer<PhotoList> self, PhotoModelPtr photoModel);
