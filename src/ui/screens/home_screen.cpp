@@ -6,6 +6,7 @@
 #include "ui/kit/navigator.h"
 #include "ui/kit/raised_button.h"
 #include "ui/kit/theme.h"
+#include "ui/screens/photo_list_screen.h"
 #include "util/number_format.h"
 
 namespace {
@@ -25,7 +26,7 @@ HomeScreen::HomeScreen(QWidget* parent)
   QPalette pal = heading_->palette();
   pal.setColor(QPalette::WindowText, theme::text);
   heading_->setPalette(pal);
-  // "セット一覧へ" waits for the set chooser's screen; until then it has nowhere to go.
+  connect(play_, &QAbstractButton::clicked, this, [this] { navigator()->push(new PhotoListScreen); });
   connect(edit_, &QAbstractButton::clicked, this,
           [this] { navigator()->pushNamed(QStringLiteral("edit_list_screen")); });
   connect(sample_, &QAbstractButton::clicked, this,

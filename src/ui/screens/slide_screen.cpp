@@ -2,7 +2,9 @@
 
 #include "ui/kit/navigator.h"
 #include "ui/screens/all_images_screen.h"
+#include "ui/screens/photo_list_screen.h"
 #include "ui/screens/roulette_screen.h"
+#include "util/back_animation.h"
 
 SlideScreen::SlideScreen(PhotoModelPtr model)
     : SlideShowScreen(PhotoSource::of(model),
@@ -13,5 +15,4 @@ void SlideScreen::openAllImages() { navigator()->push(new AllImagesScreen(photoM
 
 void SlideScreen::openRoulette() { navigator()->push(new RouletteScreen(photoModel)); }
 
-// The set chooser comes with its own screen; until then the back arrow only ends the show.
-void SlideScreen::goBack() {}
+void SlideScreen::goBack() { backAnimation(new PhotoListScreen, this); }

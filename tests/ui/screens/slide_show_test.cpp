@@ -10,6 +10,7 @@
 #include "ui/kit/icon_button.h"
 #include "ui/kit/photo_view.h"
 #include "ui/kit/raised_button.h"
+#include "ui/screens/photo_list_screen.h"
 #include "ui/screens/play/slide_show_state.h"
 #include "ui/screens/sample_roulette_screen.h"
 #include "ui/screens/sample_slide_screen.h"
@@ -131,9 +132,10 @@ TEST(SlideShowScreen, ShowsThePhotoOnShowAndLeadsOn) {
   EXPECT_EQ(slide->photoView()->photoPath(), QStringLiteral("/photos/0.jpg"));
   clock.advance(5000ms);
   EXPECT_EQ(slide->photoView()->photoPath(), QStringLiteral("/photos/1.jpg"));
-  slide->header()->backButton()->click();  // ends the show; nowhere else to go yet
+  slide->header()->backButton()->click();
   EXPECT_TRUE(slide->state().isStopped);
-  EXPECT_EQ(app.nav->depth(), 1);
+  EXPECT_NE(app.top<PhotoListScreen>(), nullptr);  // a fresh chooser
+  EXPECT_EQ(app.nav->depth(), 2);
 }
 
 TEST(SlideShowScreen, LayoutFollowsTheWindow) {

@@ -1,0 +1,27 @@
+#include "ui/screens/photo_list_screen.h"
+
+#include "ui/kit/header_row.h"
+#include "ui/kit/theme.h"
+#include "ui/screens/home_screen.h"
+#include "ui/widgets/photo_list.h"
+#include "util/back_animation.h"
+
+namespace {
+const QString kTitle = QStringLiteral("どのセットで遊びますか？");
+constexpr qreal kMargin = 20;  // fixed, unlike every other size here
+}  // namespace
+
+PhotoListScreen::PhotoListScreen(QWidget* parent)
+    : Screen(theme::background, parent), header_(new HeaderRow(kTitle, this)), list_(new PhotoList(this)) {
+  connect(header_, &HeaderRow::backPressed, this, [this] { backAnimation(new HomeScreen, this); });
+}
+
+void PhotoListScreen::build(qreal W, qreal H) {
+  const qreal innerW = W - 2 * kMargin;
+  header_->setMetrics(W / 30, W / 20);
+  header_->setGeometry(QRectF(kMargin, kMargin, innerW, header_->height()).toRect());
+  const qreal listTop = kMargin + header_->height() + W / 20;
+  const qreal listBottom = H - kMargin - W / 30;
+  list_->setGeometry(QRectF(kMargin, listTop, innerW, qMax<qreal>(0, listBottom - listTop)).toRect());
+  list_->build(W, H);
+}

@@ -1,0 +1,56 @@
+#include "ui/widgets/photo_list.h"
+
+#include <QPushButton>
+
+#include "platform/debug_console.h"
+#include "platform/file_existence.h"
+#include "ui/kit/dialog_card.h"
+#include "ui/kit/navigator.h"
+#include "ui/screens/slide_screen.h"
+#include "util/detached_task.h"
+
+namespace {
+const QString kExists = QStringLiteral("は存在します");
+const QString kMissing = QStringLiteral("が存在しません");
+const QString kMissingText = QStringLiteral(
+    "写真名が変更、もしくは元のフォルダから移動しています。\n「セットを作成・編集」で編集してください。");
+const QString kBack = QStringLiteral("戻る");
+}  // namespace
+
+// Each tap runs its own check; the list stays usable while the checks run.
+PhotoList::PhotoList(QWidget* parent)
+    : SetList([this](PhotoModelPtr photoModel, int) { runDetached(choose(this, std::move(photoModel))); }, parent) {}
+
+QCoro::Task<bool> PhotoList::checkMissingPath(PhotoModelPtr photoModel) {
+  bool missing = false;
+  // A copy of the paths, so the check reads the set as it was when the tap came.
+  const QStringList paths = photoModel->photoPathList;
+  for (const QString& path : paths) {
+    QCoro::Task<bool> asking = fileExistsAsync(path);
+    const bool exists = co_await std::move(asking);
+    debug_console::print(path + (exists ? kExists : kMissing));
+    if (!exists) missing = true;
+  }
+  co_return missing;
+}
+
+void PhotoList::alertMissingPath(QWidget* from) {
+  Navigator* nav = Navigator::of(from);
+  if (!nav) return;
+  auto* dialog = new DialogCard(kMissingText, {kBack});
+  // The dialog lives inside the navigator, so the navigator outlives every press of its button.
+  connect(dialog, &DialogCard::buttonPressed, dialog, [nav, dialog] { nav->removeDialog(dialog); });
+  nav->pushDialog(dialog, /*dismissOnOutsideClick=*/false);
+}
+
+QCoro::Task<> PhotoList::choose(QPointer<PhotoList> self, PhotoModelPtr photoModel) {
+  QCoro::Task<bool> checking = checkMissingPath(photoModel);
+  const bool missing = co_await std::move(checking);
+  // The chooser may have gone while the files were tested; then there is nowhere to act.
+  if (!self) co_return;
+  if (missing) {
+    alertMissingPath(self);
+    co_return;
+  }
+  if (Navigator* nav = Navigator::of(self)) nav->push(new SlideScreen(std::move(photoModel)));
+}
