@@ -2,6 +2,7 @@
 
 #include <QCoro/QCoroSignal>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPointer>
 
 namespace {
@@ -17,7 +18,10 @@ class NativeFileDialog final : public FileDialog {
     // Each opening starts where the first did, not in the folder of the last choice.
     dialog->setDirectoryUrl(startFolder_);
     dialog->setHistory({});
+    // The name typed or chosen last time must not stay in the field: Qt keeps it, and selectFile()
+    // cannot empty it.
     dialog->selectFile(QString());
+    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->clear();
     dialog->setNameFilter(fileDialogFilter(filterLabel, extensions));
     QWidget* owner = window ? window->window() : nullptr;
     dialog->setParent(owner, dialog->windowFlags());
@@ -26,6 +30,9 @@ class NativeFileDialog final : public FileDialog {
     // The dialog is waited for without a nested event loop, so the screens keep running.
     const int result = co_await qCoro(dialog, &QFileDialog::finished);
     const QStringList chosen = dialog->selectedFiles();
+    // A completion list still open over the file name closes with the dialog.
+    for (QWidget* popup : dialog->findChildren<QWidget*>())
+      if (popup->isWindow() && popup->isVisible()) popup->hide();
     // Kept apart from the window, so closing the window never destroys it.
     dialog->setParent(nullptr, dialog->windowFlags());
     if (result != QDialog::Accepted || chosen.isEmpty()) co_return std::nullopt;

@@ -7,15 +7,20 @@
 
 #include "platform/debug_console.h"
 
-// Line written for an error that escapes a task nobody waits for.
-inline QString unhandledErrorLine(const std::exception_ptr& error) {
+// The text of an error caught as an exception_ptr.
+inline QString errorText(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
   } catch (const std::exception& e) {
-    return QStringLiteral("Unhandled error: ") + QString::fromUtf8(e.what());
+    return QString::fromUtf8(e.what());
   } catch (...) {
-    return QStringLiteral("Unhandled error: unknown");
+    return QStringLiteral("unknown");
   }
+}
+
+// Line written for an error that escapes a task nobody waits for.
+inline QString unhandledErrorLine(const std::exception_ptr& error) {
+  return QStringLiteral("Unhandled error: ") + errorText(error);
 }
 
 // Runs a task that nobody awaits. An error escaping it goes to the debug console, the way an

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,9 +69,22 @@ TEST_F(RealFileDialog, APickedFileArrivesACancelGivesNothingAndNothingIsWritten)
   EXPECT_EQ(d->parentWidget(), nullptr);  // closing the window can never destroy it
 
   // The next opening starts where the first did, not in the folder of the last choice.
+  // It also starts with an empty name field, so a name typed now is not added to the last one.
   d = open(picking);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->directoryUrl(), start);
+  auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(name, nullptr);
+  EXPECT_TRUE(name->text().isEmpty());
+  d->setDirectory(photos.path());
+  QTest::keyClicks(name, QStringLiteral("a.jpg"));
+  static_cast<QDialog*>(d)->accept();
+  const auto typed = awaitOutcome(std::move(picking));
+  ASSERT_TRUE(typed.value.has_value());
+  EXPECT_EQ(*typed.value, std::optional<QString>(photos.filePath(QStringLiteral("a.jpg"))));
+
+  d = open(picking);
+  ASSERT_NE(d, nullptr);
   d->reject();
   const auto cancelled = awaitOutcome(std::move(picking));
   ASSERT_TRUE(cancelled.finished);

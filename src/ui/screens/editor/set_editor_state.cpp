@@ -6,21 +6,8 @@
 #include <exception>
 
 #include "platform/file_dialog.h"
+#include "util/detached_task.h"
 #include "util/shared_preferences_utils.h"
-
-namespace {
-
-QString errorText(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
-
-}  // namespace
 
 QCoro::Task<> SetEditorState::initPhotoList() {
   QPointer<SetEditorState> self(this);
@@ -37,7 +24,6 @@ QCoro::Task<> SetEditorState::initPhotoList() {
   if (!self) co_return;
   photoModelList = std::move(loaded);
   loadError = error ? errorText(error) : QString();
-  if (error && loadError.isEmpty()) loadError = QStringLiteral("unknown error");
   loading_ = false;
   Q_EMIT loadFinished();
 }
