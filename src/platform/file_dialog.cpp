@@ -1,6 +1,8 @@
 #include "platform/file_dialog.h"
 
 #include <QCoro/QCoroSignal>
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
@@ -31,8 +33,8 @@ class NativeFileDialog final : public FileDialog {
     const int result = co_await qCoro(dialog, &QFileDialog::finished);
     const QStringList chosen = dialog->selectedFiles();
     // A completion list still open over the file name closes with the dialog.
-    for (QWidget* popup : dialog->findChildren<QWidget*>())
-      if (popup->isWindow() && popup->isVisible()) popup->hide();
+    for (QCompleter* completer : dialog->findChildren<QCompleter*>())
+      if (QWidget* popup = completer->popup(); popup && popup->isVisible()) popup->hide();
     // Kept apart from the window, so closing the window never destroys it.
     dialog->setParent(nullptr, dialog->windowFlags());
     if (result != QDialog::Accepted || chosen.isEmpty()) co_return std::nullopt;
