@@ -22,6 +22,13 @@
 
 namespace {
 
+// Registers one of the app's font files; the families it brought, none when it failed.
+QStringList addFont(const char* file) {
+  const int id = QFontDatabase::addApplicationFont(assets::resolve(QString::fromLatin1(file)));
+  if (id < 0) debug_console::print(QStringLiteral("Font could not be loaded: ") + QString::fromLatin1(file));
+  return id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+}
+
 // The main window: F11 toggles full screen (the game often runs on a television), Escape leaves it.
 class MainWindow : public QWidget {
  public:
@@ -48,11 +55,20 @@ class MainWindow : public QWidget {
 }  // namespace
 
 void MyApp::applyTheme(QApplication& app) {
-  for (const char* file : {"assets/fonts/NotoSansJP_400Regular.ttf", "assets/fonts/NotoSansJP_900Black.ttf"}) {
-    if (QFontDatabase::addApplicationFont(assets::resolve(QString::fromLatin1(file))) < 0)
-      debug_console::print(QStringLiteral("Font could not be loaded: ") + QString::fromLatin1(file));
+  const QStringList regular = addFont("assets/fonts/NotoSansJP_400Regular.ttf");
+  const QStringList black = addFont("assets/fonts/NotoSansJP_900Black.ttf");
+  // The Black file is reached through a family that only it registered where there is one, and
+  // otherwise through weight 900 of the family it shares with the regular file.
+  const QString regularFamily = regular.value(0, QStringLiteral("Noto Sans JP"));
+  QString heavyFamily = black.value(0, regularFamily);
+  for (const QString& family : black) {
+    if (!regular.contains(family)) {
+      heavyFamily = family;
+      break;
+    }
   }
-  QFont::insertSubstitution(QString::fromLatin1(fontFamily), QStringLiteral("Noto Sans JP"));
+  QFont::insertSubstitution(QString::fromLatin1(fontFamily), regularFamily);
+  theme::setFontFamilies(QString::fromLatin1(fontFamily), heavyFamily == regularFamily ? QString::fromLatin1(fontFamily) : heavyFamily);
   app.setFont(theme::font(14));
   app.setApplicationName(QStringLiteral("PikarimoRoulette"));
   app.setApplicationDisplayName(QString::fromUtf8(title));

@@ -22,4 +22,9 @@ inline const QColor disabledText{0, 0, 0, 0x61};
 // The app font at a pixel size that may be fractional; `heavy` asks for weight 900.
 QFont font(qreal pixelSize, bool heavy = false);
 
+// The families that the regular and the Black font file registered. Some font databases give
+// the Black file a family of its own ("Noto Sans JP Black" by its legacy name, as on Windows),
+// where weight 900 of the regular family would only embolden the regular file.
+void setFontFamilies(const QString& regular, const QString& heavy);
+
 }  // namespace theme
