@@ -1,5 +1,5 @@
 // The folder lookup's system calls on Windows: a thin adapter from Qt's strings to the Win32 layer.
-#include <winerror.h>
+#include <windows.h>
 
 #include "platform/app_support_folder.h"
 #include "platform/win32/app_support.h"
