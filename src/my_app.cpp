@@ -59,16 +59,9 @@ void MyApp::applyTheme(QApplication& app) {
   const QStringList black = addFont("assets/fonts/NotoSansJP_900Black.ttf");
   // The Black file is reached through a family that only it registered where there is one, and
   // otherwise through weight 900 of the family it shares with the regular file.
-  const QString regularFamily = regular.value(0, QStringLiteral("Noto Sans JP"));
-  QString heavyFamily = black.value(0, regularFamily);
-  for (const QString& family : black) {
-    if (!regular.contains(family)) {
-      heavyFamily = family;
-      break;
-    }
-  }
-  QFont::insertSubstitution(QString::fromLatin1(fontFamily), regularFamily);
-  theme::setFontFamilies(QString::fromLatin1(fontFamily), heavyFamily == regularFamily ? QString::fromLatin1(fontFamily) : heavyFamily);
+  QFont::insertSubstitution(QString::fromLatin1(fontFamily), regular.value(0, QStringLiteral("Noto Sans JP")));
+  theme::setFontFamilies(QString::fromLatin1(fontFamily),
+                         theme::familyOnlyIn(black, regular).value_or(QString::fromLatin1(fontFamily)));
   app.setFont(theme::font(14));
   app.setApplicationName(QStringLiteral("PikarimoRoulette"));
   app.setApplicationDisplayName(QString::fromUtf8(title));

@@ -20,6 +20,13 @@ Families& families() {
 
 void setFontFamilies(const QString& regular, const QString& heavy) { families() = {regular, heavy}; }
 
+std::optional<QString> familyOnlyIn(const QStringList& black, const QStringList& regular) {
+  for (const QString& family : black) {
+    if (!regular.contains(family)) return family;
+  }
+  return std::nullopt;
+}
+
 QFont font(qreal pixelSize, bool heavy) {
   QFont f(heavy ? families().heavy : families().regular);
   // Point sizes keep the fraction that a pixel size would round away.

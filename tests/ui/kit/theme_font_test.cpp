@@ -3,7 +3,10 @@
 #include <QLabel>
 #include <QRawFont>
 
+#include <optional>
+
 #include "platform/assets.h"
+#include "support/qt_printers.h"
 #include "ui/kit/header_row.h"
 #include "ui/kit/theme.h"
 
@@ -27,6 +30,24 @@ TEST(ThemeFont, AHeavyTitleIsRenderedByTheBlackFileAndOtherTextByTheRegularOne) 
     EXPECT_EQ(renderingFile(theme::font(size, true)), QStringLiteral("NotoSansJP_900Black.ttf")) << size;
     EXPECT_EQ(renderingFile(theme::font(size)), QStringLiteral("NotoSansJP_400Regular.ttf")) << size;
   }
+}
+
+TEST(ThemeFont, TheBlackFileIsReachedByAFamilyOfItsOwnWhereItHasOne) {
+  struct Case {
+    const char* fontDatabase;
+    QStringList regular;
+    QStringList black;
+    std::optional<QString> heavyFamily;
+  };
+  const QString typographic = QStringLiteral("Noto Sans JP");
+  const QString legacy = QStringLiteral("Noto Sans JP Black");
+  const Case cases[] = {
+      {"both names (fontconfig)", {typographic}, {typographic, legacy}, legacy},
+      {"legacy names (GDI)", {typographic}, {legacy}, legacy},
+      {"typographic names only: weight 900 picks the file", {typographic}, {typographic}, std::nullopt},
+      {"the Black file failed to load", {typographic}, {}, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(theme::familyOnlyIn(c.black, c.regular), c.heavyFamily) << c.fontDatabase;
 }
 
 }  // namespace
