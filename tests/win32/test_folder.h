@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <filesystem>
 #include <string>
 
 // A fresh folder under the system's temporary folder, removed with all it holds at the end.
@@ -15,10 +14,7 @@ class TestFolder {
             std::to_wstring(++count_);
     CreateDirectoryW(path_.c_str(), nullptr);
   }
-  ~TestFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(L"\\\\?\\" + path_, ignored);
-  }
+  ~TestFolder() { removeAll(L"\\\\?\\" + path_); }
   TestFolder(const TestFolder&) = delete;
   TestFolder& operator=(const TestFolder&) = delete;
 
@@ -30,6 +26,27 @@ class TestFolder {
   }
 
  private:
+  // Removes a folder with all it holds, through extended-length paths, which the standard
+  // library's remove_all does not keep to here.
+  static void removeAll(const std::wstring& folder) {
+    WIN32_FIND_DATAW entry;
+    const HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+    if (find != INVALID_HANDLE_VALUE) {
+      do {
+        const std::wstring name = entry.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const std::wstring path = folder + L"\\" + name;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+          removeAll(path);
+        } else {
+          DeleteFileW(path.c_str());
+        }
+      } while (FindNextFileW(find, &entry));
+      FindClose(find);
+    }
+    RemoveDirectoryW(folder.c_str());
+  }
+
   static inline int count_ = 0;
   std::wstring path_;
 };
