@@ -23,6 +23,13 @@
 
 namespace {
 
+// Registers one of the app's font files; the families it brought, none when it failed.
+QStringList addFont(const char* file) {
+  const int id = QFontDatabase::addApplicationFont(assets::resolve(QString::fromLatin1(file)));
+  if (id < 0) debug_console::print(QStringLiteral("Font could not be loaded: ") + QString::fromLatin1(file));
+  return id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+}
+
 // The main window: F11 toggles full screen (the game often runs on a television), Escape leaves it.
 class MainWindow : public QWidget {
  public:
@@ -49,11 +56,13 @@ class MainWindow : public QWidget {
 }  // namespace
 
 void MyApp::applyTheme(QApplication& app) {
-  for (const char* file : {"assets/fonts/NotoSansJP_400Regular.ttf", "assets/fonts/NotoSansJP_900Black.ttf"}) {
-    if (QFontDatabase::addApplicationFont(assets::resolve(QString::fromLatin1(file))) < 0)
-      debug_console::print(QStringLiteral("Font could not be loaded: ") + QString::fromLatin1(file));
-  }
-  QFont::insertSubstitution(QString::fromLatin1(fontFamily), QStringLiteral("Noto Sans JP"));
+  const QStringList regular = addFont("assets/fonts/NotoSansJP_400Regular.ttf");
+  const QStringList black = addFont("assets/fonts/NotoSansJP_900Black.ttf");
+  // The Black file is reached through a family that only it registered where there is one, and
+  // otherwise through weight 900 of the family it shares with the regular file.
+  QFont::insertSubstitution(QString::fromLatin1(fontFamily), regular.value(0, QStringLiteral("Noto Sans JP")));
+  theme::setFontFamilies(QString::fromLatin1(fontFamily),
+                         theme::familyOnlyIn(black, regular).value_or(QString::fromLatin1(fontFamily)));
   app.setFont(theme::font(14));
   app.setApplicationName(QStringLiteral("PikarimoRoulette"));
   app.setApplicationDisplayName(QString::fromUtf8(title));

@@ -1,6 +1,5 @@
 #include "platform/app_support_folder.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -73,8 +72,11 @@ std::optional<QString> AppSupportFolder::lookUp() {
   const QString folder = joinPath(known.path, subFolder);
 
   // Longer paths cannot be created with the classic path limit, so they are left to the caller.
-  if (folder.size() <= maxCreatablePath && !QFileInfo(folder).isDir() && !QDir().mkpath(folder))
-    throw AppSupportFolderError(QStringLiteral("Could not create the folder \"%1\".").arg(folder).toStdString());
+  if (folder.size() <= maxCreatablePath && !QFileInfo(folder).isDir()) {
+    if (const std::uint32_t error = system_->createFolder(folder))
+      throw AppSupportFolderError(
+          QStringLiteral("Could not create the folder \"%1\" (error %2).").arg(folder, hexCode(error)).toStdString());
+  }
   return folder;
 }
 

@@ -27,6 +27,9 @@ class AppSupportSystem {
   // (language and code page, e.g. "040904e4"); nothing when there is none.
   virtual std::optional<QString> versionString(const QString& executable, const QString& block,
                                                const QString& name) = 0;
+  // Creates the folder with every missing folder above it: 0 when it is there afterwards, else
+  // the system's error code.
+  virtual std::uint32_t createFolder(const QString& folder) = 0;
 };
 
 // The platform's own answers: Win32 on Windows, the XDG data folder elsewhere.

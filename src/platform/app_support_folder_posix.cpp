@@ -5,6 +5,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <filesystem>
+#include <system_error>
+
 #include "platform/app_support_folder.h"
 #include "platform/app_version_names.h"
 
@@ -34,6 +37,12 @@ class XdgAppSupportSystem final : public AppSupportSystem {
     if (name == QLatin1String("CompanyName")) return QString::fromUtf8(app_version_names::company);
     if (name == QLatin1String("ProductName")) return QString::fromUtf8(app_version_names::product);
     return std::nullopt;
+  }
+
+  std::uint32_t createFolder(const QString& folder) override {
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(folder.toStdU16String()), error);
+    return static_cast<std::uint32_t>(error.value());
   }
 };
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #ifdef Q_OS_WIN
-#include <windows.h>
+#include "platform/win32/debugger_output.h"
 #endif
 
 namespace debug_console {
@@ -13,6 +13,8 @@ Sink& sink() {
   return s;
 }
 }  // namespace
+
+std::u16string debuggerText(const QString& line) { return (line + QLatin1Char('\n')).toStdU16String(); }
 
 void print(const QString& line) {
   if (sink()) {
@@ -24,7 +26,8 @@ void print(const QString& line) {
   std::fputc('\n', stderr);
   std::fflush(stderr);
 #ifdef Q_OS_WIN
-  OutputDebugStringW(reinterpret_cast<LPCWSTR>((line + u'\n').utf16()));
+  const std::u16string text = debuggerText(line);
+  win32::writeDebuggerOutput(std::wstring(text.begin(), text.end()));
 #endif
 }
 

@@ -142,4 +142,19 @@ TEST_F(AppSupportFolderTest, AFileInThePlaceOfTheFolderFailsTheLookup) {
   EXPECT_EQ(lookUp(), blocker.fileName());
 }
 
+TEST(PlatformAppSupportSystem, CreatesMissingParentsAndReportsAFileInTheWay) {
+  QTemporaryDir temp;
+  const std::unique_ptr<AppSupportSystem> system = makePlatformAppSupportSystem();
+  const QString folder = temp.path() + QStringLiteral("/Roaming/Pikarimo/PikarimoRoulette");
+  EXPECT_EQ(system->createFolder(folder), 0u);
+  EXPECT_TRUE(QFileInfo(folder).isDir());
+  EXPECT_EQ(system->createFolder(folder), 0u);
+
+  QFile blocker(temp.path() + QStringLiteral("/file"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  EXPECT_NE(system->createFolder(blocker.fileName()), 0u);
+  EXPECT_NE(system->createFolder(blocker.fileName() + QStringLiteral("/below")), 0u);
+}
+
 }  // namespace

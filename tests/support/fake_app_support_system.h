@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QString>
 
 #include <map>
@@ -33,4 +34,5 @@ class FakeAppSupportSystem final : public AppSupportSystem {
     if (found == versionStrings.end()) return std::nullopt;
     return found->second;
   }
+  std::uint32_t createFolder(const QString& folder) override { return QDir().mkpath(folder) ? 0 : 1; }
 };

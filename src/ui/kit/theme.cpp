@@ -7,8 +7,28 @@
 
 namespace theme {
 
+namespace {
+struct Families {
+  QString regular = QString::fromLatin1(MyApp::fontFamily);
+  QString heavy = QString::fromLatin1(MyApp::fontFamily);
+};
+Families& families() {
+  static Families f;
+  return f;
+}
+}  // namespace
+
+void setFontFamilies(const QString& regular, const QString& heavy) { families() = {regular, heavy}; }
+
+std::optional<QString> familyOnlyIn(const QStringList& black, const QStringList& regular) {
+  for (const QString& family : black) {
+    if (!regular.contains(family)) return family;
+  }
+  return std::nullopt;
+}
+
 QFont font(qreal pixelSize, bool heavy) {
-  QFont f(QString::fromLatin1(MyApp::fontFamily));
+  QFont f(heavy ? families().heavy : families().regular);
   // Point sizes keep the fraction that a pixel size would round away.
   const QScreen* screen = QGuiApplication::primaryScreen();
   const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96.0;

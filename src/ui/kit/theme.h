@@ -2,6 +2,9 @@
 
 #include <QColor>
 #include <QFont>
+#include <QStringList>
+
+#include <optional>
 
 // The light theme's colours: the toolkit palette's primary shades and the app's one own colour.
 namespace theme {
@@ -21,5 +24,12 @@ inline const QColor disabledText{0, 0, 0, 0x61};
 
 // The app font at a pixel size that may be fractional; `heavy` asks for weight 900.
 QFont font(qreal pixelSize, bool heavy = false);
+
+// The families that the regular and the Black font file registered. Some font databases give
+// the Black file a family of its own ("Noto Sans JP Black" by its legacy name, as on Windows),
+// where weight 900 of the regular family would only embolden the regular file.
+void setFontFamilies(const QString& regular, const QString& heavy);
+// Of the families the Black file registered, the first that the regular file did not register.
+std::optional<QString> familyOnlyIn(const QStringList& black, const QStringList& regular);
 
 }  // namespace theme

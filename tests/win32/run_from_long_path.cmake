@@ -1,0 +1,16 @@
+# Copies EXECUTABLE into a folder whose path is well over 260 characters and runs the cases in
+# FILTER from there under Wine.
+set(folder ${DEEP})
+foreach(part a b c d e f)
+  string(REPEAT ${part} 50 name)
+  string(APPEND folder /${name})
+endforeach()
+file(REMOVE_RECURSE ${DEEP})
+file(MAKE_DIRECTORY ${folder})
+file(COPY ${EXECUTABLE} DESTINATION ${folder})
+cmake_path(GET EXECUTABLE FILENAME name)
+execute_process(COMMAND wine ${folder}/${name} --gtest_filter=${FILTER} RESULT_VARIABLE result)
+file(REMOVE_RECURSE ${DEEP})
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the run from a long path failed: ${result}")
+endif()
