@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
   bool saved = false;
   [](QStringList paths, bool& saved) -> QCoro::Task<> {
     QList<PhotoModelPtr> sets{std::make_shared<PhotoModel>(QStringLiteral("1000枚"), paths)};
-    QCoro::Task<> saving = SharedPreferencesUtil::setPhotoList(sets);
+    auto saving = SharedPreferencesUtil::setPhotoList(sets);
     co_await std::move(saving);
     saved = true;
   }(paths, saved);
