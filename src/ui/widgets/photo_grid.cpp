@@ -4,31 +4,23 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QSet>
-#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/image_loader.h"
+#include "ui/kit/floating_scroll_bar.h"
 #include "ui/kit/photo_view.h"
 #include "util/detached_task.h"
 #include "util/my_custom_scroll_behavior.h"
 
-PhotoGrid::PhotoGrid(QWidget* parent) : QAbstractScrollArea(parent), overlayBar_(new QScrollBar(Qt::Vertical, this)) {
+PhotoGrid::PhotoGrid(QWidget* parent) : QAbstractScrollArea(parent) {
   setFrameShape(QFrame::NoFrame);
   viewport()->setAutoFillBackground(false);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // The cells take the whole width, so the scroll bar floats over the right edge instead of
   // narrowing the grid.
-  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  overlayBar_->hide();
-  QScrollBar* bar = verticalScrollBar();
-  connect(bar, &QScrollBar::rangeChanged, overlayBar_, [this](int min, int max) {
-    overlayBar_->setRange(min, max);
-    overlayBar_->setVisible(max > min);
-  });
-  connect(bar, &QScrollBar::valueChanged, overlayBar_, &QScrollBar::setValue);
-  connect(overlayBar_, &QScrollBar::valueChanged, bar, &QScrollBar::setValue);
+  overlayBar_ = new FloatingScrollBar(this);
   MyCustomScrollBehavior::apply(this);
 }
 
@@ -82,16 +74,11 @@ void PhotoGrid::updateScrollRange() {
   bar->setRange(0, std::max(0, contentHeight - viewport()->height()));
   bar->setPageStep(viewport()->height());
   bar->setSingleStep(std::max(1, int(cellSide() / 4)));
-  overlayBar_->setPageStep(bar->pageStep());
-  overlayBar_->setSingleStep(bar->singleStep());
+  overlayBar_->syncSteps();
 }
 
 void PhotoGrid::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
-  const QRect area = viewport()->geometry();
-  const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, overlayBar_);
-  overlayBar_->setGeometry(area.right() + 1 - barWidth, area.top(), barWidth, area.height());
-  overlayBar_->raise();
   updateScrollRange();
 }
 
