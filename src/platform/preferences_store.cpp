@@ -89,8 +89,12 @@ QCoro::Task<StoreContent> readStoreContent() {
   // with every compiler the app is built with.
   const std::shared_ptr<PreferencesFileAccess> access = fileAccess();
   const QString file = *path;
-  QFuture<ReadOutcome> reading = onFileThread([access, file] { return readAndDecode(*access, file); });
-  ReadOutcome outcome = co_await reading;
+  // Handed over by pointer: a future gives out copies of its result, and copying a large store
+  // on the UI thread would stall the window as long as decoding it there did.
+  QFuture<std::shared_ptr<ReadOutcome>> reading =
+      onFileThread([access, file] { return std::make_shared<ReadOutcome>(readAndDecode(*access, file)); });
+  const std::shared_ptr<ReadOutcome> read = co_await reading;
+  ReadOutcome& outcome = *read;
   if (!outcome.readError.isEmpty())
     throw PreferencesStoreError(QStringLiteral("Could not read \"%1\": %2").arg(*path, outcome.readError).toStdString());
   if (!outcome.decodeError.isEmpty())

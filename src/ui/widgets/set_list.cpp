@@ -2,6 +2,9 @@
 
 #include <QLabel>
 #include <QScrollBar>
+#include <QThreadPool>
+
+#include <utility>
 
 #include "ui/kit/card.h"
 #include "ui/kit/floating_scroll_bar.h"
@@ -13,6 +16,14 @@
 namespace {
 constexpr int kCardMargin = 4;  // room for the card's shadow inside its row
 constexpr qreal kElevation = 5;
+
+// A thousand sets hold tens of thousands of path texts, and freeing them all would hold up the UI
+// thread for milliseconds at every rebuild of every set list on the stack.
+void releaseOffUiThread(std::optional<QList<PhotoModelPtr>> sets) {
+  if (!sets || sets->isEmpty()) return;
+  QThreadPool::globalInstance()->start([sets = std::move(sets)]() mutable { sets.reset(); });
+}
+
 }  // namespace
 
 const QString SetList::failureText = QStringLiteral("保存されたセットを読み込めませんでした");
@@ -63,10 +74,11 @@ QCoro::Task<> SetList::read(QPointer<SetList> self, quint64 generation) {
 }
 
 void SetList::show(std::optional<QList<PhotoModelPtr>> outcome, bool failed) {
-  sets_ = std::move(outcome);
+  std::optional<QList<PhotoModelPtr>> previous = std::exchange(sets_, std::move(outcome));
   failureLine_->setVisible(failed);
   qDeleteAll(cards_);
   cards_.clear();
+  releaseOffUiThread(std::move(previous));
   updateScrollRange();
   placeCards();
   Q_EMIT loaded();
