@@ -104,8 +104,10 @@ void SdlMixer::startOpening() {
     opening->finished = true;
     if (opening->abandoned) {
       if (opened.open) sdl_output::close();
+      sdl_output::endThread();
       return;
     }
+    sdl_output::endThread();
     opening->opened = std::move(opened);
     opening->finishedChanged.notify_all();
     // Posted under the lock: close() abandons the opening under it before it lets the relay go.

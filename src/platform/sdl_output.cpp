@@ -77,6 +77,11 @@ Opened open(const DeviceOpener& openDevice) {
   return opened;
 }
 
+void endThread() {
+  // SDL keeps its error text per thread and frees it only for threads it made itself.
+  SDL_TLSCleanup();
+}
+
 void close() {
   Mix_HaltChannel(-1);
   Mix_CloseAudio();  // joins the audio thread and drops every probe still registered

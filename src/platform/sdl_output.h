@@ -23,6 +23,8 @@ struct Opened {
 
 // Opens the device, falling back to SDL's dummy driver, then loads the MP3 decoder. Any thread.
 Opened open(const DeviceOpener& openDevice);
+// Frees what SDL keeps for the calling thread; the last call on a thread that SDL did not make.
+void endThread();
 // Closes what open() opened. Any thread, but not while the mixer's sounds are in use elsewhere.
 void close();
 
