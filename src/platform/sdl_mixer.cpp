@@ -98,7 +98,7 @@ void SdlMixer::startOpening() {
   Q_UNUSED(postRoutineAdded);
 
   openingThread_ = std::thread([opening = opening_, opener = openDevice_, relay = relay_.get(),
-                                weak = weak_from_this()]() mutable {
+                                weak = weak_from_this()] {
     sdl_output::Opened opened = sdl_output::open(opener);
     const std::lock_guard lock(opening->mutex);
     opening->finished = true;
