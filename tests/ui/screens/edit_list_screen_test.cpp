@@ -94,6 +94,8 @@ TEST_F(EditListScreenTest, AStoreThatCannotBeReadSaysSoInPlaceOfTheCards) {
     EXPECT_EQ(storeFileBytes(), file);
   }
   saveScreenshot(app->nav.get(), QStringLiteral("edit_list_unreadable_1280x720"));
+  EXPECT_TRUE(open(QSize(640, 400))->list()->failureLine()->isVisible());  // the smallest window
+  saveScreenshot(app->nav.get(), QStringLiteral("edit_list_unreadable_640x400"));
 }
 
 TEST_F(EditListScreenTest, AMendedStoreShowsItsCardsAtTheNextBuild) {
