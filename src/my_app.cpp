@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <functional>
+
 #include "platform/assets.h"
 #include "platform/debug_console.h"
 #include "platform/file_dialog.h"
@@ -51,6 +53,27 @@ class MainWindow : public QWidget {
 
  private:
   Navigator* navigator_;
+};
+
+// Calls `then` once, right after the first paint of any widget of `window`.
+class FirstPaint : public QObject {
+ public:
+  FirstPaint(QWidget* window, std::function<void()> then) : QObject(window), window_(window), then_(std::move(then)) {
+    qApp->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == window_) {
+      qApp->removeEventFilter(this);
+      QTimer::singleShot(0, window_, then_);  // after the paint, not inside it
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  std::function<void()> then_;
 };
 
 }  // namespace
@@ -113,8 +136,8 @@ QWidget* MyApp::start(QApplication& app) {
   registerServices(platformServices());
   applyTheme(app);
   QWidget* window = createWindow();
+  // Probing for a sound card takes a moment even off the UI thread; the home screen comes first.
+  new FirstPaint(window, [] { openSoundOutput(); });
   window->show();
-  // Opening the sound output can take a moment; the home screen comes first.
-  QTimer::singleShot(0, &app, [] { openSoundOutput(); });
   return window;
 }

@@ -34,3 +34,19 @@ PhotoModel PhotoModel::fromJson(const ordered_json& json) {
   }
   return model;
 }
+
+QList<PhotoModelPtr> decodePhotoModels(const QStringList& texts) {
+  QList<PhotoModelPtr> photoModels;
+  photoModels.reserve(texts.size());
+  for (const QString& text : texts)
+    photoModels.append(std::make_shared<PhotoModel>(PhotoModel::fromJson(json_text::decode(json_text::toUtf8(text)))));
+  return photoModels;
+}
+
+QStringList encodePhotoModels(const QList<PhotoModelPtr>& photoModels) {
+  QStringList texts;
+  texts.reserve(photoModels.size());
+  for (const PhotoModelPtr& photoModel : photoModels)
+    texts.append(json_text::fromUtf8(json_text::encode(photoModel->toJson())));
+  return texts;
+}

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -26,3 +27,9 @@ class PhotoModel {
 };
 
 using PhotoModelPtr = std::shared_ptr<PhotoModel>;
+
+// Every set from its JSON text, as new objects in the same order. Throws json_text::DecodeError or
+// std::invalid_argument when any text is not a set: there is no partial list.
+QList<PhotoModelPtr> decodePhotoModels(const QStringList& texts);
+// The JSON text of every set, in list order.
+QStringList encodePhotoModels(const QList<PhotoModelPtr>& photoModels);

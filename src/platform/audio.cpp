@@ -19,4 +19,4 @@ AudioService& audio() { return current ? *current : realService(); }
 
 void setAudio(AudioService* service) { current = service; }
 
-void openSoundOutput() { realService().open(); }
+void openSoundOutput() { realService().startOpening(); }

@@ -40,8 +40,6 @@ auto onFileThread(Work work) {
   return QtConcurrent::run(&fileThread(), std::move(work));
 }
 
-std::string memberName(const QString& key) { return PreferencesStore::keyPrefix + json_text::toUtf8(key); }
-
 std::optional<QString> storeFilePath() {
   const std::shared_ptr<AppSupportFolder> folder = services::appSupportFolder();
   if (!folder) throw PreferencesStoreError("No application-support folder lookup is registered.");
@@ -56,33 +54,52 @@ std::shared_ptr<PreferencesFileAccess> fileAccess() {
   return access;
 }
 
-QCoro::Task<ordered_json> readStoreContent() {
+// Read and decoded on the file thread: a large store would otherwise stall the window.
+struct ReadOutcome {
+  StoreContent content;
+  QString readError;
+  QString decodeError;
+};
+
+ReadOutcome readAndDecode(PreferencesFileAccess& access, const QString& file) {
+  ReadOutcome outcome;
+  PreferencesFileAccess::Read read;
+  try {
+    read = access.read(file);
+  } catch (const std::exception& e) {
+    read = {true, {}, QString::fromUtf8(e.what())};
+  }
+  if (!read.error.isEmpty()) {
+    outcome.readError = read.error;
+    return outcome;
+  }
+  if (!read.exists) return outcome;
+  try {
+    outcome.content = store_content::decode(read.bytes);
+  } catch (const json_text::DecodeError& e) {
+    outcome.decodeError = QString::fromUtf8(e.what());
+  }
+  return outcome;
+}
+
+QCoro::Task<StoreContent> readStoreContent() {
   const std::optional<QString> path = storeFilePath();
-  if (!path) co_return ordered_json::object();
+  if (!path) co_return StoreContent();
   // Futures are made before the co_await: temporaries inside a co_await expression are not safe
   // with every compiler the app is built with.
   const std::shared_ptr<PreferencesFileAccess> access = fileAccess();
   const QString file = *path;
-  QFuture<PreferencesFileAccess::Read> reading = onFileThread([access, file] {
-    try {
-      return access->read(file);
-    } catch (const std::exception& e) {
-      return PreferencesFileAccess::Read{true, {}, QString::fromUtf8(e.what())};
-    }
-  });
-  const PreferencesFileAccess::Read read = co_await reading;
-  if (!read.error.isEmpty())
-    throw PreferencesStoreError(QStringLiteral("Could not read \"%1\": %2").arg(*path, read.error).toStdString());
-  if (!read.exists || read.bytes.isEmpty()) co_return ordered_json::object();
-
-  ordered_json decoded;
-  try {
-    decoded = ordered_json::parse(read.bytes.cbegin(), read.bytes.cend());
-  } catch (const ordered_json::parse_error& e) {
-    throw PreferencesStoreError(QStringLiteral("\"%1\" is not valid JSON: %2").arg(*path, QString::fromUtf8(e.what())).toStdString());
-  }
-  if (!decoded.is_object()) co_return ordered_json::object();
-  co_return decoded;
+  // Handed over by pointer: a future gives out copies of its result, and copying a large store
+  // on the UI thread would stall the window as long as decoding it there did.
+  QFuture<std::shared_ptr<ReadOutcome>> reading =
+      onFileThread([access, file] { return std::make_shared<ReadOutcome>(readAndDecode(*access, file)); });
+  const std::shared_ptr<ReadOutcome> read = co_await reading;
+  ReadOutcome& outcome = *read;
+  if (!outcome.readError.isEmpty())
+    throw PreferencesStoreError(QStringLiteral("Could not read \"%1\": %2").arg(*path, outcome.readError).toStdString());
+  if (!outcome.decodeError.isEmpty())
+    throw PreferencesStoreError(QStringLiteral("\"%1\" is not valid JSON: %2").arg(*path, outcome.decodeError).toStdString());
+  co_return std::move(outcome.content);
 }
 
 void reportWriteError(const QString& error) {
@@ -120,7 +137,7 @@ struct StoreMaking {
   static QCoro::Task<> run(std::shared_ptr<StoreMaking> making) {
     std::unique_ptr<PreferencesStore> made;
     try {
-      ordered_json content = co_await readStoreContent();
+      StoreContent content = co_await readStoreContent();
       made.reset(new PreferencesStore(std::move(content)));
     } catch (...) {
       making->error = std::current_exception();
@@ -158,26 +175,17 @@ QCoro::Task<PreferencesStore*> PreferencesStore::instance() {
 }
 
 std::optional<QStringList> PreferencesStore::getStringList(const QString& key) const {
-  const auto member = content_.find(memberName(key));
-  if (member == content_.end()) return std::nullopt;
-  const auto notTexts = [&key] {
-    return PreferencesStoreError(
-        QStringLiteral("The stored value of \"%1\" is not a list of texts.").arg(key).toStdString());
-  };
-  if (!member->is_array()) throw notTexts();
-  QStringList list;
-  list.reserve(static_cast<qsizetype>(member->size()));
-  for (const ordered_json& text : *member) {
-    if (!text.is_string()) throw notTexts();
-    list.append(json_text::fromUtf8(text.get_ref<const std::string&>()));
-  }
-  return list;
+  const auto list = content_.lists.constFind(key);
+  if (list != content_.lists.cend()) return *list;
+  if (!content_.object.contains(store_content::memberName(key))) return std::nullopt;
+  throw PreferencesStoreError(QStringLiteral("The stored value of \"%1\" is not a list of texts.").arg(key).toStdString());
 }
 
 QCoro::Task<QString> PreferencesStore::setStringList(QString key, QStringList value) {
   ordered_json list = ordered_json::array();
   for (const QString& text : value) list.push_back(json_text::toUtf8(text));
-  content_[memberName(key)] = std::move(list);
+  content_.object[store_content::memberName(key)] = std::move(list);
+  content_.lists.insert(key, std::move(value));
 
   std::optional<QString> path;
   std::shared_ptr<PreferencesFileAccess> access;
@@ -199,7 +207,7 @@ QCoro::Task<QString> PreferencesStore::setStringList(QString key, QStringList va
   }
 
   // The bytes are taken now, so writes queued one after another end with the latest content.
-  const QByteArray bytes = QByteArray::fromStdString(json_text::encode(content_));
+  const QByteArray bytes = QByteArray::fromStdString(json_text::encode(content_.object));
   const QString file = *path;
   QFuture<QString> writing = onFileThread([access, file, bytes] {
     try {

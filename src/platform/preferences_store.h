@@ -9,6 +9,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/store_content.h"
+
 class PreferencesStoreError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -19,7 +21,7 @@ class PreferencesStoreError : public std::runtime_error {
 // answered from its copy in memory, and every change rewrites the whole file.
 class PreferencesStore {
  public:
-  static constexpr auto keyPrefix = "pkrmapp.";
+  static constexpr auto keyPrefix = store_content::keyPrefix;
   static constexpr auto fileName = "pikarimo_preferences.json";
 
   // The store object, made at the first request by reading the store file. Requests that come
@@ -27,8 +29,8 @@ class PreferencesStore {
   // kept, so the next request reads the file again.
   static QCoro::Task<PreferencesStore*> instance();
 
-  // A copy of the list of texts under `key`; nothing when the key is absent. Throws
-  // PreferencesStoreError when the value is not a list of texts.
+  // The list of texts under `key`; nothing when the key is absent. Throws PreferencesStoreError
+  // when the value is not a list of texts. The copy shares its data, so it costs nothing.
   std::optional<QStringList> getStringList(const QString& key) const;
 
   // Replaces the value in memory before returning to the caller, then writes the whole store to
@@ -43,8 +45,8 @@ class PreferencesStore {
   static void resetForTesting();
 
  private:
-  explicit PreferencesStore(nlohmann::ordered_json content) : content_(std::move(content)) {}
+  explicit PreferencesStore(StoreContent content) : content_(std::move(content)) {}
   friend struct StoreMaking;
 
-  nlohmann::ordered_json content_;  // the file's whole object, foreign members included, in order
+  StoreContent content_;
 };

@@ -9,7 +9,7 @@ namespace {
 class SdlAudioPlayer final : public AudioPlayer {
  public:
   SdlAudioPlayer(std::shared_ptr<SdlMixer> mixer, QString id)
-      : mixer_(std::move(mixer)), id_(std::move(id)), channel_(mixer_->acquireChannel()) {}
+      : mixer_(std::move(mixer)), id_(std::move(id)), channel_(std::make_shared<MixerChannel>()) {}
   ~SdlAudioPlayer() override { release(); }
 
   QString playerId() const override { return id_; }
@@ -29,12 +29,12 @@ class SdlAudioPlayer final : public AudioPlayer {
  private:
   void release() {
     if (std::exchange(disposed_, true)) return;
-    mixer_->releaseChannel(channel_);
+    mixer_->releaseChannel(*channel_);
   }
 
   std::shared_ptr<SdlMixer> mixer_;
   QString id_;
-  int channel_;
+  std::shared_ptr<MixerChannel> channel_;  // shared with plays that wait for the output
   bool disposed_ = false;
 };
 
@@ -43,13 +43,18 @@ class SdlAudioPlayer final : public AudioPlayer {
 SdlAudioService::SdlAudioService(QString assetFolder)
     : mixer_(std::make_shared<SdlMixer>(std::move(assetFolder))) {}
 
+SdlAudioService::SdlAudioService(QString assetFolder, sdl_output::DeviceOpener openDevice)
+    : mixer_(std::make_shared<SdlMixer>(std::move(assetFolder), std::move(openDevice))) {}
+
 SdlAudioService::~SdlAudioService() { mixer_->close(); }
 
 std::unique_ptr<AudioPlayer> SdlAudioService::createPlayer(std::optional<QString> playerId) {
-  mixer_->open();
+  mixer_->startOpening();
   QString id = playerId.value_or(QUuid::createUuid().toString(QUuid::WithoutBraces));
   return std::make_unique<SdlAudioPlayer>(mixer_, std::move(id));
 }
+
+void SdlAudioService::startOpening() { mixer_->startOpening(); }
 
 void SdlAudioService::open() { mixer_->open(); }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/audio.h"
+#include "platform/sdl_output.h"
 
 class SdlMixer;
 
@@ -13,11 +14,16 @@ class SdlAudioService final : public AudioService {
  public:
   // assetFolder holds "sounds/…"; empty means the program's own assets.
   explicit SdlAudioService(QString assetFolder = QString());
+  // With another way of opening the output device (tests use one that blocks).
+  SdlAudioService(QString assetFolder, sdl_output::DeviceOpener openDevice);
   ~SdlAudioService() override;
 
   std::unique_ptr<AudioPlayer> createPlayer(std::optional<QString> playerId = std::nullopt) override;
 
-  // Opens the output now; the first player opens it otherwise.
+  // Starts opening the output off the UI thread; the first player starts it otherwise. Sounds
+  // asked for before it is open wait for it, within the start timeout.
+  void startOpening();
+  // Opens the output and waits until it is ready.
   void open();
   // The SDL audio driver in use ("pulseaudio", "dummy", …), empty while no output is open.
   QString driverName() const;
@@ -28,6 +34,7 @@ class SdlAudioService final : public AudioService {
   std::shared_ptr<SdlMixer> mixer_;
 };
 
-// Opens the real sound output at start-up: a sound server may take a second or two before it
-// takes samples steadily, and that had better be over before the first sound.
+// Starts opening the real sound output once the window is on screen: a sound server may take a
+// second or two before it takes samples steadily, and that had better be over before the first
+// sound. The opening runs off the UI thread, so it never delays or freezes the window.
 void openSoundOutput();

@@ -14,10 +14,12 @@
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/debug_console.h"
+#include "platform/sdl_output.h"
 
-void StartWait::complete() {
+void StartWait::complete(std::exception_ptr error) {
   if (done_) return;
   done_ = true;
+  error_ = std::move(error);
   if (auto h = std::exchange(waiter_, {})) h.resume();
 }
 
@@ -66,75 +68,137 @@ struct StartProbe {
   }
 };
 
-SdlMixer::SdlMixer(QString assetFolder) : assetFolder_(std::move(assetFolder)) {}
+// What the opening thread hands over. Whoever finds `finished` set under the lock owns `opened`.
+struct SdlMixer::Opening {
+  std::mutex mutex;
+  std::condition_variable finishedChanged;
+  bool finished = false;
+  bool abandoned = false;  // the mixer closed first; the thread closes what it opened
+  sdl_output::Opened opened;
+};
+
+SdlMixer::SdlMixer(QString assetFolder, sdl_output::DeviceOpener openDevice)
+    : assetFolder_(std::move(assetFolder)), openDevice_(std::move(openDevice)) {}
 
 SdlMixer::~SdlMixer() { close(); }
 
-void SdlMixer::open() {
+void SdlMixer::startOpening() {
   if (state_ != State::Closed) return;
   if (openMixer) {
     debug_console::print(QStringLiteral("audio: the sound output is already in use; playing silently"));
     state_ = State::Silent;
     return;
   }
-  if (!openDevice()) {
-    const QString failure = sdlError();
-    // The dummy driver keeps the mixer's callbacks running in real time, so the game's rhythm
-    // stays right without a sound device.
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    const bool silentOutput = openDevice();
-    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-    debug_console::print(QStringLiteral("audio: cannot open the sound output (%1); playing silently")
-                             .arg(silentOutput ? failure : failure + QStringLiteral("; ") + sdlError()));
-    if (!silentOutput) {
-      state_ = State::Silent;
-      return;
-    }
-  }
-  if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
-    debug_console::print(QStringLiteral("audio: no MP3 decoder (%1)").arg(sdlError()));
-  state_ = State::Open;
   openMixer = this;
+  state_ = State::Opening;
   relay_ = std::make_unique<QObject>();
-  channelCount_ = Mix_AllocateChannels(-1);
-  for (int c = channelCount_ - 1; c >= 0; --c) freeChannels_.push_back(c);
-
+  opening_ = std::make_shared<Opening>();
   // Closing while Qt still runs keeps the audio thread from calling into a half-destroyed process.
   static const bool postRoutineAdded = (qAddPostRoutine(closeOpenMixer), true);
   Q_UNUSED(postRoutineAdded);
+
+  openingThread_ = std::thread([opening = opening_, opener = openDevice_, relay = relay_.get(),
+                                weak = weak_from_this()] {
+    sdl_output::Opened opened = sdl_output::open(opener);
+    const std::lock_guard lock(opening->mutex);
+    opening->finished = true;
+    if (opening->abandoned) {
+      if (opened.open) sdl_output::close();
+      sdl_output::endThread();
+      return;
+    }
+    sdl_output::endThread();
+    opening->opened = std::move(opened);
+    opening->finishedChanged.notify_all();
+    // Posted under the lock: close() abandons the opening under it before it lets the relay go.
+    QMetaObject::invokeMethod(
+        relay,
+        [weak] {
+          if (const auto mixer = weak.lock()) mixer->onOpened();
+        },
+        Qt::QueuedConnection);
+  });
 }
 
-bool SdlMixer::openDevice() {
-  // SDL would otherwise take SIGINT and SIGTERM for its own event queue, which nobody reads, and
-  // the app could no longer be ended by the system.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) return false;
-  if (Mix_OpenAudioDevice(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, chunkFrames, nullptr,
-                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) < 0) {
-    const QByteArray failure = SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    SDL_SetError("%s", failure.constData());
-    return false;
+void SdlMixer::open() {
+  startOpening();
+  if (state_ != State::Opening) return;
+  {
+    std::unique_lock lock(opening_->mutex);
+    opening_->finishedChanged.wait(lock, [this] { return opening_->finished; });
   }
-  return true;
+  onOpened();
+}
+
+void SdlMixer::onOpened() {
+  if (state_ != State::Opening) return;
+  {
+    const std::lock_guard lock(opening_->mutex);
+    if (!opening_->finished) return;
+  }
+  openingThread_.join();
+  const sdl_output::Opened opened = std::move(opening_->opened);
+  opening_.reset();
+  takeOpened(opened);
+}
+
+void SdlMixer::takeOpened(const sdl_output::Opened& opened) {
+  for (const QString& line : opened.lines) debug_console::print(line);
+  if (opened.open) {
+    state_ = State::Open;
+    channelCount_ = opened.channels;
+    for (int c = channelCount_ - 1; c >= 0; --c) freeChannels_.push_back(c);
+  } else {
+    state_ = State::Silent;
+    openMixer = nullptr;
+  }
+  // Starting a sound may resume code that lets go of the last owner of this mixer.
+  const std::shared_ptr<SdlMixer> keepAlive = weak_from_this().lock();
+  const std::vector<WaitingStart> waiting = std::exchange(waitingStarts_, {});
+  for (const WaitingStart& w : waiting) {
+    if (w.wait->isDone()) continue;  // it gave up waiting
+    if (w.channel->released) {
+      w.wait->complete();
+      continue;
+    }
+    try {
+      startNow(*w.channel, w.soundPath, w.wait);
+    } catch (...) {
+      w.wait->complete(std::current_exception());
+    }
+  }
 }
 
 void SdlMixer::close() {
-  const bool wasOpen = state_ == State::Open;
-  state_ = State::ClosedForGood;
-  if (!wasOpen) return;
-  Mix_HaltChannel(-1);
-  for (Mix_Chunk* c : std::as_const(chunks_)) Mix_FreeChunk(c);
-  chunks_.clear();
-  Mix_CloseAudio();  // joins the audio thread and drops every probe still registered
-  Mix_Quit();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  const State was = std::exchange(state_, State::ClosedForGood);
+  bool deviceOpen = was == State::Open;
+  if (was == State::Opening) {
+    std::unique_lock lock(opening_->mutex);
+    if (opening_->finished) {
+      lock.unlock();
+      openingThread_.join();
+      deviceOpen = opening_->opened.open;
+    } else {
+      // A sound server that hangs must not hold up the app's end.
+      opening_->abandoned = true;
+      lock.unlock();
+      openingThread_.detach();
+    }
+    opening_.reset();
+  }
+  if (deviceOpen) {
+    Mix_HaltChannel(-1);
+    for (Mix_Chunk* c : std::as_const(chunks_)) Mix_FreeChunk(c);
+    chunks_.clear();
+    sdl_output::close();
+  }
+  if (openMixer == this) openMixer = nullptr;
   // Later, not now: close() may run inside one of the relay's own calls, when the play it
-  // completes lets go of the last player.
-  relay_.release()->deleteLater();
+  // completes lets go of the last player. Plays still waiting end by their timeouts.
+  if (relay_) relay_.release()->deleteLater();
+  waitingStarts_.clear();
   pending_.clear();
   freeChannels_.clear();
-  openMixer = nullptr;
 }
 
 QString SdlMixer::driverName() const {
@@ -142,59 +206,71 @@ QString SdlMixer::driverName() const {
   return QString::fromUtf8(SDL_GetCurrentAudioDriver());
 }
 
-int SdlMixer::acquireChannel() {
-  if (state_ != State::Open) return -1;
-  if (freeChannels_.empty()) {
-    const int before = channelCount_;
-    channelCount_ = Mix_AllocateChannels(std::max(8, before * 2));
-    for (int c = channelCount_ - 1; c >= before; --c) freeChannels_.push_back(c);
-  }
-  const int channel = freeChannels_.back();
-  freeChannels_.pop_back();
-  return channel;
+void SdlMixer::releaseChannel(MixerChannel& channel) {
+  channel.released = true;
+  if (state_ != State::Open || channel.number < 0) return;
+  Mix_HaltChannel(channel.number);
+  Mix_UnregisterAllEffects(channel.number);
+  freeChannels_.push_back(std::exchange(channel.number, -1));
 }
 
-void SdlMixer::releaseChannel(int channel) {
-  if (state_ != State::Open || channel < 0) return;
-  Mix_HaltChannel(channel);
-  Mix_UnregisterAllEffects(channel);
-  freeChannels_.push_back(channel);
-}
-
-std::shared_ptr<StartWait> SdlMixer::start(int channel, const QString& soundPath) {
+std::shared_ptr<StartWait> SdlMixer::start(std::shared_ptr<MixerChannel> channel, const QString& soundPath) {
   auto wait = std::make_shared<StartWait>();
+  startOpening();
+  if (state_ == State::Opening) {
+    waitingStarts_.push_back({std::move(channel), soundPath, wait});
+    scheduleTimeout(wait, soundPath);
+    return wait;
+  }
+  startNow(*channel, soundPath, wait);
+  if (!wait->isDone()) scheduleTimeout(wait, soundPath);
+  return wait;
+}
+
+void SdlMixer::startNow(MixerChannel& channel, const QString& soundPath, const std::shared_ptr<StartWait>& wait) {
   if (state_ == State::Silent) {
     if (!QFile::exists(soundFile(soundPath)))
       throw AudioError(QStringLiteral("sound \"%1\" not found").arg(soundPath).toStdString());
     wait->complete();
-    return wait;
+    return;
   }
-  if (state_ != State::Open || channel < 0)
+  if (state_ == State::Open && channel.number < 0 && !channel.released) {
+    if (freeChannels_.empty()) {
+      const int before = channelCount_;
+      channelCount_ = Mix_AllocateChannels(std::max(8, before * 2));
+      for (int c = channelCount_ - 1; c >= before; --c) freeChannels_.push_back(c);
+    }
+    channel.number = freeChannels_.back();
+    freeChannels_.pop_back();
+  }
+  if (state_ != State::Open || channel.number < 0)
     throw AudioError(QStringLiteral("cannot play \"%1\": the sound output is closed").arg(soundPath).toStdString());
 
+  const int number = channel.number;
   Mix_Chunk* sound = chunk(soundPath);
-  Mix_UnregisterAllEffects(channel);  // a probe left behind by a sound that ended before its first mix
-  if (Mix_PlayChannel(channel, sound, 0) < 0)
+  Mix_UnregisterAllEffects(number);  // a probe left behind by a sound that ended before its first mix
+  if (Mix_PlayChannel(number, sound, 0) < 0)
     throw AudioError(QStringLiteral("cannot play \"%1\": %2").arg(soundPath, sdlError()).toStdString());
 
   // Registered after the play call, so its first mix is one of the new sound.
   const std::uint64_t token = ++nextToken_;
   auto* probe = new StartProbe{weak_from_this(), relay_.get(), token};
   pending_.emplace(token, wait);
-  if (Mix_RegisterEffect(channel, &StartProbe::mixed, &StartProbe::done, probe) == 0) {
+  if (Mix_RegisterEffect(number, &StartProbe::mixed, &StartProbe::done, probe) == 0) {
     delete probe;
     pending_.erase(token);
     throw AudioError(QStringLiteral("cannot play \"%1\": %2").arg(soundPath, sdlError()).toStdString());
   }
   // A sound shorter than one mix may already be over, and a probe on an idle channel never runs.
-  if (Mix_Playing(channel) == 0) onStarted(token);
+  if (Mix_Playing(number) == 0) onStarted(token);
+}
 
+void SdlMixer::scheduleTimeout(const std::shared_ptr<StartWait>& wait, const QString& soundPath) {
   appClock().schedule(startTimeout, [wait, weak = weak_from_this(), soundPath] {
     if (wait->isDone()) return;
     if (auto mixer = weak.lock()) mixer->reportLateStart(soundPath);
     wait->complete();
   });
-  return wait;
 }
 
 void SdlMixer::onStarted(std::uint64_t token) {

@@ -1,12 +1,37 @@
 #include "util/shared_preferences_utils.h"
 
+#include <QCoreApplication>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoro/QCoroFuture>
+
+#include <exception>
+
 #include "platform/debug_console.h"
-#include "platform/json_text.h"
 #include "platform/preferences_store.h"
 
 namespace {
 
 const QString kPhotoListKey = QString::fromLatin1(SharedPreferencesUtil::photoListKey);
+
+// Sets are decoded here, not on the UI thread: every build of a set list loads them all, and a
+// thousand sets take tens of milliseconds.
+QThreadPool& decodeThread() {
+  static QThreadPool pool;
+  static const bool made = [] {
+    pool.setMaxThreadCount(1);
+    // No decode may still run while the application object goes.
+    qAddPostRoutine([] { pool.waitForDone(); });
+    return true;
+  }();
+  Q_UNUSED(made);
+  return pool;
+}
+
+struct Decoded {
+  QList<PhotoModelPtr> sets;
+  std::exception_ptr error;
+};
 
 QCoro::Task<QString> storePhotoTexts(QStringList texts) {
   PreferencesStore* store = co_await PreferencesStore::instance();
@@ -18,15 +43,20 @@ QCoro::Task<QString> storePhotoTexts(QStringList texts) {
 
 QCoro::Task<QList<PhotoModelPtr>> SharedPreferencesUtil::loadPhotoList() {
   debug_console::print(QStringLiteral("loadPhotoList"));
+  // The texts are taken from the store's memory now, so a load asked for after a save decodes
+  // the saved list, whenever the decoding runs.
   const std::optional<QStringList> texts = co_await getPhotoList();
-  QList<PhotoModelPtr> photoModelList;
-  if (!texts) co_return photoModelList;
-  photoModelList.reserve(texts->size());
-  for (const QString& text : *texts) {
-    const auto json = nlohmann::ordered_json::parse(json_text::toUtf8(text));
-    photoModelList.append(std::make_shared<PhotoModel>(PhotoModel::fromJson(json)));
-  }
-  co_return photoModelList;
+  if (!texts) co_return QList<PhotoModelPtr>();
+  QFuture<Decoded> decoding = QtConcurrent::run(&decodeThread(), [texts = *texts] {
+    try {
+      return Decoded{decodePhotoModels(texts), {}};
+    } catch (...) {
+      return Decoded{{}, std::current_exception()};
+    }
+  });
+  Decoded decoded = co_await decoding;
+  if (decoded.error) std::rethrow_exception(decoded.error);
+  co_return std::move(decoded.sets);
 }
 
 QCoro::Task<std::optional<QStringList>> SharedPreferencesUtil::getPhotoList() {
@@ -36,9 +66,5 @@ QCoro::Task<std::optional<QStringList>> SharedPreferencesUtil::getPhotoList() {
 
 QCoro::Task<QString> SharedPreferencesUtil::setPhotoList(const QList<PhotoModelPtr>& photoModelList) {
   // Encoded before anything waits, so the sets are stored as they were at the call.
-  QStringList texts;
-  texts.reserve(photoModelList.size());
-  for (const PhotoModelPtr& photoModel : photoModelList)
-    texts.append(json_text::fromUtf8(json_text::encode(photoModel->toJson())));
-  return storePhotoTexts(std::move(texts));
+  return storePhotoTexts(encodePhotoModels(photoModelList));
 }

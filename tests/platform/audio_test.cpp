@@ -106,6 +106,7 @@ TEST_F(SdlAudioTest, PlayersAreNamedByTheirIdOrAFreshRandomOne) {
   const auto tick = service->createPlayer(QStringLiteral("2"));
   const auto first = service->createPlayer();
   const auto second = service->createPlayer();
+  service->open();
   EXPECT_EQ(tick->playerId(), QStringLiteral("2"));
   EXPECT_FALSE(first->playerId().isEmpty());
   EXPECT_NE(first->playerId(), second->playerId());
@@ -263,6 +264,7 @@ TEST_F(SdlAudioTest, WithoutAUsableDriverTheGamePlaysSilentlyInRealTime) {
   const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
   qputenv("SDL_AUDIODRIVER", "no_such_driver");
   SdlAudioService fallback(folder.path());
+  fallback.open();  // SDL reads the variable while it opens
   const auto player = fallback.createPlayer();
   qputenv("SDL_AUDIODRIVER", driver);
 

@@ -9,6 +9,7 @@
 #include "platform/services.h"
 #include "support/task_outcome.h"
 #include "support/console_capture.h"
+#include "support/malformed_stores.h"
 #include "support/qt_printers.h"
 #include "support/store_fixture.h"
 
@@ -86,15 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PreferencesStoreTest, ABrokenFileFailsEveryRequestAndIsNeverChanged) {
-  const QByteArray broken[] = {
-      R"({"pkrmapp.k":["a","b)",                 // cut off
-      R"({"pkrmapp.k":["a"]} x)",                // trailing text
-      " \n",                                     // white space only
-      "{\"pkrmapp.k\":[\"\xff\"]}",              // invalid UTF-8 in our value
-      "{\"other\":\"\xc3(\",\"pkrmapp.k\":[]}",  // invalid UTF-8 in a foreign member
-      "{\"other\":\"\xc0\xaf\"}",                // overlong encoding
-  };
-  for (const QByteArray& bytes : broken) {
+  for (const QByteArray& bytes : malformed_stores::notJson()) {
     SCOPED_TRACE(bytes.toStdString());
     PreferencesStore::resetForTesting();
     files->reads = 0;

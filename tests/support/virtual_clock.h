@@ -15,7 +15,18 @@
 class VirtualClock final : public Clock {
  public:
   VirtualClock() { setAppClock(this); }
-  ~VirtualClock() override { setAppClock(nullptr); }
+  // A coroutine asleep on this clock would otherwise stay suspended for ever, its frame and the
+  // frames of those awaiting it lost: every pending wait runs out as if its time had come, so
+  // each loop finds its object gone and ends. A loop whose object outlives the clock would keep
+  // scheduling, so the waking is bounded.
+  ~VirtualClock() override {
+    for (int woken = 0; !queue_.empty() && woken < 100000; ++woken) {
+      auto node = queue_.extract(queue_.begin());
+      now_ = node.key().first;
+      node.mapped()();
+    }
+    setAppClock(nullptr);
+  }
 
   Millis now() const override { return now_; }
   void schedule(Millis delay, std::function<void()> callback) override {

@@ -2,6 +2,7 @@
 
 #include "support/task_outcome.h"
 #include "support/console_capture.h"
+#include "support/malformed_stores.h"
 #include "support/qt_printers.h"
 #include "support/store_fixture.h"
 #include "util/shared_preferences_utils.h"
@@ -81,20 +82,7 @@ TEST_F(SharedPreferencesUtilTest, AFurtherMemberOfASetLoadsAndIsGoneAfterTheNext
 }
 
 TEST_F(SharedPreferencesUtilTest, ABadStoredValueFailsTheWholeLoadEveryTime) {
-  const QByteArray good = R"("{\"title\":\"ok\",\"photoPathList\":[]}")";
-  const QByteArray values[] = {
-      R"("not a list")",
-      R"({"a":1})",
-      "[" + good + ",1]",
-      "[" + good + R"(,"{\"title\":")]",
-      "[" + good + R"(,"[]"])",
-      "[" + good + R"(,"\"text\""])",
-      "[" + good + R"(,"{\"photoPathList\":[]}"])",
-      "[" + good + R"(,"{\"title\":7,\"photoPathList\":[]}"])",
-      "[" + good + R"(,"{\"title\":\"t\"}"])",
-      "[" + good + R"(,"{\"title\":\"t\",\"photoPathList\":\"/p.jpg\"}"])",
-  };
-  for (const QByteArray& value : values) {
+  for (const QByteArray& value : malformed_stores::badPhotoLists()) {
     SCOPED_TRACE(value.toStdString());
     PreferencesStore::resetForTesting();
     writeStoreFile(R"({"pkrmapp.photoListKey":)" + value + "}");
@@ -103,6 +91,37 @@ TEST_F(SharedPreferencesUtilTest, ABadStoredValueFailsTheWholeLoadEveryTime) {
       EXPECT_TRUE(outcome.failed());
       EXPECT_FALSE(outcome.value.has_value());
     }
+  }
+}
+
+// Nested far deeper than any real store: the JSON library would copy or write such a value
+// recursively until the stack ran out.
+TEST_F(SharedPreferencesUtilTest, ADeeplyNestedStoreFailsEveryLoadAndIsNeverWritten) {
+  const int depth = 50000;
+  const QByteArray deep = QByteArray(depth, '[') + QByteArray(depth, ']');
+  const QByteArray list = R"("pkrmapp.photoListKey":["{\"title\":\"t\",\"photoPathList\":[]}"])";
+  struct Case {
+    const char* name;
+    QByteArray file;
+    bool storeRefused;  // the file itself is refused, so a save fails too
+  };
+  const Case cases[] = {
+      {"deep foreign member before the list", "{\"x\":" + deep + "," + list + "}", true},
+      {"deep foreign member after the list", "{" + list + ",\"x\":" + deep + "}", true},
+      {"deep value inside a path list",
+       R"({"pkrmapp.photoListKey":["{\"title\":\"t\",\"photoPathList\":[\"/a.jpg\",)" + deep + R"(]}"]})",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PreferencesStore::resetForTesting();
+    writeStoreFile(c.file);
+    for (int attempt = 0; attempt < 2; ++attempt) EXPECT_TRUE(tryLoad().failed());
+    if (c.storeRefused) {
+      EXPECT_TRUE(awaitOutcome(SharedPreferencesUtil::setPhotoList({photoSet("new", {})})).failed());
+      EXPECT_TRUE(tryLoad().failed());
+    }
+    EXPECT_EQ(storeFileBytes(), c.file);
   }
 }
 

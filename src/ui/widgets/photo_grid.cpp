@@ -9,15 +9,18 @@
 #include <cmath>
 
 #include "platform/image_loader.h"
-#include "ui/kit/overlay_scroll_bar.h"
+#include "ui/kit/floating_scroll_bar.h"
 #include "ui/kit/photo_view.h"
 #include "util/detached_task.h"
 #include "util/my_custom_scroll_behavior.h"
 
-PhotoGrid::PhotoGrid(QWidget* parent) : QAbstractScrollArea(parent), overlayBar_(new OverlayScrollBar(this)) {
+PhotoGrid::PhotoGrid(QWidget* parent) : QAbstractScrollArea(parent) {
   setFrameShape(QFrame::NoFrame);
   viewport()->setAutoFillBackground(false);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The cells take the whole width, so the scroll bar floats over the right edge instead of
+  // narrowing the grid.
+  overlayBar_ = new FloatingScrollBar(this);
   MyCustomScrollBehavior::apply(this);
 }
 
@@ -71,7 +74,7 @@ void PhotoGrid::updateScrollRange() {
   bar->setRange(0, std::max(0, contentHeight - viewport()->height()));
   bar->setPageStep(viewport()->height());
   bar->setSingleStep(std::max(1, int(cellSide() / 4)));
-  overlayBar_->place();
+  overlayBar_->syncSteps();
 }
 
 void PhotoGrid::resizeEvent(QResizeEvent* event) {

@@ -9,7 +9,7 @@
 
 #include <utility>
 
-class OverlayScrollBar;
+class FloatingScrollBar;
 
 // Photos in five columns of square cells, scrolled vertically (also by dragging with the mouse).
 // Only the tiles in view are painted, and their photos are decoded at tile size as they come
@@ -57,5 +57,5 @@ class PhotoGrid : public QAbstractScrollArea {
   QStringList paths_;
   // Photos of the tiles in view, by path, so a path listed twice decodes once.
   QHash<QString, Tile> tiles_;
-  OverlayScrollBar* overlayBar_;
+  FloatingScrollBar* overlayBar_;
 };

@@ -1,21 +1,47 @@
 #include "ui/widgets/set_list.h"
 
+#include <QLabel>
 #include <QScrollBar>
+#include <QThreadPool>
+
+#include <utility>
 
 #include "ui/kit/card.h"
+#include "ui/kit/floating_scroll_bar.h"
 #include "ui/kit/theme.h"
+#include "util/detached_task.h"
 #include "util/my_custom_scroll_behavior.h"
 #include "util/shared_preferences_utils.h"
 
 namespace {
 constexpr int kCardMargin = 4;  // room for the card's shadow inside its row
 constexpr qreal kElevation = 5;
+
+// A thousand sets hold tens of thousands of path texts, and freeing them all would hold up the UI
+// thread for milliseconds at every rebuild of every set list on the stack.
+void releaseOffUiThread(std::optional<QList<PhotoModelPtr>> sets) {
+  if (!sets || sets->isEmpty()) return;
+  QThreadPool::globalInstance()->start([sets = std::move(sets)]() mutable { sets.reset(); });
+}
+
 }  // namespace
 
-SetList::SetList(TapAction onTap, QWidget* parent) : QAbstractScrollArea(parent), onTap_(std::move(onTap)) {
+const QString SetList::failureText = QStringLiteral("保存されたセットを読み込めませんでした");
+
+SetList::SetList(TapAction onTap, QWidget* parent)
+    : QAbstractScrollArea(parent),
+      onTap_(std::move(onTap)),
+      failureLine_(new QLabel(failureText, viewport())),
+      scrollBar_(new FloatingScrollBar(this)) {
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   viewport()->setAutoFillBackground(false);
+  failureLine_->setAlignment(Qt::AlignCenter);
+  failureLine_->setWordWrap(true);  // Japanese text breaks between characters on a narrow window
+  QPalette palette = failureLine_->palette();
+  palette.setColor(QPalette::WindowText, theme::text);
+  failureLine_->setPalette(palette);
+  failureLine_->hide();
   MyCustomScrollBehavior::apply(this);
 }
 
@@ -23,6 +49,7 @@ void SetList::build(qreal W, qreal H) {
   cardHeight_ = H / 5;
   textSize_ = W / 20;
   for (Card* card : std::as_const(cards_)) card->setFont(theme::font(textSize_));
+  failureLine_->setFont(theme::font(textSize_));
   updateScrollRange();
   placeCards();
   read(this, ++generation_);
@@ -30,28 +57,35 @@ void SetList::build(qreal W, qreal H) {
 
 QCoro::Task<> SetList::read(QPointer<SetList> self, quint64 generation) {
   std::optional<QList<PhotoModelPtr>> outcome;
+  bool failed = false;
   try {
     outcome = co_await SharedPreferencesUtil::loadPhotoList();
   } catch (...) {
-    // A store that cannot be read shows as an empty area; the screen's buttons keep working.
+    // Said on screen too: an empty list would make the host believe the sets are gone. The
+    // screen's buttons keep working, and the store file is left as it is.
+    debug_console::print(unhandledErrorLine(std::current_exception()));
+    failed = true;
   }
   // A read that a newer one has overtaken is dropped.
   if (self && self->generation_ == generation) {
     self->delivered_ = generation;
-    self->show(std::move(outcome));
+    self->show(std::move(outcome), failed);
   }
 }
 
-void SetList::show(std::optional<QList<PhotoModelPtr>> outcome) {
-  sets_ = std::move(outcome);
+void SetList::show(std::optional<QList<PhotoModelPtr>> outcome, bool failed) {
+  std::optional<QList<PhotoModelPtr>> previous = std::exchange(sets_, std::move(outcome));
+  failureLine_->setVisible(failed);
   qDeleteAll(cards_);
   cards_.clear();
+  releaseOffUiThread(std::move(previous));
   updateScrollRange();
   placeCards();
   Q_EMIT loaded();
 }
 
 void SetList::resizeEvent(QResizeEvent*) {
+  failureLine_->setGeometry(viewport()->rect());
   updateScrollRange();
   placeCards();
 }
@@ -64,6 +98,7 @@ void SetList::updateScrollRange() {
   verticalScrollBar()->setPageStep(viewport()->height());
   verticalScrollBar()->setSingleStep(qMax(1, qRound(cardHeight_ / 4)));
   verticalScrollBar()->setRange(0, qMax(0, content - viewport()->height()));
+  scrollBar_->syncSteps();
 }
 
 void SetList::placeCards() {

@@ -11,10 +11,13 @@
 #include "model/photo_model.h"
 
 class Card;
+class FloatingScrollBar;
+class QLabel;
 
 // The scrolling list of every stored set, one pale-yellow card per set, read from the store at
-// every build. Only the latest read's outcome is shown; a failed read leaves the area empty.
-// Cards are made only as they scroll into view. The two set lists differ only in `onTap`.
+// every build. Only the latest read's outcome is shown; a failed read shows one line saying so in
+// place of the cards. Cards are made only as they scroll into view, across the list's whole width.
+// The two set lists differ only in `onTap`.
 class SetList : public QAbstractScrollArea {
   Q_OBJECT
  public:
@@ -33,6 +36,10 @@ class SetList : public QAbstractScrollArea {
   // The card of set i, if it is in view and so made.
   Card* cardAt(int i) const { return cards_.value(i); }
   int madeCards() const { return int(cards_.size()); }
+  // The line shown in place of the cards while the latest read has failed; hidden otherwise.
+  const QLabel* failureLine() const { return failureLine_; }
+
+  static const QString failureText;
 
  Q_SIGNALS:
   void loaded();
@@ -43,13 +50,15 @@ class SetList : public QAbstractScrollArea {
 
  private:
   static QCoro::Task<> read(QPointer<SetList> self, quint64 generation);
-  void show(std::optional<QList<PhotoModelPtr>> outcome);
+  void show(std::optional<QList<PhotoModelPtr>> outcome, bool failed);
   void updateScrollRange();
   void placeCards();
 
   TapAction onTap_;
   std::optional<QList<PhotoModelPtr>> sets_;
   QHash<int, Card*> cards_;
+  QLabel* failureLine_;
+  FloatingScrollBar* scrollBar_;
   quint64 generation_ = 0;
   quint64 delivered_ = 0;
   qreal cardHeight_ = 0;

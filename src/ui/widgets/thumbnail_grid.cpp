@@ -11,7 +11,7 @@
 #include "platform/file_existence.h"
 #include "platform/image_loader.h"
 #include "ui/kit/icon_button.h"
-#include "ui/kit/overlay_scroll_bar.h"
+#include "ui/kit/floating_scroll_bar.h"
 #include "ui/kit/photo_view.h"
 #include "ui/kit/theme.h"
 #include "util/detached_task.h"
@@ -127,7 +127,7 @@ void ThumbnailTile::paintEvent(QPaintEvent*) {
   p.drawImage(pictureRect(), image_);
 }
 
-ThumbnailGrid::ThumbnailGrid(QWidget* parent) : QAbstractScrollArea(parent), overlayBar_(new OverlayScrollBar(this)) {
+ThumbnailGrid::ThumbnailGrid(QWidget* parent) : QAbstractScrollArea(parent), overlayBar_(new FloatingScrollBar(this)) {
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   viewport()->setAutoFillBackground(false);
@@ -159,7 +159,7 @@ void ThumbnailGrid::updateScrollRange() {
   bar->setRange(0, std::max(0, content - viewport()->height()));
   bar->setPageStep(viewport()->height());
   bar->setSingleStep(std::max(1, int(cellSide() / 4)));
-  overlayBar_->place();
+  overlayBar_->syncSteps();
 }
 
 void ThumbnailGrid::dropTile(ThumbnailTile* tile) {

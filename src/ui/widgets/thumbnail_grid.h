@@ -8,7 +8,7 @@
 #include <QStringList>
 
 class IconButton;
-class OverlayScrollBar;
+class FloatingScrollBar;
 
 // One tile of the editors' grid: the photo (or the placeholder image) fitted into the tile, and
 // the remove badge on the photo's top right corner.
@@ -87,6 +87,6 @@ class ThumbnailGrid : public QAbstractScrollArea {
 
   QStringList paths_;
   QHash<int, ThumbnailTile*> tiles_;
-  OverlayScrollBar* overlayBar_;
+  FloatingScrollBar* overlayBar_;
   quint64 tilesMade_ = 0;
 };

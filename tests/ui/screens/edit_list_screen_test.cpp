@@ -1,9 +1,12 @@
+#include <QLabel>
 #include <QScrollBar>
 #include <QScroller>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "support/app_harness.h"
+#include "support/console_capture.h"
+#include "support/malformed_stores.h"
 #include "support/store_fixture.h"
 #include "ui/kit/card.h"
 #include "ui/kit/header_row.h"
@@ -67,6 +70,62 @@ TEST_F(EditListScreenTest, AMalformedStoreLeavesTheAreaEmptyAndTheBackArrowWorks
   QTest::mouseClick(screen->header()->backButton(), Qt::LeftButton);
   EXPECT_NE(app->top<HomeScreen>(), nullptr);
   EXPECT_EQ(app->nav->depth(), 2);
+}
+
+TEST_F(EditListScreenTest, AStoreThatCannotBeReadSaysSoInPlaceOfTheCards) {
+  QList<QByteArray> files = malformed_stores::notJson() + malformed_stores::withBadPhotoLists();
+  files.append("{\"x\":" + QByteArray(50000, '[') + QByteArray(50000, ']') + "}");
+  for (const QByteArray& file : files) {
+    SCOPED_TRACE(file.left(80).toStdString());
+    PreferencesStore::resetForTesting();
+    writeStoreFile(file);
+    ConsoleCapture console;
+    EditList* list = open(QSize(1280, 720))->list();
+    const QLabel* line = list->failureLine();
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->text(), QStringLiteral("保存されたセットを読み込めませんでした"));
+    EXPECT_EQ(line->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(line->geometry(), list->viewport()->rect());
+    EXPECT_NEAR(QFontInfo(line->font()).pixelSize(), 1280 / 20.0, 1);  // a card title's size
+    EXPECT_EQ(list->madeCards(), 0);
+    ASSERT_EQ(console.lines.size(), 2);
+    EXPECT_EQ(console.lines[0], QStringLiteral("loadPhotoList"));
+    EXPECT_TRUE(console.lines[1].startsWith(QStringLiteral("Unhandled error: "))) << console.lines[1].toStdString();
+    EXPECT_EQ(storeFileBytes(), file);
+  }
+  saveScreenshot(app->nav.get(), QStringLiteral("edit_list_unreadable_1280x720"));
+  EXPECT_TRUE(open(QSize(640, 400))->list()->failureLine()->isVisible());  // the smallest window
+  saveScreenshot(app->nav.get(), QStringLiteral("edit_list_unreadable_640x400"));
+}
+
+TEST_F(EditListScreenTest, AMendedStoreShowsItsCardsAtTheNextBuild) {
+  writeStoreFile("{");
+  EditListScreen* screen = open(QSize(1280, 720));
+  EXPECT_TRUE(screen->list()->failureLine()->isVisible());
+  storeTitles({"mended"});
+  app->resize(QSize(800, 600));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->list()->isReading(); }, 5000));
+  EXPECT_FALSE(screen->list()->failureLine()->isVisible());
+  ASSERT_NE(screen->list()->cardAt(0), nullptr);
+  EXPECT_EQ(screen->list()->cardAt(0)->text(), QStringLiteral("mended"));
+}
+
+TEST_F(EditListScreenTest, CardsKeepTheWholeWidthUnderAFloatingScrollBar) {
+  QStringList titles;
+  for (int i = 0; i < 40; ++i) titles << QStringLiteral("セット%1").arg(i);
+  storeTitles(titles);
+  EditList* list = open(QSize(800, 600))->list();
+  ASSERT_NE(list->cardAt(0), nullptr);
+  EXPECT_EQ(list->viewport()->width(), list->width());
+  EXPECT_EQ(list->cardAt(0)->width(), list->width() - 8);
+  const QList<QScrollBar*> bars = list->findChildren<QScrollBar*>();
+  const auto shown = std::find_if(bars.begin(), bars.end(), [](QScrollBar* b) { return b->isVisible(); });
+  ASSERT_NE(shown, bars.end());
+  EXPECT_EQ((*shown)->geometry().right(), list->width() - 1);
+  (*shown)->setValue((*shown)->maximum());
+  EXPECT_EQ(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
+  ASSERT_NE(list->cardAt(39), nullptr);
+  saveScreenshot(app->nav.get(), QStringLiteral("edit_list_40_800x600"));
 }
 
 TEST_F(EditListScreenTest, ManySetsScrollByDragAndCardsAreMadeOnlyInView) {

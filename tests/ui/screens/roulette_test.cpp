@@ -27,6 +27,9 @@ struct StopCase {
   Millis stopAt;  // from Start
 };
 
+// CTest lists each case with its printed value.
+void PrintTo(const StopCase& c, std::ostream* out) { *out << "photos: " << c.photos << ", Stop at " << c.stopAt.count() << " ms"; }
+
 class RouletteSettles : public ::testing::TestWithParam<StopCase> {};
 
 TEST_P(RouletteSettles, SixPhotosAfterTheOneOnShowAtStop) {

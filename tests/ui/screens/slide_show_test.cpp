@@ -36,6 +36,9 @@ struct ShowCase {
   Millis end;
 };
 
+// CTest lists each case with its printed value.
+void PrintTo(const ShowCase& c, std::ostream* out) { *out << "photos: " << c.photos << ", ending at " << c.end.count() << " ms"; }
+
 class SlideShowRuns : public ::testing::TestWithParam<ShowCase> {};
 
 TEST_P(SlideShowRuns, ShowsEachPhotoFiveSecondsWithShutterAndLine) {

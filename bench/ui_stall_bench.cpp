@@ -1,0 +1,148 @@
+// The longest stall of the UI thread while a set list opens over a 60 MB store, and while a set
+// list of 1,000 sets of 50 photos is resized. A 1 ms timer on the UI thread notes the longest gap
+// between its ticks: whatever keeps the thread busy (reading, decoding, building cards, painting)
+// shows up as a gap, which a person sees as a frozen window when it passes a frame (16 ms).
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <QCoro/QCoroTask>
+
+#include <cstdio>
+#include <ctime>
+
+#include "bench_support.h"
+#include "my_app.h"
+#include "platform/debug_console.h"
+#include "platform/preferences_store.h"
+#include "platform/services.h"
+#include "ui/kit/navigator.h"
+#include "ui/screens/edit_list_screen.h"
+#include "ui/screens/home_screen.h"
+#include "ui/widgets/edit_list.h"
+#include "util/shared_preferences_utils.h"
+
+namespace {
+
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// On a busy machine the scheduler may take the UI thread off its core for a while; the CPU time
+// the thread itself spent within the longest gap tells its own work from that.
+class StallMonitor {
+ public:
+  StallMonitor() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      const double cpu = threadCpuMs();
+      longest_ = std::max(longest_, since_.nsecsElapsed() / 1e6);
+      longestCpu_ = std::max(longestCpu_, cpu - cpuSince_);
+      since_.restart();
+      cpuSince_ = cpu;
+    });
+    since_.start();
+    cpuSince_ = threadCpuMs();
+    timer_.start(1);
+  }
+  double longestMs() const { return longest_; }
+  double longestCpuMs() const { return longestCpu_; }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer since_;
+  double cpuSince_ = 0;
+  double longest_ = 0;
+  double longestCpu_ = 0;
+};
+
+QList<PhotoModelPtr> sets(int count, int photos) {
+  QList<PhotoModelPtr> list;
+  for (int s = 0; s < count; ++s) {
+    QStringList paths;
+    for (int p = 0; p < photos; ++p)
+      paths.append(QStringLiteral("C:\\Users\\hanako\\Pictures\\2024\\夏休み\\set%1\\IMG_%2.jpg").arg(s).arg(p, 4, 10, QLatin1Char('0')));
+    list.append(std::make_shared<PhotoModel>(QStringLiteral("セット %1").arg(s), paths));
+  }
+  return list;
+}
+
+// Saves the sets, then forgets the store so that the next load reads the file as at a new start.
+void storeSets(int count, int photos) {
+  PreferencesStore::resetForTesting();
+  QCoro::waitFor(SharedPreferencesUtil::setPhotoList(sets(count, photos)));
+  PreferencesStore::waitForWrites();
+  PreferencesStore::resetForTesting();
+}
+
+EditList* openList(Navigator& nav) {
+  nav.pushNamed(QStringLiteral("edit_list_screen"));
+  auto* screen = qobject_cast<EditListScreen*>(nav.top());
+  bench::spinUntil([&] { return !screen->list()->isReading() && !nav.transition(); });
+  return screen->list();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QTemporaryDir dataHome;
+  qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
+  debug_console::setSink([](const QString&) {});
+  services::registerAppSupportFolder();
+  services::registerPreferencesStore();
+  MyApp::applyTheme(app);
+  const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
+
+  QList<double> opening, openingCpu, resizing, resizingCpu;
+  {
+    // 1,200 sets of 500 photos: a 60 MB store file, read afresh at every opening.
+    storeSets(1200, 500);
+    Navigator nav;
+    MyApp::registerRoutes(nav);
+    nav.resize(1280, 720);
+    nav.show();
+    nav.showFirst(new HomeScreen);
+    bench::spinUntil([] { return false; }, 300);
+    for (int run = 0; run < runs; ++run) {
+      PreferencesStore::resetForTesting();
+      QElapsedTimer took;
+      took.start();
+      StallMonitor monitor;
+      const EditList* list = openList(nav);
+      opening.append(monitor.longestMs());
+      openingCpu.append(monitor.longestCpuMs());
+      std::printf("open over 60 MB: longest stall %.1f ms (UI thread busy %.1f ms of it), cards after %.0f ms, %lld sets\n",
+                  monitor.longestMs(), monitor.longestCpuMs(), took.nsecsElapsed() / 1e6,
+                  static_cast<long long>(list->sets() ? list->sets()->size() : -1));
+    }
+  }
+  {
+    storeSets(1000, 50);
+    Navigator nav;
+    MyApp::registerRoutes(nav);
+    nav.resize(1280, 720);
+    nav.show();
+    nav.showFirst(new HomeScreen);
+    EditList* list = openList(nav);
+    for (int run = 0; run < runs * 4; ++run) {
+      StallMonitor monitor;
+      nav.resize(run % 2 ? QSize(1280, 720) : QSize(1100, 640));
+      bench::spinUntil([&] { return !list->isReading(); });
+      bench::spinUntil([] { return false; }, 20);
+      resizing.append(monitor.longestMs());
+      resizingCpu.append(monitor.longestCpuMs());
+    }
+  }
+  const auto report = [](const char* what, const QList<double>& wall, const QList<double>& cpu) {
+    std::printf("  %s: %.1f ms (max %.1f ms); UI thread busy %.1f ms (max %.1f ms)\n", what, bench::median(wall),
+                *std::max_element(wall.begin(), wall.end()), bench::median(cpu), *std::max_element(cpu.begin(), cpu.end()));
+  };
+  std::printf("longest UI-thread stall, median of %d runs:\n", runs);
+  report("set list opening over a 60 MB store", opening, openingCpu);
+  report("resize over 1,000 sets x 50 photos ", resizing, resizingCpu);
+  return 0;
+}

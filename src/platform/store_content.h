@@ -1,0 +1,31 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+// The store file's content as the store holds it in memory.
+struct StoreContent {
+  // The file's whole object, foreign members included, in their order.
+  nlohmann::ordered_json object = nlohmann::ordered_json::object();
+  // Every member under the key prefix whose value is a list of texts, by key without the prefix,
+  // ready to hand out: copies of a QStringList share their data, so a read costs nothing.
+  QHash<QString, QStringList> lists;
+};
+
+namespace store_content {
+
+// Members whose names begin with it are the store's keys; the rest are kept only to write back.
+inline constexpr char keyPrefix[] = "pkrmapp.";
+
+// The store's content from the file's bytes. Empty bytes or a JSON value other than an object
+// give empty content. Throws json_text::DecodeError for text that is not valid JSON.
+StoreContent decode(const QByteArray& bytes);
+
+// The member name of a key.
+std::string memberName(const QString& key);
+
+}  // namespace store_content
