@@ -99,12 +99,12 @@ TEST_F(PhotoViewTest, FollowsItsSize) {
   const QString path = fixtures::writeImage(dir, "resized.jpg", {1200, 800}, "JPG");
   ASSERT_TRUE(showAndSettle(path));
   EXPECT_EQ(view.shownImage().size(), QSize(300, 200));
-  QSignalSpy loaded(&view, &PhotoView::photoLoaded);
   view.resize(150, 150);
   view.repaint();
   // The earlier decode stays on show, scaled, until the one for the new size arrives.
   EXPECT_EQ(view.photoRect(), QRectF(0, 25, 150, 100));
-  ASSERT_TRUE(loaded.wait(10000));
+  // Waits for the state, not for a signal that may already have passed under a slow machine.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view.isSettled(); }, 10000)) << view.size().width() << "x" << view.size().height();
   EXPECT_EQ(view.shownImage().size(), QSize(150, 100));
 }
 
