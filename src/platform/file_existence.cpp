@@ -1,12 +1,13 @@
 #include "platform/file_existence.h"
 
 #include <QFileInfo>
-#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QCoro/QCoroFuture>
 
 #include <exception>
 #include <stdexcept>
+
+#include "platform/serial_pool.h"
 
 namespace {
 
@@ -24,11 +25,7 @@ std::shared_ptr<const FileExistence>& current() {
 }
 
 // One thread: the tests of one check run one after another, never side by side.
-QThreadPool& existenceThread() {
-  static QThreadPool pool;
-  pool.setMaxThreadCount(1);
-  return pool;
-}
+struct ExistenceTests;
 
 struct Answer {
   bool exists = false;
@@ -50,7 +47,7 @@ void setFileExistence(std::shared_ptr<const FileExistence> existence) {
 QCoro::Task<bool> fileExistsAsync(QString path) {
   // The worker holds its own reference, so a test swapped mid-check is never used after free.
   std::shared_ptr<const FileExistence> existence = current();
-  QFuture<Answer> asking = QtConcurrent::run(&existenceThread(), [existence, path] {
+  QFuture<Answer> asking = QtConcurrent::run(&serialPool<ExistenceTests>(), [existence, path] {
     try {
       return Answer{existence->fileExists(path), {}};
     } catch (const std::exception& e) {

@@ -14,26 +14,18 @@
 #include "platform/debug_console.h"
 #include "platform/json_text.h"
 #include "platform/preferences_file_access.h"
+#include "platform/serial_pool.h"
 #include "platform/services.h"
 
 using nlohmann::ordered_json;
 
 namespace {
 
-QThreadPool* fileThreadIfMade = nullptr;
-
 // Reads and writes leave the UI thread, one at a time in the order asked for, so the file always
-// ends with the content of the latest save.
-QThreadPool& fileThread() {
-  static QThreadPool pool;
-  if (!fileThreadIfMade) {
-    pool.setMaxThreadCount(1);
-    fileThreadIfMade = &pool;
-    // A save handed over just before the window closed still reaches the disk.
-    qAddPostRoutine(&PreferencesStore::waitForWrites);
-  }
-  return pool;
-}
+// ends with the content of the latest save; a save handed over just before the window closed
+// still reaches the disk.
+struct StoreFiles;
+QThreadPool& fileThread() { return serialPool<StoreFiles>(); }
 
 template <typename Work>
 auto onFileThread(Work work) {
@@ -222,7 +214,7 @@ QCoro::Task<QString> PreferencesStore::setStringList(QString key, QStringList va
 }
 
 void PreferencesStore::waitForWrites() {
-  if (fileThreadIfMade) fileThreadIfMade->waitForDone();
+  fileThread().waitForDone();
 }
 
 void PreferencesStore::resetForTesting() {

@@ -1,7 +1,5 @@
 #include "util/shared_preferences_utils.h"
 
-#include <QCoreApplication>
-#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QCoro/QCoroFuture>
 
@@ -9,24 +7,15 @@
 
 #include "platform/debug_console.h"
 #include "platform/preferences_store.h"
+#include "platform/serial_pool.h"
 
 namespace {
 
 const QString kPhotoListKey = QString::fromLatin1(SharedPreferencesUtil::photoListKey);
 
-// Sets are decoded here, not on the UI thread: every build of a set list loads them all, and a
-// thousand sets take tens of milliseconds.
-QThreadPool& decodeThread() {
-  static QThreadPool pool;
-  static const bool made = [] {
-    pool.setMaxThreadCount(1);
-    // No decode may still run while the application object goes.
-    qAddPostRoutine([] { pool.waitForDone(); });
-    return true;
-  }();
-  Q_UNUSED(made);
-  return pool;
-}
+// Sets are decoded on a thread of their own, not on the UI thread: every build of a set list
+// loads them all, and a thousand sets take tens of milliseconds.
+struct SetDecoding;
 
 struct Decoded {
   QList<PhotoModelPtr> sets;
@@ -47,7 +36,7 @@ QCoro::Task<QList<PhotoModelPtr>> SharedPreferencesUtil::loadPhotoList() {
   // the saved list, whenever the decoding runs.
   const std::optional<QStringList> texts = co_await getPhotoList();
   if (!texts) co_return QList<PhotoModelPtr>();
-  QFuture<Decoded> decoding = QtConcurrent::run(&decodeThread(), [texts = *texts] {
+  QFuture<Decoded> decoding = QtConcurrent::run(&serialPool<SetDecoding>(), [texts = *texts] {
     try {
       return Decoded{decodePhotoModels(texts), {}};
     } catch (...) {

@@ -68,13 +68,7 @@ class EditorFixture : public StoreFixture {
   // Opens "新規作成" from a set list and waits for the stored sets to be loaded.
   RegisterScreen* openRegister(QSize window = QSize(1280, 720)) {
     QTest::mouseClick(openEditList(window)->newButton(), Qt::LeftButton);
-    app->settle();
-    auto* screen = app->top<RegisterScreen>();
-    EXPECT_NE(screen, nullptr);
-    if (screen) {
-      EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->registerState().isLoading(); }, 5000));
-    }
-    return screen;
+    return loadedEditorOnTop<RegisterScreen>();
   }
 
   // Taps the card of set i on a fresh set list and waits for the editor's load.
@@ -84,11 +78,17 @@ class EditorFixture : public StoreFixture {
     EXPECT_NE(card, nullptr);
     if (!card) return nullptr;
     QTest::mouseClick(card, Qt::LeftButton);
+    return loadedEditorOnTop<EditScreen>();
+  }
+
+  // The editor that the last move opened, once its stored sets are loaded.
+  template <class S>
+  S* loadedEditorOnTop() {
     app->settle();
-    auto* screen = app->top<EditScreen>();
+    auto* screen = app->top<S>();
     EXPECT_NE(screen, nullptr);
     if (screen) {
-      EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->editState().isLoading(); }, 5000));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->state().isLoading(); }, 5000));
     }
     return screen;
   }

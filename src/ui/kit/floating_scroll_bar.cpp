@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QStyle>
 
+#include <algorithm>
+
 FloatingScrollBar::FloatingScrollBar(QAbstractScrollArea* area) : QScrollBar(Qt::Vertical, area), area_(area) {
   area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   hide();
@@ -17,6 +19,15 @@ FloatingScrollBar::FloatingScrollBar(QAbstractScrollArea* area) : QScrollBar(Qt:
   connect(this, &QScrollBar::valueChanged, bar, &QScrollBar::setValue);
   area->installEventFilter(this);
   place();
+}
+
+void FloatingScrollBar::setContentHeight(int contentHeight, int singleStep) {
+  QScrollBar* bar = area_->verticalScrollBar();
+  const int viewportHeight = area_->viewport()->height();
+  bar->setPageStep(viewportHeight);
+  bar->setSingleStep(std::max(1, singleStep));
+  bar->setRange(0, std::max(0, contentHeight - viewportHeight));
+  syncSteps();
 }
 
 void FloatingScrollBar::syncSteps() {

@@ -12,13 +12,16 @@ class FloatingScrollBar : public QScrollBar {
  public:
   explicit FloatingScrollBar(QAbstractScrollArea* area);
 
-  // Takes over the page and single steps of the area's bar, which change without a signal.
-  void syncSteps();
+  // Sets the area's own bar for content of this height, a page per viewport height and the given
+  // single step, and takes the steps over.
+  void setContentHeight(int contentHeight, int singleStep);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Takes over the page and single steps of the area's bar, which change without a signal.
+  void syncSteps();
   void place();
 
   QAbstractScrollArea* area_;

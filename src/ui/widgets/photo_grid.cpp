@@ -70,11 +70,7 @@ std::pair<int, int> PhotoGrid::visibleRange() const {
 void PhotoGrid::updateScrollRange() {
   const qsizetype rows = (paths_.size() + columns - 1) / columns;
   const int contentHeight = int(std::ceil(rows * cellSide()));
-  QScrollBar* bar = verticalScrollBar();
-  bar->setRange(0, std::max(0, contentHeight - viewport()->height()));
-  bar->setPageStep(viewport()->height());
-  bar->setSingleStep(std::max(1, int(cellSide() / 4)));
-  overlayBar_->syncSteps();
+  overlayBar_->setContentHeight(contentHeight, int(cellSide() / 4));
 }
 
 void PhotoGrid::resizeEvent(QResizeEvent* event) {

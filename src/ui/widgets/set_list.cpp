@@ -95,10 +95,7 @@ void SetList::scrollContentsBy(int, int) { placeCards(); }
 void SetList::updateScrollRange() {
   const int count = sets_ ? int(sets_->size()) : 0;
   const int content = qCeil(count * cardHeight_);
-  verticalScrollBar()->setPageStep(viewport()->height());
-  verticalScrollBar()->setSingleStep(qMax(1, qRound(cardHeight_ / 4)));
-  verticalScrollBar()->setRange(0, qMax(0, content - viewport()->height()));
-  scrollBar_->syncSteps();
+  scrollBar_->setContentHeight(content, qRound(cardHeight_ / 4));
 }
 
 void SetList::placeCards() {

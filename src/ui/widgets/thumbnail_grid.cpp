@@ -50,7 +50,6 @@ ThumbnailTile::ThumbnailTile(QString path, bool exists, QWidget* parent)
     : QWidget(parent),
       path_(std::move(path)),
       showsPhoto_(exists),
-      pictureFile_(exists ? path_ : placeholderFile()),
       badgeDisc_(new BadgeDisc(this)),
       badge_(new IconButton(IconButton::Icon::Clear, badgeDisc_)) {
   badgeDisc_->setFixedSize(int(badgeSide), int(badgeSide));
@@ -59,6 +58,8 @@ ThumbnailTile::ThumbnailTile(QString path, bool exists, QWidget* parent)
   badge_->setFocusPolicy(Qt::NoFocus);
   connect(badge_, &QAbstractButton::clicked, this, &ThumbnailTile::removePressed);
 }
+
+QString ThumbnailTile::pictureFile() const { return showsPhoto_ ? path_ : placeholderFile(); }
 
 QSize ThumbnailTile::deviceBox() const {
   const qreal inner = width() - 2 * ThumbnailGrid::tileMargin;
@@ -81,18 +82,18 @@ void ThumbnailTile::sync() {
   const QSize box = deviceBox();
   if (box.isEmpty() || box == requestedBox_) return;
   requestedBox_ = box;
-  if (auto hit = ImageLoader::instance().cached(pictureFile_, box)) {
+  const QString file = pictureFile();
+  if (auto hit = ImageLoader::instance().cached(file, box)) {
     image_ = *hit;
     if (image_.isNull() && showsPhoto_) showPlaceholder();
     return;
   }
-  runDetached(fetch(this, pictureFile_, box));
+  runDetached(fetch(this, file, box));
 }
 
 void ThumbnailTile::showPlaceholder() {
   // A file that exists but is no image shows the same picture as a missing one.
   showsPhoto_ = false;
-  pictureFile_ = placeholderFile();
   requestedBox_ = QSize();
   sync();
 }
@@ -100,7 +101,7 @@ void ThumbnailTile::showPlaceholder() {
 QCoro::Task<> ThumbnailTile::fetch(QPointer<ThumbnailTile> tile, QString file, QSize box) {
   QImage image = co_await ImageLoader::instance().load(file, box);
   // The tile may have been dropped or resized while the decode ran.
-  if (!tile || tile->pictureFile_ != file || tile->requestedBox_ != box) co_return;
+  if (!tile || tile->pictureFile() != file || tile->requestedBox_ != box) co_return;
   if (image.isNull() && tile->showsPhoto_) {
     tile->showPlaceholder();
     co_return;
@@ -155,11 +156,7 @@ void ThumbnailGrid::scrollContentsBy(int, int) { placeTiles(); }
 void ThumbnailGrid::updateScrollRange() {
   const qsizetype rows = (paths_.size() + columns - 1) / columns;
   const int content = int(std::ceil(rows * cellSide()));
-  QScrollBar* bar = verticalScrollBar();
-  bar->setRange(0, std::max(0, content - viewport()->height()));
-  bar->setPageStep(viewport()->height());
-  bar->setSingleStep(std::max(1, int(cellSide() / 4)));
-  overlayBar_->syncSteps();
+  overlayBar_->setContentHeight(content, int(cellSide() / 4));
 }
 
 void ThumbnailGrid::dropTile(ThumbnailTile* tile) {

@@ -22,7 +22,7 @@ class ThumbnailTile : public QWidget {
   // False when the file was missing as the tile was made, or could not be decoded.
   bool showsPhoto() const { return showsPhoto_; }
   // The file the picture is decoded from: the photo, or the placeholder image.
-  const QString& pictureFile() const { return pictureFile_; }
+  QString pictureFile() const;
   bool isDecoded() const { return !image_.isNull(); }
   // Where the picture is drawn, in tile coordinates; empty while it is decoding.
   QRectF pictureRect() const;
@@ -44,7 +44,6 @@ class ThumbnailTile : public QWidget {
 
   QString path_;
   bool showsPhoto_;
-  QString pictureFile_;
   QImage image_;
   QSize requestedBox_;
   QWidget* badgeDisc_;

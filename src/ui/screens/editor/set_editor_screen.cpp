@@ -89,7 +89,7 @@ void SetEditorScreen::build(qreal W, qreal H) {
   labelSize_ = W / 30;
   const qreal rowHeight = naturalSize(kAdd, labelSize_).height();
   const qreal rowTop = H - margin - metrics_.actionRowMargin - rowHeight;
-  placeActionRow(W, rowTop, margin, innerW);
+  placeActionRow(rowTop, margin, innerW);
 
   const qreal gridTop = fieldTop + field.height();
   const qreal gridBottom = rowTop - metrics_.actionRowMargin;
@@ -97,18 +97,18 @@ void SetEditorScreen::build(qreal W, qreal H) {
   grid_->setPaths(state_->photoPathList());
 }
 
-void SetEditorScreen::placeActionRow(qreal, qreal top, qreal innerLeft, qreal innerW) {
+void SetEditorScreen::placeActionRow(qreal top, qreal innerLeft, qreal innerW) {
   // Three buttons with equal free space before, between and after them.
   const qreal rowLeft = innerLeft + metrics_.actionRowMargin;
   const qreal rowW = innerW - 2 * metrics_.actionRowMargin;
+  const QList<RaisedButton*> buttons{add_, second_, register_};
   QList<QSizeF> sizes;
-  for (RaisedButton* b : {add_, second_, register_}) sizes.append(naturalSize(b->text(), labelSize_));
+  for (RaisedButton* b : buttons) sizes.append(naturalSize(b->text(), labelSize_));
   if (metrics_.registerWidthDivisor > 0) sizes[2].setWidth(width() / metrics_.registerWidthDivisor);
   qreal used = 0;
   for (const QSizeF& s : sizes) used += s.width();
   const qreal gap = qMax<qreal>(0, (rowW - used) / 4);
   qreal x = rowLeft + gap;
-  const QList<RaisedButton*> buttons{add_, second_, register_};
   for (int i = 0; i < 3; ++i) {
     buttons[i]->setMetrics(sizes[i], labelSize_, false);
     buttons[i]->move(QPointF(x, top).toPoint());
@@ -145,7 +145,6 @@ QCoro::Task<> SetEditorScreen::commit(QPointer<SetEditorScreen> self, ListChange
     showErrorDialog(self->navigator(), kNotLoaded, QString::fromUtf8(e.what()));
     co_return;
   }
-  self->state_->photoModelList = list;
   self->left_ = true;
   // The write is handed to the store before the fresh list reads it, and is not waited for.
   runDetached(storeAndReport(std::move(list), self->navigator()));

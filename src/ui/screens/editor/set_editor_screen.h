@@ -39,12 +39,12 @@ class SetEditorScreen : public Screen {
   RaisedButton* registerButton() const { return register_; }
   // True once the screen has been left, by a confirmed action or the back arrow.
   bool hasLeft() const { return left_; }
+  SetEditorState& state() const { return *state_; }
 
  protected:
   SetEditorScreen(std::unique_ptr<SetEditorState> state, Metrics metrics, const QString& secondLabel, QColor secondColor);
   ~SetEditorScreen() override;
 
-  SetEditorState& state() const { return *state_; }
   void build(qreal W, qreal H) override;
   virtual void secondAction() = 0;
   // What "登録" makes of the stored list.
@@ -63,7 +63,7 @@ class SetEditorScreen : public Screen {
   static QCoro::Task<> commit(QPointer<SetEditorScreen> self, ListChange change);
   static QCoro::Task<> storeAndReport(QList<PhotoModelPtr> list, QPointer<Navigator> navigator);
   void render();
-  void placeActionRow(qreal W, qreal top, qreal innerLeft, qreal innerW);
+  void placeActionRow(qreal top, qreal innerLeft, qreal innerW);
 
   std::unique_ptr<SetEditorState> state_;
   Metrics metrics_;
