@@ -1,11 +1,16 @@
 # `cmake --install` makes a folder that runs on another machine: the executable with its assets
-# beside it under bin/, and on Windows the Qt runtime (through windeployqt) and, with vcpkg's
-# X_VCPKG_APPLOCAL_DEPS_INSTALL, the other libraries' DLLs there too. On Linux the Qt, SDL and
-# other libraries come from the system's packages.
+# beside it under bin/. On Windows the libraries go beside the executable too: with MSVC the Qt
+# runtime through windeployqt and the other DLLs through vcpkg's X_VCPKG_APPLOCAL_DEPS_INSTALL;
+# in the mingw-w64 cross build, which has no deploy tool, by the rules of install_mingw.cmake.
+# On Linux the Qt, SDL and other libraries come from the system's packages.
 install(TARGETS pikarimo_roulette RUNTIME DESTINATION bin)
 foreach(f IN LISTS ASSET_FILES)
   cmake_path(GET f PARENT_PATH folder)
   install(FILES ${CMAKE_SOURCE_DIR}/${f} DESTINATION bin/${folder})
 endforeach()
-qt_generate_deploy_app_script(TARGET pikarimo_roulette FILENAME_VARIABLE deploy_script NO_UNSUPPORTED_PLATFORM_ERROR)
-install(SCRIPT ${deploy_script})
+if(MINGW AND CMAKE_CROSSCOMPILING)
+  include(cmake/install_mingw.cmake)
+else()
+  qt_generate_deploy_app_script(TARGET pikarimo_roulette FILENAME_VARIABLE deploy_script NO_UNSUPPORTED_PLATFORM_ERROR)
+  install(SCRIPT ${deploy_script})
+endif()

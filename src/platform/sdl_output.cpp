@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+// Qt keeps the program's entry point: SDL must not put its own main in front of it.
+#define SDL_MAIN_HANDLED
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -45,6 +47,9 @@ bool openDevice() {
   // SDL would otherwise take SIGINT and SIGTERM for its own event queue, which nobody reads, and
   // the app could no longer be ended by the system.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Where SDL offers its own entry point (Windows), it refuses to start until told that the
+  // program's own main has prepared everything.
+  SDL_SetMainReady();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) return false;
   if (Mix_OpenAudioDevice(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, SdlMixer::chunkFrames, nullptr,
                           SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) < 0) {
