@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "bench_support.h"
+#include "stall_monitor.h"
 #include "my_app.h"
 #include "platform/debug_console.h"
 #include "platform/preferences_store.h"
@@ -24,40 +25,6 @@
 #include "util/shared_preferences_utils.h"
 
 namespace {
-
-double threadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-// On a busy machine the scheduler may take the UI thread off its core for a while; the CPU time
-// the thread itself spent within the longest gap tells its own work from that.
-class StallMonitor {
- public:
-  StallMonitor() {
-    timer_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      const double cpu = threadCpuMs();
-      longest_ = std::max(longest_, since_.nsecsElapsed() / 1e6);
-      longestCpu_ = std::max(longestCpu_, cpu - cpuSince_);
-      since_.restart();
-      cpuSince_ = cpu;
-    });
-    since_.start();
-    cpuSince_ = threadCpuMs();
-    timer_.start(1);
-  }
-  double longestMs() const { return longest_; }
-  double longestCpuMs() const { return longestCpu_; }
-
- private:
-  QTimer timer_;
-  QElapsedTimer since_;
-  double cpuSince_ = 0;
-  double longest_ = 0;
-  double longestCpu_ = 0;
-};
 
 QList<PhotoModelPtr> sets(int count, int photos) {
   QList<PhotoModelPtr> list;
@@ -111,7 +78,7 @@ int main(int argc, char** argv) {
       PreferencesStore::resetForTesting();
       QElapsedTimer took;
       took.start();
-      StallMonitor monitor;
+      bench::StallMonitor monitor;
       const EditList* list = openList(nav);
       opening.append(monitor.longestMs());
       openingCpu.append(monitor.longestCpuMs());
@@ -129,7 +96,7 @@ int main(int argc, char** argv) {
     nav.showFirst(new HomeScreen);
     EditList* list = openList(nav);
     for (int run = 0; run < runs * 4; ++run) {
-      StallMonitor monitor;
+      bench::StallMonitor monitor;
       nav.resize(run % 2 ? QSize(1280, 720) : QSize(1100, 640));
       bench::spinUntil([&] { return !list->isReading(); });
       bench::spinUntil([] { return false; }, 20);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
@@ -107,10 +108,18 @@ void MyApp::registerRoutes(Navigator& navigator) {
   navigator.addRoute(QStringLiteral("sample_roulette_screen"), [] { return new SampleRouletteScreen; });
 }
 
+QIcon MyApp::icon() {
+  QIcon icon;
+  for (int size : {16, 24, 32, 48, 64, 128, 256})
+    icon.addFile(assets::resolve(QStringLiteral("assets/icons/pikarimo_roulette_%1.png").arg(size)), QSize(size, size));
+  return icon;
+}
+
 QWidget* MyApp::createWindow() {
   auto* navigator = new Navigator;
   auto* window = new MainWindow(navigator);
   window->setWindowTitle(QString::fromUtf8(title));
+  window->setWindowIcon(icon());
   registerRoutes(*navigator);
   window->setMinimumSize(640, 400);
   // Start at 1280x720, or a bit smaller than the screen when that does not fit.
@@ -134,6 +143,8 @@ std::vector<ServiceRegistration> MyApp::platformServices() {
 
 QWidget* MyApp::start(QApplication& app) {
   registerServices(platformServices());
+  // Ties the window to the installed desktop entry, whose icon a Wayland dock then shows.
+  QGuiApplication::setDesktopFileName(QStringLiteral("pikarimo_roulette"));
   applyTheme(app);
   QWidget* window = createWindow();
   // Probing for a sound card takes a moment even off the UI thread; the home screen comes first.

@@ -5,6 +5,7 @@
 #include "platform/service_registry.h"
 
 class QApplication;
+class QIcon;
 class QWidget;
 class Navigator;
 
@@ -20,6 +21,8 @@ class MyApp {
   static void registerRoutes(Navigator& navigator);
   // The platform services, in the order start-up registers them.
   static std::vector<ServiceRegistration> platformServices();
+  // The roulette-wheel icon, at each size it was drawn at.
+  static QIcon icon();
   // Makes the main window with the first route on show.
   static QWidget* createWindow();
   // Start-up: registers the platform services, sets the theme, shows the window and, once it is

@@ -17,6 +17,9 @@ TEST(MyApp, WindowShowsTheHomeScreenOnceAndF11TogglesFullScreen) {
   const std::unique_ptr<QWidget> window(MyApp::createWindow());
   window->show();
   EXPECT_EQ(window->windowTitle(), QStringLiteral("「ピカリモ」ルーレット"));
+  // The window's icon is drawn for each size from 16 to 256, not scaled from one.
+  const QList<QSize> iconSizes = window->windowIcon().availableSizes();
+  for (int side : {16, 24, 32, 48, 64, 128, 256}) EXPECT_TRUE(iconSizes.contains(QSize(side, side))) << side;
   auto* nav = window->findChild<Navigator*>();
   ASSERT_NE(nav, nullptr);
   EXPECT_EQ(nav->depth(), 1);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Rebuilds the bundled sample photos, the missing-photo placeholder, the game
-# sounds and assets/ATTRIBUTION.md.
+# Rebuilds the bundled sample photos, the missing-photo placeholder, the
+# application icon, the game sounds and assets/ATTRIBUTION.md.
 #
 # Photos come from Debian data packages (fetched with `apt-get download` and
 # unpacked into a temp dir, never installed), so every file has a traceable
@@ -79,6 +79,9 @@ done
 
 # --- placeholder -------------------------------------------------------------
 "$PY" "$ROOT/tools/draw_placeholder.py" "$IMG/errorImage.png"
+
+# --- application icon ---------------------------------------------------------
+"$PY" "$ROOT/tools/draw_icon.py" "$ROOT/assets/icons"
 
 # --- sounds ----------------------------------------------------------------
 # -R makes sox's noise and dither repeatable, so reruns give identical files.
@@ -205,11 +208,13 @@ The lomiri-wallpapers photos are from the Lomiri wallpaper collection
 licences as given in that package's copyright file. The scikit-image photos'
 authors and licences are as stated in skimage/data/_fetchers.py.
 
-## Placeholder and sounds
+## Placeholder, icon and sounds
 
 | File | Made by | Licence |
 | --- | --- | --- |
 | \`images/errorImage.png\` | drawn by \`tools/draw_placeholder.py\` | CC0 1.0 (https://creativecommons.org/publicdomain/zero/1.0/) |
+| \`icons/pikarimo_roulette_*.png\` (16, 24, 32, 48, 64, 128 and 256 px), \`icons/pikarimo_roulette.ico\` | the application icon, a roulette wheel in the product's colours, drawn by \`tools/draw_icon.py\` | CC0 1.0 (https://creativecommons.org/publicdomain/zero/1.0/) |
+| \`linux/pikarimo_roulette.desktop\` | written for this product | CC0 1.0 (https://creativecommons.org/publicdomain/zero/1.0/) |
 | \`sounds/camera.mp3\`, \`sounds/po.mp3\`, \`sounds/kime.mp3\`, \`sounds/migoto.mp3\`, \`sounds/zanen.mp3\` | synthesized with SoX and encoded with LAME by \`tools/make_assets.sh\` | CC0 1.0 (https://creativecommons.org/publicdomain/zero/1.0/) |
 EOF
 } >"$ROOT/assets/ATTRIBUTION.md"

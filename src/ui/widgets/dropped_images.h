@@ -4,7 +4,9 @@
 
 class QMimeData;
 
-// The image files among things dropped from the desktop's file manager, in drop order, as full
-// native paths: local files whose names end in .jpg or .png in any letter case. Folders, other
-// files and anything that is not a local file are left out.
-QStringList imagePathsFromDrop(const QMimeData* mime);
+// The local files and folders among things dropped from the desktop's file manager, in drop
+// order; anything that is not a local file is left out.
+QStringList localPathsFromDrop(const QMimeData* mime);
+
+// Whether a drop is worth taking: it holds an image file or a folder that may hold some.
+bool dropMayAddImages(const QMimeData* mime);

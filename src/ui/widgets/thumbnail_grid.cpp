@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QScrollBar>
+#include <QScroller>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "ui/kit/floating_scroll_bar.h"
 #include "ui/kit/photo_view.h"
 #include "ui/kit/theme.h"
+#include "ui/widgets/tile_reorder.h"
 #include "util/detached_task.h"
 #include "util/my_custom_scroll_behavior.h"
 
@@ -122,20 +124,43 @@ void ThumbnailTile::placeBadge() {
 }
 
 void ThumbnailTile::paintEvent(QPaintEvent*) {
-  if (image_.isNull()) return;
   QPainter p(this);
+  if (hasFocus()) {
+    // The tile that Ctrl+Left and Ctrl+Right would move.
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(theme::blue, 3));
+    p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 6, 6);
+  }
+  if (image_.isNull()) return;
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   p.drawImage(pictureRect(), image_);
 }
 
-ThumbnailGrid::ThumbnailGrid(QWidget* parent) : QAbstractScrollArea(parent), overlayBar_(new FloatingScrollBar(this)) {
+ThumbnailGrid::ThumbnailGrid(QWidget* parent)
+    : QAbstractScrollArea(parent), overlayBar_(new FloatingScrollBar(this)), reorder_(new TileReorder(this)) {
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   viewport()->setAutoFillBackground(false);
   MyCustomScrollBehavior::apply(this);
+  // A mouse drag on a tile moves its photo, so only a finger drags the grid itself; the wheel, the
+  // scroll bar and the edges during a move scroll it for the mouse.
+  QScroller::grabGesture(viewport(), QScroller::TouchGesture);
+  connect(reorder_, &TileReorder::moveRequested, this, &ThumbnailGrid::moveRequested);
+}
+
+void ThumbnailGrid::setFocusAnchor(QWidget* anchor) { reorder_->setFocusAnchor(anchor); }
+
+void ThumbnailGrid::reveal(int k) {
+  const qreal side = cellSide();
+  if (k < 0 || side <= 0) return;
+  const qreal top = (k / columns) * side;
+  QScrollBar* bar = verticalScrollBar();
+  if (top < bar->value()) bar->setValue(int(std::floor(top)));
+  else if (top + side > bar->value() + viewport()->height()) bar->setValue(int(std::ceil(top + side - viewport()->height())));
 }
 
 void ThumbnailGrid::setPaths(QStringList paths) {
+  reorder_->reset();
   paths_ = std::move(paths);
   for (ThumbnailTile* tile : std::as_const(tiles_)) dropTile(tile);
   tiles_.clear();
@@ -174,25 +199,45 @@ void ThumbnailGrid::placeTiles() {
     first = std::min<int>(int(top / side) * columns, int(paths_.size()));
     end = std::min<int>(int(std::ceil((top + viewport()->height()) / side)) * columns, int(paths_.size()));
   }
+  // While a tile is dragged the tiles just outside the view may slide into it; the dragged tile
+  // stays whatever its own place.
+  const int dragged = reorder_->draggedIndex();
+  if (dragged >= 0) {
+    first = std::max(0, first - 1);
+    end = std::min<int>(end + 1, int(paths_.size()));
+  }
+  const auto wanted = [&](int k) { return (k >= first && k < end) || k == dragged; };
   for (auto it = tiles_.begin(); it != tiles_.end();) {
-    if (it.key() < first || it.key() >= end) {
+    if (!wanted(it.key())) {
       dropTile(it.value());
       it = tiles_.erase(it);
     } else {
       ++it;
     }
   }
-  const int offset = verticalScrollBar()->value();
-  for (int k = first; k < end; ++k) {
+  bool made = false;
+  const auto place = [&](int k) {
     ThumbnailTile* tile = tiles_.value(k);
     if (!tile) {
       tile = new ThumbnailTile(paths_[k], fileExists(paths_[k]), viewport());
       ++tilesMade_;
+      made = true;
       connect(tile, &ThumbnailTile::removePressed, this, [this, k] { Q_EMIT removeRequested(k); });
+      reorder_->adopt(tile);
       tiles_.insert(k, tile);
       tile->show();
     }
-    const QRectF cell((k % columns) * side, (k / columns) * side - offset, side, side);
-    tile->setGeometry(cell.toRect());
+    reorder_->place(tile, k);
+  };
+  for (int k = first; k < end; ++k)
+    if (k != dragged) place(k);
+  // Last, so that it stays above tiles made meanwhile.
+  if (dragged >= 0) place(dragged);
+  if (made) {
+    QList<int> order = tiles_.keys();
+    std::sort(order.begin(), order.end());
+    QList<ThumbnailTile*> ordered;
+    for (int k : order) ordered.append(tiles_.value(k));
+    reorder_->chainFocus(ordered);
   }
 }

@@ -9,6 +9,7 @@
 
 class IconButton;
 class FloatingScrollBar;
+class TileReorder;
 
 // One tile of the editors' grid: the photo (or the placeholder image) fitted into the tile, and
 // the remove badge on the photo's top right corner.
@@ -50,9 +51,10 @@ class ThumbnailTile : public QWidget {
   IconButton* badge_;
 };
 
-// The editors' grid of a path list: five square columns scrolled vertically (also by dragging
-// with the mouse). Tiles are made only as they come into view, and each made tile asks at once
-// whether its file exists; a missing or undecodable file shows the placeholder image.
+// The editors' grid of a path list: five square columns scrolled vertically (by a finger's drag
+// too; a mouse drag on a tile moves the photo instead). Tiles are made only as they come into
+// view, and each made tile asks at once whether its file exists; a missing or undecodable file
+// shows the placeholder image.
 class ThumbnailGrid : public QAbstractScrollArea {
   Q_OBJECT
  public:
@@ -71,15 +73,24 @@ class ThumbnailGrid : public QAbstractScrollArea {
   int madeTiles() const { return int(tiles_.size()); }
   // How many tiles have been made since the grid was created.
   quint64 tilesMadeSoFar() const { return tilesMade_; }
+  // Moving photos by dragging tiles and by Ctrl+arrow keys.
+  TileReorder* reorder() const { return reorder_; }
+  // Tab reaches the tiles right after this widget.
+  void setFocusAnchor(QWidget* anchor);
+  // Scrolls just enough to show the whole of tile k.
+  void reveal(int k);
 
  Q_SIGNALS:
   void removeRequested(int index);
+  // Photo `from` asks to take place `to`, the others between closing up.
+  void moveRequested(int from, int to);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
 
  private:
+  friend class TileReorder;
   void updateScrollRange();
   void placeTiles();
   void dropTile(ThumbnailTile* tile);
@@ -87,5 +98,6 @@ class ThumbnailGrid : public QAbstractScrollArea {
   QStringList paths_;
   QHash<int, ThumbnailTile*> tiles_;
   FloatingScrollBar* overlayBar_;
+  TileReorder* reorder_;
   quint64 tilesMade_ = 0;
 };

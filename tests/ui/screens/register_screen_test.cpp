@@ -42,7 +42,7 @@ TEST_F(RegisterScreenTest, TheSameFileTwiceIsSavedTwiceAsTheLastSet) {
   for (int i = 0; i < 3; ++i) click(s->addButton());
   ASSERT_EQ(dialog.requests.size(), 3u);
   EXPECT_EQ(dialog.requests[0].filterLabel, QStringLiteral("images"));
-  EXPECT_EQ(dialog.requests[0].extensions, QStringList({"jpg", "png"}));
+  EXPECT_EQ(dialog.requests[0].extensions, QStringList({"jpg", "jpeg", "png"}));
   EXPECT_EQ(s->grid()->paths(), QStringList({a, a}));
   ASSERT_TRUE(QTest::qWaitFor([&] { return s->grid()->tileAt(1) && s->grid()->tileAt(1)->isDecoded(); }, 5000));
   EXPECT_TRUE(s->grid()->tileAt(1)->showsPhoto());
@@ -161,30 +161,56 @@ TEST_F(RegisterScreenTest, MissingAndUndecodableFilesShowThePlaceholderUntilPutB
   EXPECT_TRUE(tile(0)->showsPhoto());
 }
 
-TEST_F(RegisterScreenTest, DroppedImageFilesAreAddedInOrderWithOneRedraw) {
-  const QString a = photo("a.JPG");
-  const QString c = photo("c.png");
-  QDir(photoDir.path()).mkdir(QStringLiteral("folder.png"));
-  RegisterScreen* s = openRegister();
-  QSignalSpy redraws(&s->registerState(), &SetEditorState::changed);
+// Drops a list of local paths (and a web address) on the screen as the file manager would.
+bool dropOn(SetEditorScreen* s, const QList<QUrl>& urls) {
   QMimeData mime;
-  mime.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(photoDir.filePath(QStringLiteral("folder.png"))),
-                QUrl::fromLocalFile(photoDir.filePath(QStringLiteral("notes.txt"))),
-                QUrl(QStringLiteral("https://example.com/x.jpg")), QUrl::fromLocalFile(c)});
+  mime.setUrls(urls);
   QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  enter.ignore();
   QApplication::sendEvent(s, &enter);
-  EXPECT_TRUE(enter.isAccepted());
+  if (!enter.isAccepted()) return false;
   QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(s, &drop);
-  EXPECT_EQ(s->registerState().registration.photoPathList, QStringList({a, c}));
+  return true;
+}
+
+TEST_F(RegisterScreenTest, DroppedImageFilesAndFoldersAreAddedInOrderWithOneRedraw) {
+  const QString a = photo("a.JPG");
+  const QString c = photo("c.png");
+  const QString j = photo("j.jpeg");
+  QDir dir(photoDir.path());
+  dir.mkpath(QStringLiteral("folder.png"));
+  dir.mkpath(QStringLiteral("trip/sub"));
+  const QString t10 = photo("trip/10.jpg"), t2 = photo("trip/2.Jpeg"), tb = photo("trip/B.png");
+  photo("trip/sub/1.jpg");
+  RegisterScreen* s = openRegister();
+  QSignalSpy redraws(&s->registerState(), &SetEditorState::changed);
+  ConsoleCapture console;
+  ASSERT_TRUE(dropOn(s, {QUrl::fromLocalFile(a), QUrl::fromLocalFile(dir.filePath(QStringLiteral("folder.png"))),
+                         QUrl::fromLocalFile(dir.filePath(QStringLiteral("notes.txt"))),
+                         QUrl(QStringLiteral("https://example.com/x.jpg")), QUrl::fromLocalFile(c),
+                         QUrl::fromLocalFile(dir.filePath(QStringLiteral("trip"))), QUrl::fromLocalFile(j)}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return redraws.count() > 0; }, 5000));
+  EXPECT_EQ(s->registerState().registration.photoPathList, QStringList({a, c, t2, t10, tb, j}));
+  EXPECT_EQ(s->grid()->paths(), s->registerState().registration.photoPathList);
+  EXPECT_EQ(console.lines, QStringList({QStringLiteral("No image file in the folder ") +
+                                        QDir::toNativeSeparators(dir.filePath(QStringLiteral("folder.png")))}));
+  QTest::qWait(50);
   EXPECT_EQ(redraws.count(), 1);
 
-  QMimeData nothingUseful;
-  nothingUseful.setUrls({QUrl::fromLocalFile(photoDir.filePath(QStringLiteral("notes.txt")))});
-  QDragEnterEvent refused(QPoint(50, 50), Qt::CopyAction, &nothingUseful, Qt::LeftButton, Qt::NoModifier);
-  refused.ignore();
-  QApplication::sendEvent(s, &refused);
-  EXPECT_FALSE(refused.isAccepted());
+  // A folder without images adds nothing, asks for no redraw and says so on the console.
+  dir.mkpath(QStringLiteral("nothing"));
+  ASSERT_TRUE(dropOn(s, {QUrl::fromLocalFile(dir.filePath(QStringLiteral("nothing")))}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return console.lines.size() == 2; }, 5000));
+  EXPECT_EQ(console.lines[1], QStringLiteral("No image file in the folder ") +
+                                  QDir::toNativeSeparators(dir.filePath(QStringLiteral("nothing"))));
+  QTest::qWait(50);
+  EXPECT_EQ(redraws.count(), 1);
+  EXPECT_EQ(s->registerState().registration.photoPathList.size(), 6);
+
+  // A drop of nothing an editor can take is refused at the door.
+  EXPECT_FALSE(dropOn(s, {QUrl::fromLocalFile(dir.filePath(QStringLiteral("notes.txt"))),
+                          QUrl(QStringLiteral("https://example.com/y.png"))}));
 }
 
 TEST_F(RegisterScreenTest, ASavePressedDuringASlowLoadWaitsAndSavesOnce) {

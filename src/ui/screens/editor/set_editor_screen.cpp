@@ -8,6 +8,8 @@
 
 #include <exception>
 
+#include "platform/debug_console.h"
+#include "platform/image_files.h"
 #include "ui/kit/dialog_card.h"
 #include "ui/kit/header_row.h"
 #include "ui/kit/navigator.h"
@@ -59,13 +61,16 @@ SetEditorScreen::SetEditorScreen(std::unique_ptr<SetEditorState> state, Metrics 
   connect(state_.get(), &SetEditorState::changed, this, &Screen::rebuild);
   connect(name_, &NameField::titleEdited, state_.get(), &SetEditorState::setTitle);
   connect(grid_, &ThumbnailGrid::removeRequested, state_.get(), &SetEditorState::removePhoto);
+  connect(grid_, &ThumbnailGrid::moveRequested, state_.get(), &SetEditorState::movePhoto);
   connect(header_, &HeaderRow::backPressed, this, &SetEditorScreen::leave);
   connect(add_, &QAbstractButton::clicked, this, [this] { runDetached(state_->openImageFile(this)); });
   connect(second_, &QAbstractButton::clicked, this, [this] { secondAction(); });
   connect(register_, &QAbstractButton::clicked, this,
           [this] { confirm([this](QList<PhotoModelPtr> stored) { return savedList(std::move(stored)); }); });
-  // Tab goes from the field along the action row; the grid and its badges are for the mouse.
+  // Tab goes from the field through the tiles in view (to move them by keys) and along the action
+  // row; the grid itself and the badges are for the mouse.
   grid_->setFocusPolicy(Qt::NoFocus);
+  grid_->setFocusAnchor(name_->lineEdit());
   setTabOrder(name_->lineEdit(), add_);
   setTabOrder(add_, second_);
   setTabOrder(second_, register_);
@@ -161,12 +166,21 @@ QCoro::Task<> SetEditorScreen::storeAndReport(QList<PhotoModelPtr> list, QPointe
 }
 
 void SetEditorScreen::dragEnterEvent(QDragEnterEvent* event) {
-  if (!imagePathsFromDrop(event->mimeData()).isEmpty()) event->acceptProposedAction();
+  if (dropMayAddImages(event->mimeData())) event->acceptProposedAction();
 }
 
 void SetEditorScreen::dropEvent(QDropEvent* event) {
-  const QStringList paths = imagePathsFromDrop(event->mimeData());
+  QStringList paths = localPathsFromDrop(event->mimeData());
   if (paths.isEmpty()) return;
   event->acceptProposedAction();
-  state_->appendPhotos(paths);
+  runDetached(addDropped(this, std::move(paths)));
+}
+
+QCoro::Task<> SetEditorScreen::addDropped(QPointer<SetEditorScreen> self, QStringList localPaths) {
+  // Folders are read off the UI thread; the whole drop then arrives with one redraw.
+  auto reading = image_files::expandAsync(std::move(localPaths));
+  const image_files::Expansion dropped = co_await std::move(reading);
+  for (const QString& line : dropped.consoleLines) debug_console::print(line);
+  if (!self) co_return;
+  self->state_->appendPhotos(dropped.paths);
 }

@@ -17,7 +17,8 @@ class RaisedButton;
 class ThumbnailGrid;
 
 // One implementation of the two set editors: header, name field, thumbnail grid and the action
-// row of "写真を追加", a second action and "登録". Image files dropped on the screen are added too.
+// row of "写真を追加", a second action and "登録". Image files and folders of them dropped on the
+// screen are added too.
 class SetEditorScreen : public Screen {
   Q_OBJECT
  public:
@@ -61,6 +62,7 @@ class SetEditorScreen : public Screen {
 
  private:
   static QCoro::Task<> commit(QPointer<SetEditorScreen> self, ListChange change);
+  static QCoro::Task<> addDropped(QPointer<SetEditorScreen> self, QStringList localPaths);
   static QCoro::Task<> storeAndReport(QList<PhotoModelPtr> list, QPointer<Navigator> navigator);
   void render();
   void placeActionRow(qreal top, qreal innerLeft, qreal innerW);

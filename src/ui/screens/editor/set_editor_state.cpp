@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "platform/file_dialog.h"
+#include "platform/image_files.h"
 #include "util/detached_task.h"
 #include "util/shared_preferences_utils.h"
 
@@ -47,7 +48,7 @@ QCoro::Task<> SetEditorState::openImageFile(QWidget* window) {
   QPointer<SetEditorState> self(this);
   FileDialog* dialog = services::fileDialog();
   if (!dialog) throw std::runtime_error("No open-file dialog is registered.");
-  auto picking = dialog->pickFile(window, QString::fromLatin1(imagesLabel), {QStringLiteral("jpg"), QStringLiteral("png")});
+  auto picking = dialog->pickFile(window, QString::fromLatin1(imagesLabel), image_files::extensions());
   const std::optional<QString> path = co_await std::move(picking);
   if (!self || !path) co_return;
   appendPhotos({*path});
@@ -57,6 +58,14 @@ void SetEditorState::removePhoto(int index) {
   QStringList paths = photoPathList();
   if (index < 0 || index >= paths.size()) return;
   paths.removeAt(index);
+  setPhotoPathList(std::move(paths));
+  Q_EMIT changed();
+}
+
+void SetEditorState::movePhoto(int from, int to) {
+  QStringList paths = photoPathList();
+  if (from == to || from < 0 || to < 0 || from >= paths.size() || to >= paths.size()) return;
+  paths.move(from, to);
   setPhotoPathList(std::move(paths));
   Q_EMIT changed();
 }

@@ -40,6 +40,8 @@ class SetEditorState : public QObject {
   virtual QStringList photoPathList() const = 0;
 
   void removePhoto(int index);
+  // Photo `from` takes place `to`; those between close up. One redraw.
+  void movePhoto(int from, int to);
   // Paths dropped on the editor, in their order, with one redraw.
   void appendPhotos(const QStringList& paths);
 

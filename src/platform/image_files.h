@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QStringList>
+
+// Which files a set can hold, and how a folder of them is read.
+namespace image_files {
+
+// The extensions of the files a set can hold (JPEG and PNG), without a dot, as the open-file
+// dialog's filter takes them.
+QStringList extensions();
+// True when the name ends in .jpg, .jpeg or .png, in any letter case.
+bool hasImageName(const QString& name);
+
+// Natural name order, as file managers sort: runs of digits compare by their value (2.jpg before
+// 10.jpg) and letter case is ignored; names that still tie fall back to their exact text.
+bool naturalLess(const QString& a, const QString& b);
+
+// What a drop holds once its folders are read: the image files in drop order, each folder
+// replaced by the image files directly inside it in natural name order, as native full paths;
+// and one console line for each folder that gave none.
+struct Expansion {
+  QStringList paths;
+  QStringList consoleLines;
+};
+// Blocks on the file system; call it off the UI thread.
+Expansion expand(const QStringList& localPaths);
+// expand() on a worker thread of its own, so a slow or hung disk never holds the window.
+QCoro::Task<Expansion> expandAsync(QStringList localPaths);
+
+}  // namespace image_files
