@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   MyApp::applyTheme(app);
   const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
 
-  QList<double> opening, openingCpu, resizing, resizingCpu;
+  QList<double> opening, openingCpu, resizing, resizingCpu, saving, savingCpu, savingCall;
   {
     // 1,200 sets of 500 photos: a 60 MB store file, read afresh at every opening.
     storeSets(1200, 500);
@@ -85,6 +85,19 @@ int main(int argc, char** argv) {
       std::printf("open over 60 MB: longest stall %.1f ms (UI thread busy %.1f ms of it), cards after %.0f ms, %lld sets\n",
                   monitor.longestMs(), monitor.longestCpuMs(), took.nsecsElapsed() / 1e6,
                   static_cast<long long>(list->sets() ? list->sets()->size() : -1));
+    }
+    // Saving the whole 60 MB list again, as "登録" does: the store is in memory already.
+    const QList<PhotoModelPtr> all = QCoro::waitFor(SharedPreferencesUtil::loadPhotoList());
+    for (int run = 0; run < runs; ++run) {
+      bench::spinUntil([] { return false; }, 100);
+      StallMonitor monitor;
+      QElapsedTimer call;
+      call.start();
+      auto save = SharedPreferencesUtil::setPhotoList(all);
+      savingCall.append(call.nsecsElapsed() / 1e6);
+      bench::spinUntil([&] { return save.isReady(); }, 60000);
+      saving.append(monitor.longestMs());
+      savingCpu.append(monitor.longestCpuMs());
     }
   }
   {
@@ -111,5 +124,8 @@ int main(int argc, char** argv) {
   std::printf("longest UI-thread stall, median of %d runs:\n", runs);
   report("set list opening over a 60 MB store", opening, openingCpu);
   report("resize over 1,000 sets x 50 photos ", resizing, resizingCpu);
+  report("saving over a 60 MB store          ", saving, savingCpu);
+  std::printf("  of which the save call itself (encoding the sets): %.1f ms (max %.1f ms)\n", bench::median(savingCall),
+              *std::max_element(savingCall.begin(), savingCall.end()));
   return 0;
 }

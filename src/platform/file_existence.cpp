@@ -1,13 +1,12 @@
 #include "platform/file_existence.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QCoro/QCoroFuture>
 
 #include <exception>
 #include <stdexcept>
-
-#include "platform/serial_pool.h"
 
 namespace {
 
@@ -24,13 +23,23 @@ std::shared_ptr<const FileExistence>& current() {
   return existence;
 }
 
-// One thread: the tests of one check run one after another, never side by side.
-struct ExistenceTests;
-
-struct Answer {
-  bool exists = false;
-  QString error;  // set when the test failed outright
-};
+ExistenceAnswers testInOrder(const FileExistence& existence, const QStringList& paths, bool failedIsMissing) {
+  ExistenceAnswers answers;
+  answers.exists.reserve(paths.size());
+  for (const QString& path : paths) {
+    try {
+      answers.exists.append(existence.fileExists(path));
+    } catch (const std::exception& e) {
+      if (failedIsMissing) {
+        answers.exists.append(false);
+        continue;
+      }
+      answers.error = QString::fromUtf8(e.what());
+      break;
+    }
+  }
+  return answers;
+}
 
 }  // namespace
 
@@ -44,17 +53,35 @@ void setFileExistence(std::shared_ptr<const FileExistence> existence) {
 
 }  // namespace services
 
-QCoro::Task<bool> fileExistsAsync(QString path) {
+QThreadPool& existenceTests() {
+  static QThreadPool* pool = nullptr;
+  if (!pool) {
+    pool = new QThreadPool;
+    pool->setMaxThreadCount(4);
+    qAddPostRoutine([] {
+      pool->clear();
+      // A test stuck on a hung share must not keep the app from ending: its pool is then left to
+      // the end of the process, which takes the thread with it.
+      if (pool->waitForDone(500)) delete pool;
+      pool = nullptr;
+    });
+  }
+  return *pool;
+}
+
+QCoro::Task<ExistenceAnswers> filesExistAsync(QStringList paths, bool failedIsMissing) {
   // The worker holds its own reference, so a test swapped mid-check is never used after free.
   std::shared_ptr<const FileExistence> existence = current();
-  QFuture<Answer> asking = QtConcurrent::run(&serialPool<ExistenceTests>(), [existence, path] {
-    try {
-      return Answer{existence->fileExists(path), {}};
-    } catch (const std::exception& e) {
-      return Answer{false, QString::fromUtf8(e.what())};
-    }
+  QFuture<ExistenceAnswers> asking =
+      QtConcurrent::run(&existenceTests(), [existence, paths, failedIsMissing] {
+    return testInOrder(*existence, paths, failedIsMissing);
   });
-  const Answer answer = co_await asking;
-  if (!answer.error.isEmpty()) throw std::runtime_error(answer.error.toStdString());
-  co_return answer.exists;
+  co_return co_await asking;
+}
+
+QCoro::Task<bool> fileExistsAsync(QString path) {
+  QCoro::Task<ExistenceAnswers> asking = filesExistAsync(QStringList{path});
+  const ExistenceAnswers answers = co_await std::move(asking);
+  if (!answers.error.isEmpty()) throw std::runtime_error(answers.error.toStdString());
+  co_return answers.exists.value(0);
 }

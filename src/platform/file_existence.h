@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <QThreadPool>
 
 #include <memory>
 
-// Whether a path names an existing file; a folder does not count. The editors' tiles ask
-// synchronously as they are made; the set chooser asks off the UI thread, one path at a time.
+// Whether a path names an existing file; a folder does not count. Always asked off the UI thread:
+// on a slow network share one answer can take seconds.
 class FileExistence {
  public:
   virtual ~FileExistence() = default;
@@ -23,3 +26,15 @@ void setFileExistence(std::shared_ptr<const FileExistence> existence);  // nullp
 // Asks on a worker thread and resumes the caller on the UI thread with the answer; a failed test
 // fails the task with its error.
 QCoro::Task<bool> fileExistsAsync(QString path);
+
+// The answers for a list of paths, tested in list order on a worker thread in one hand-over.
+struct ExistenceAnswers {
+  QList<bool> exists;  // one per path tested, in list order
+  QString error;       // set when a test failed outright; the paths after it were not tested
+};
+// By default a failed test ends the list; with `failedIsMissing` it counts as a missing file.
+QCoro::Task<ExistenceAnswers> filesExistAsync(QStringList paths, bool failedIsMissing = false);
+
+// Existence tests of different callers run side by side on a few worker threads, so one slow
+// share holds up only the lists that name it.
+QThreadPool& existenceTests();

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QCoro/QCoroFuture>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QtConcurrent/qtconcurrenttask.h>
 
@@ -14,8 +15,12 @@ QString cacheKey(const QString& filePath, QSize box) {
   return QStringLiteral("%1x%2|").arg(box.width()).arg(box.height()) + filePath;
 }
 
+}  // namespace
+
 // Runs on a pool thread.
-QImage decodeFitted(const QString& filePath, QSize box) {
+QImage ImageLoader::decodeFile(const QString& filePath, QSize box) {
+  // Opening a FIFO or a device blocks for good, and nothing but a regular file holds a photo.
+  if (!QFileInfo(filePath).isFile()) return {};
   QImageReader reader(filePath);
   // A photo saved with the wrong extension still shows.
   reader.setDecideFormatFromContent(true);
@@ -41,8 +46,6 @@ QImage decodeFitted(const QString& filePath, QSize box) {
   return image;
 }
 
-}  // namespace
-
 ImageLoader& ImageLoader::instance() {
   // Never destroyed: pending decodes may still hand results to it while the process ends.
   static ImageLoader* loader = new ImageLoader;
@@ -54,13 +57,34 @@ ImageLoader::ImageLoader() {
   cache_.setMaxCost(cacheBudgetKb);
   QImageReader::setAllocationLimit(allocationLimitMb);
   qAddPostRoutine(&ImageLoader::shutDown);
+  slowWatch_.setInterval(std::chrono::milliseconds(slowDecodeAfter / 4));
+  connect(&slowWatch_, &QTimer::timeout, this, &ImageLoader::watchSlowDecodes);
 }
 
 void ImageLoader::shutDown() {
-  // Decoder threads must be idle before the image plugins are unloaded.
+  // Decoder threads should be idle before the image plugins are unloaded; one stuck on a hung file
+  // must not keep the app from ending, and it is gone with the process.
   ImageLoader& loader = instance();
+  loader.slowWatch_.stop();
   loader.pool_.clear();
-  loader.pool_.waitForDone();
+  loader.pool_.waitForDone(int(exitWait.count()));
+}
+
+void ImageLoader::setDecoderForTesting(Decoder decoder) {
+  QMutexLocker lock(&mutex_);
+  decoder_ = std::move(decoder);
+}
+
+void ImageLoader::watchSlowDecodes() {
+  const auto now = std::chrono::steady_clock::now();
+  QMutexLocker lock(&mutex_);
+  for (Running& r : running_) {
+    if (r.slow || now - r.since < slowDecodeAfter || slowDecodes_ >= maxSlowDecodes) continue;
+    r.slow = true;
+    ++slowDecodes_;
+    pool_.releaseThread();  // lets one more decode run beside the slow one
+  }
+  if (inFlight_.isEmpty()) slowWatch_.stop();
 }
 
 QSize ImageLoader::fittedSize(QSize imageSize, QSize box) {
@@ -97,18 +121,30 @@ QFuture<QImage> ImageLoader::request(const QString& filePath, QSize box, int pri
   if (auto it = inFlight_.constFind(key); it != inFlight_.constEnd()) return *it;
   if (const QImage* hit = cache_.object(key)) return QtFuture::makeReadyFuture(*hit);
   // Newest first: the photos just scrolled into view matter more than those scrolled past.
-  QFuture<QImage> future = QtConcurrent::task([this, filePath, box, key] { return decodeAndKeep(filePath, box, key); })
+  const Decoder decoder = decoder_ ? decoder_ : Decoder(&ImageLoader::decodeFile);
+  QFuture<QImage> future = QtConcurrent::task([this, filePath, box, key, decoder] {
+                             return decodeAndKeep(filePath, box, key, decoder);
+                           })
                                .onThreadPool(pool_)
                                .withPriority(priority)
                                .spawn();
   inFlight_.insert(key, future);
+  if (!slowWatch_.isActive()) slowWatch_.start();
   return future;
 }
 
 // Runs on a pool thread.
-QImage ImageLoader::decodeAndKeep(const QString& filePath, QSize box, const QString& key) {
-  QImage image = decodeFitted(filePath, box);
+QImage ImageLoader::decodeAndKeep(const QString& filePath, QSize box, const QString& key, const Decoder& decoder) {
+  {
+    QMutexLocker lock(&mutex_);
+    running_.insert(key, {std::chrono::steady_clock::now(), false});
+  }
+  QImage image = decoder(filePath, box);
   QMutexLocker lock(&mutex_);
+  if (running_.take(key).slow) {
+    --slowDecodes_;
+    pool_.reserveThread();  // the pool is back to its own number of decoder threads
+  }
   if (!image.isNull()) cache_.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
   inFlight_.remove(key);
   return image;

@@ -10,7 +10,10 @@
 #include <QSize>
 #include <QString>
 #include <QThreadPool>
+#include <QTimer>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 
 // Decodes photos for display: off the UI thread, at the size they are shown, with their EXIF
@@ -34,7 +37,19 @@ class ImageLoader : public QObject {
   // imageSize scaled to fit inside box keeping its proportions, never enlarged.
   static QSize fittedSize(QSize imageSize, QSize box);
 
+  // Decodes a file fitted into a box; runs on a decoder thread. Tests put slow ones in place.
+  using Decoder = std::function<QImage(const QString& filePath, QSize box)>;
+  static QImage decodeFile(const QString& filePath, QSize box);
+  // nullptr restores decodeFile.
+  void setDecoderForTesting(Decoder decoder);
+
   static constexpr int decodeThreads = 2;
+  // A decode running longer than this (a file on a hung network share) no longer holds a decoder
+  // thread: another one takes its place, up to maxSlowDecodes of them at once.
+  static constexpr std::chrono::milliseconds slowDecodeAfter{1000};
+  static constexpr int maxSlowDecodes = 8;
+  // How long the end of the app waits for decodes still running.
+  static constexpr std::chrono::milliseconds exitWait{500};
   static constexpr int cacheBudgetKb = 256 * 1024;
   // Larger than any camera's photo; a header claiming more is refused before decoding.
   static constexpr qint64 maxImagePixels = 16384LL * 16384;
@@ -44,8 +59,14 @@ class ImageLoader : public QObject {
  private:
   ImageLoader();
   QFuture<QImage> request(const QString& filePath, QSize box, int priority);
-  QImage decodeAndKeep(const QString& filePath, QSize box, const QString& key);
+  QImage decodeAndKeep(const QString& filePath, QSize box, const QString& key, const Decoder& decoder);
+  void watchSlowDecodes();
   static void shutDown();
+
+  struct Running {
+    std::chrono::steady_clock::time_point since;
+    bool slow = false;  // its decoder thread has been given back to the pool
+  };
 
   QThreadPool pool_;
   // The decoder threads store their results themselves: a result handed over through a queued
@@ -54,5 +75,9 @@ class ImageLoader : public QObject {
   mutable QMutex mutex_;
   mutable QCache<QString, QImage> cache_;
   QHash<QString, QFuture<QImage>> inFlight_;
+  QHash<QString, Running> running_;  // by cache key, under mutex_
+  int slowDecodes_ = 0;
+  Decoder decoder_;
+  QTimer slowWatch_;
   int requestOrder_ = 0;
 };

@@ -166,18 +166,22 @@ QCoro::Task<PreferencesStore*> PreferencesStore::instance() {
   co_return making->store;
 }
 
+PreferencesStore::PreferencesStore(StoreContent content)
+    : lists_(std::move(content.lists)),
+      otherKeys_(std::move(content.otherKeys)),
+      fileObject_(std::make_shared<ordered_json>(std::move(content.object))) {}
+
 std::optional<QStringList> PreferencesStore::getStringList(const QString& key) const {
-  const auto list = content_.lists.constFind(key);
-  if (list != content_.lists.cend()) return *list;
-  if (!content_.object.contains(store_content::memberName(key))) return std::nullopt;
+  const auto list = lists_.constFind(key);
+  if (list != lists_.cend()) return *list;
+  if (!otherKeys_.contains(key)) return std::nullopt;
   throw PreferencesStoreError(QStringLiteral("The stored value of \"%1\" is not a list of texts.").arg(key).toStdString());
 }
 
 QCoro::Task<QString> PreferencesStore::setStringList(QString key, QStringList value) {
-  ordered_json list = ordered_json::array();
-  for (const QString& text : value) list.push_back(json_text::toUtf8(text));
-  content_.object[store_content::memberName(key)] = std::move(list);
-  content_.lists.insert(key, std::move(value));
+  // Reads see the new list at once; the file's object follows on the file thread.
+  lists_.insert(key, value);
+  otherKeys_.remove(key);
 
   std::optional<QString> path;
   std::shared_ptr<PreferencesFileAccess> access;
@@ -188,6 +192,20 @@ QCoro::Task<QString> PreferencesStore::setStringList(QString key, QStringList va
   } catch (const std::exception& e) {
     lookupError = QString::fromUtf8(e.what());
   }
+  // The file's object changes even when it cannot be written now, so a later save writes this
+  // list too. Changed and encoded on the file thread: a large store takes tens of milliseconds.
+  const QString file = path.value_or(QString());
+  QFuture<QString> writing = onFileThread([object = fileObject_, key, value, access, file] {
+    ordered_json list = ordered_json::array();
+    for (const QString& text : value) list.push_back(json_text::toUtf8(text));
+    (*object)[store_content::memberName(key)] = std::move(list);
+    if (!access) return QString();
+    try {
+      return access->write(file, QByteArray::fromStdString(json_text::encode(*object)));
+    } catch (const std::exception& e) {
+      return QString::fromUtf8(e.what());
+    }
+  });
   if (!lookupError.isEmpty()) {
     reportWriteError(lookupError);
     co_return lookupError;
@@ -197,17 +215,6 @@ QCoro::Task<QString> PreferencesStore::setStringList(QString key, QStringList va
     debug_console::print(noFolder);
     co_return noFolder;
   }
-
-  // The bytes are taken now, so writes queued one after another end with the latest content.
-  const QByteArray bytes = QByteArray::fromStdString(json_text::encode(content_.object));
-  const QString file = *path;
-  QFuture<QString> writing = onFileThread([access, file, bytes] {
-    try {
-      return access->write(file, bytes);
-    } catch (const std::exception& e) {
-      return QString::fromUtf8(e.what());
-    }
-  });
   const QString error = co_await writing;
   if (!error.isEmpty()) reportWriteError(error);
   co_return error;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -45,8 +46,13 @@ class PreferencesStore {
   static void resetForTesting();
 
  private:
-  explicit PreferencesStore(StoreContent content) : content_(std::move(content)) {}
+  explicit PreferencesStore(StoreContent content);
   friend struct StoreMaking;
 
-  StoreContent content_;
+  // What reads are answered from, on the UI thread.
+  QHash<QString, QStringList> lists_;
+  QSet<QString> otherKeys_;
+  // The file's whole object, foreign members included. Only the file thread touches it, so a save
+  // changes and encodes it there, in the order the saves were asked for.
+  std::shared_ptr<nlohmann::ordered_json> fileObject_;
 };

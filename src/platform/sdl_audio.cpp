@@ -22,14 +22,19 @@ class SdlAudioPlayer final : public AudioPlayer {
   }
 
   QCoro::Task<> dispose() override {
-    release();
-    co_return;
+    // Held here, not by the player, so a player destroyed meanwhile is never touched.
+    const std::shared_ptr<StartWait> stopped = release();
+    co_await *stopped;
   }
 
  private:
-  void release() {
-    if (std::exchange(disposed_, true)) return;
-    mixer_->releaseChannel(*channel_);
+  std::shared_ptr<StartWait> release() {
+    if (std::exchange(disposed_, true)) {
+      auto done = std::make_shared<StartWait>();
+      done->complete();
+      return done;
+    }
+    return mixer_->releaseChannel(channel_);
   }
 
   std::shared_ptr<SdlMixer> mixer_;

@@ -2,19 +2,25 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QMetaObject>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/assets.h"
 #include "platform/audio.h"
+#include "platform/audio_thread.h"
 #include "platform/clock.h"
 #include "platform/debug_console.h"
 #include "platform/sdl_output.h"
+
+using namespace std::chrono_literals;
 
 void StartWait::complete(std::exception_ptr error) {
   if (done_) return;
@@ -25,33 +31,46 @@ void StartWait::complete(std::exception_ptr error) {
 
 namespace {
 
-// SDL_mixer is one global object, so only one SdlMixer can have it open.
-SdlMixer* openMixer = nullptr;
+// Receives the audio thread's reports on the UI thread. A child of the application object, which
+// outlives the audio thread: that thread ends in one of the application's post routines.
+QObject* uiRelay = nullptr;
 
-void closeOpenMixer() {
-  if (openMixer) openMixer->close();
+void makeRelay() {
+  static const bool made = [] {
+    uiRelay = new QObject(QCoreApplication::instance());
+    qAddPostRoutine(&SdlMixer::endAll);
+    return true;
+  }();
+  Q_UNUSED(made);
+}
+
+// From the audio thread (or SDL's mixing thread) to the UI thread.
+template <typename Call>
+void toUi(Call call) {
+  if (!uiRelay || AudioThread::instance().hasEnded()) return;
+  QMetaObject::invokeMethod(uiRelay, std::move(call), Qt::QueuedConnection);
 }
 
 QString sdlError() { return QString::fromUtf8(SDL_GetError()); }
 
+AudioError closedError(const QString& soundPath) {
+  return AudioError(QStringLiteral("cannot play \"%1\": the sound output is closed").arg(soundPath).toStdString());
+}
+
 }  // namespace
 
 // Rides along with one play as a mixer effect: the mixer calls it for every stretch of the
-// channel it mixes, on its audio thread, and tells it when the channel is done.
+// channel it mixes, on its own mixing thread, and tells it when the channel is done.
 struct StartProbe {
   std::weak_ptr<SdlMixer> mixer;
-  QObject* relay;
   std::uint64_t token;
   bool signalled = false;  // only touched under the mixer's audio lock
 
   void signal() {
     signalled = true;
-    QMetaObject::invokeMethod(
-        relay,
-        [weak = mixer, t = token] {
-          if (const auto m = weak.lock()) m->onStarted(t);
-        },
-        Qt::QueuedConnection);
+    toUi([weak = mixer, t = token] {
+      if (const auto m = weak.lock()) m->onStarted(t);
+    });
   }
 
   static void SDLCALL mixed(int, void*, int, void* self) {
@@ -68,201 +87,236 @@ struct StartProbe {
   }
 };
 
-// What the opening thread hands over. Whoever finds `finished` set under the lock owns `opened`.
-struct SdlMixer::Opening {
-  std::mutex mutex;
-  std::condition_variable finishedChanged;
-  bool finished = false;
-  bool abandoned = false;  // the mixer closed first; the thread closes what it opened
-  sdl_output::Opened opened;
+// The mixer as the audio thread holds it; only that thread touches it after it is made.
+struct SdlMixer::Device {
+  QString assetFolder;
+  sdl_output::DeviceOpener opener;
+  std::atomic<bool> closing = false;  // set by the UI thread: jobs still queued do nothing
+  bool open = false;
+  QHash<QString, Mix_Chunk*> chunks;
+  std::vector<int> freeChannels;
+  int channelCount = 0;
+
+  // SDL_mixer is one global object, so only one mixer can have it open.
+  static inline Device* owner = nullptr;
+
+  std::mutex openedMutex;
+  std::optional<sdl_output::Opened> opened;  // handed to the UI thread
+
+  sdl_output::Opened openOutput();
+  void closeOutput();
+  // Empty: the play ended already; an error text; or nothing when the probe will report.
+  std::optional<QString> play(MixerChannel& channel, const QString& soundPath, const std::weak_ptr<SdlMixer>& mixer,
+                              std::uint64_t token);
+  std::chrono::microseconds length(const QString& soundPath);
+  Mix_Chunk* chunk(const QString& soundPath);
+  QString soundFile(const QString& soundPath) const;
 };
 
-SdlMixer::SdlMixer(QString assetFolder, sdl_output::DeviceOpener openDevice)
-    : assetFolder_(std::move(assetFolder)), openDevice_(std::move(openDevice)) {}
+sdl_output::Opened SdlMixer::Device::openOutput() {
+  if (owner && owner != this) {
+    sdl_output::Opened silent;
+    silent.lines << QStringLiteral("audio: the sound output is already in use; playing silently");
+    return silent;
+  }
+  sdl_output::Opened opened = sdl_output::open(opener);
+  if (opened.open) {
+    open = true;
+    owner = this;
+    channelCount = opened.channels;
+    for (int c = channelCount - 1; c >= 0; --c) freeChannels.push_back(c);
+  }
+  return opened;
+}
+
+void SdlMixer::Device::closeOutput() {
+  if (!open) return;
+  Mix_HaltChannel(-1);
+  for (Mix_Chunk* c : std::as_const(chunks)) Mix_FreeChunk(c);
+  chunks.clear();
+  freeChannels.clear();
+  sdl_output::close();
+  open = false;
+  if (owner == this) owner = nullptr;
+}
+
+std::optional<QString> SdlMixer::Device::play(MixerChannel& channel, const QString& soundPath,
+                                              const std::weak_ptr<SdlMixer>& mixer, std::uint64_t token) {
+  try {
+    if (!open) {
+      if (!QFile::exists(soundFile(soundPath)))
+        throw AudioError(QStringLiteral("sound \"%1\" not found").arg(soundPath).toStdString());
+      return QString();
+    }
+    if (channel.number < 0) {
+      if (freeChannels.empty()) {
+        const int before = channelCount;
+        channelCount = Mix_AllocateChannels(std::max(8, before * 2));
+        for (int c = channelCount - 1; c >= before; --c) freeChannels.push_back(c);
+      }
+      channel.number = freeChannels.back();
+      freeChannels.pop_back();
+    }
+    const int number = channel.number;
+    Mix_Chunk* sound = chunk(soundPath);
+    Mix_UnregisterAllEffects(number);  // a probe left behind by a sound that ended before its first mix
+    if (Mix_PlayChannel(number, sound, 0) < 0)
+      throw AudioError(QStringLiteral("cannot play \"%1\": %2").arg(soundPath, sdlError()).toStdString());
+    // Registered after the play call, so its first mix is one of the new sound.
+    auto* probe = new StartProbe{mixer, token};
+    if (Mix_RegisterEffect(number, &StartProbe::mixed, &StartProbe::done, probe) == 0) {
+      delete probe;
+      throw AudioError(QStringLiteral("cannot play \"%1\": %2").arg(soundPath, sdlError()).toStdString());
+    }
+    // A sound shorter than one mix may already be over, and a probe on an idle channel never runs.
+    if (Mix_Playing(number) == 0) return QString();
+    return std::nullopt;
+  } catch (const AudioError& e) {
+    return QString::fromUtf8(e.what());
+  }
+}
+
+std::chrono::microseconds SdlMixer::Device::length(const QString& soundPath) {
+  const Mix_Chunk* sound = chunk(soundPath);
+  int frequency = 0;
+  Uint16 format = 0;
+  int channels = 0;
+  Mix_QuerySpec(&frequency, &format, &channels);
+  const long long frames = sound->alen / (SDL_AUDIO_BITSIZE(format) / 8 * channels);
+  return std::chrono::microseconds(frames * 1'000'000 / frequency);
+}
+
+QString SdlMixer::Device::soundFile(const QString& soundPath) const {
+  if (assetFolder.isEmpty()) return assets::resolve(assets::soundPath(soundPath));
+  return assetFolder + QLatin1Char('/') + soundPath;
+}
+
+Mix_Chunk* SdlMixer::Device::chunk(const QString& soundPath) {
+  if (Mix_Chunk* cached = chunks.value(soundPath)) return cached;
+  QFile file(soundFile(soundPath));
+  if (!file.open(QIODevice::ReadOnly))
+    throw AudioError(QStringLiteral("sound \"%1\" not found").arg(soundPath).toStdString());
+  const QByteArray bytes = file.readAll();  // the mixer decodes everything during the load call
+  Mix_Chunk* decoded =
+      Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size())), 1);
+  if (!decoded)
+    throw AudioError(
+        QStringLiteral("sound \"%1\" cannot be decoded: %2").arg(soundPath, sdlError()).toStdString());
+  chunks.insert(soundPath, decoded);
+  return decoded;
+}
+
+SdlMixer::SdlMixer(QString assetFolder, sdl_output::DeviceOpener openDevice) : device_(std::make_shared<Device>()) {
+  device_->assetFolder = std::move(assetFolder);
+  device_->opener = std::move(openDevice);
+}
 
 SdlMixer::~SdlMixer() { close(); }
 
 void SdlMixer::startOpening() {
   if (state_ != State::Closed) return;
-  if (openMixer) {
-    debug_console::print(QStringLiteral("audio: the sound output is already in use; playing silently"));
-    state_ = State::Silent;
-    return;
-  }
-  openMixer = this;
+  makeRelay();
   state_ = State::Opening;
-  relay_ = std::make_unique<QObject>();
-  opening_ = std::make_shared<Opening>();
-  // Closing while Qt still runs keeps the audio thread from calling into a half-destroyed process.
-  static const bool postRoutineAdded = (qAddPostRoutine(closeOpenMixer), true);
-  Q_UNUSED(postRoutineAdded);
-
-  openingThread_ = std::thread([opening = opening_, opener = openDevice_, relay = relay_.get(),
-                                weak = weak_from_this()] {
-    sdl_output::Opened opened = sdl_output::open(opener);
-    const std::lock_guard lock(opening->mutex);
-    opening->finished = true;
-    if (opening->abandoned) {
-      if (opened.open) sdl_output::close();
-      sdl_output::endThread();
-      return;
+  const bool queued = AudioThread::instance().post([device = device_, weak = weak_from_this()] {
+    if (device->closing) return;
+    sdl_output::Opened opened = device->openOutput();
+    {
+      const std::lock_guard lock(device->openedMutex);
+      device->opened = std::move(opened);
     }
-    sdl_output::endThread();
-    opening->opened = std::move(opened);
-    opening->finishedChanged.notify_all();
-    // Posted under the lock: close() abandons the opening under it before it lets the relay go.
-    QMetaObject::invokeMethod(
-        relay,
-        [weak] {
-          if (const auto mixer = weak.lock()) mixer->onOpened();
-        },
-        Qt::QueuedConnection);
+    toUi([weak] {
+      if (const auto mixer = weak.lock()) mixer->onOpened();
+    });
   });
+  if (!queued) state_ = State::Silent;
 }
 
 void SdlMixer::open() {
   startOpening();
   if (state_ != State::Opening) return;
-  {
-    std::unique_lock lock(opening_->mutex);
-    opening_->finishedChanged.wait(lock, [this] { return opening_->finished; });
-  }
+  // Every job queued so far has run once this one has.
+  AudioThread::instance().runAndWait([] {}, std::chrono::hours(24));
   onOpened();
 }
 
 void SdlMixer::onOpened() {
   if (state_ != State::Opening) return;
+  std::optional<sdl_output::Opened> opened;
   {
-    const std::lock_guard lock(opening_->mutex);
-    if (!opening_->finished) return;
+    const std::lock_guard lock(device_->openedMutex);
+    opened = std::exchange(device_->opened, std::nullopt);
   }
-  openingThread_.join();
-  const sdl_output::Opened opened = std::move(opening_->opened);
-  opening_.reset();
-  takeOpened(opened);
-}
-
-void SdlMixer::takeOpened(const sdl_output::Opened& opened) {
-  for (const QString& line : opened.lines) debug_console::print(line);
-  if (opened.open) {
-    state_ = State::Open;
-    channelCount_ = opened.channels;
-    for (int c = channelCount_ - 1; c >= 0; --c) freeChannels_.push_back(c);
-  } else {
-    state_ = State::Silent;
-    openMixer = nullptr;
-  }
-  // Starting a sound may resume code that lets go of the last owner of this mixer.
-  const std::shared_ptr<SdlMixer> keepAlive = weak_from_this().lock();
-  const std::vector<WaitingStart> waiting = std::exchange(waitingStarts_, {});
-  for (const WaitingStart& w : waiting) {
-    if (w.wait->isDone()) continue;  // it gave up waiting
-    if (w.channel->released) {
-      w.wait->complete();
-      continue;
-    }
-    try {
-      startNow(*w.channel, w.soundPath, w.wait);
-    } catch (...) {
-      w.wait->complete(std::current_exception());
-    }
-  }
+  if (!opened) return;
+  for (const QString& line : opened->lines) debug_console::print(line);
+  state_ = opened->open ? State::Open : State::Silent;
+  driverName_ = opened->driver;
 }
 
 void SdlMixer::close() {
   const State was = std::exchange(state_, State::ClosedForGood);
-  bool deviceOpen = was == State::Open;
-  if (was == State::Opening) {
-    std::unique_lock lock(opening_->mutex);
-    if (opening_->finished) {
-      lock.unlock();
-      openingThread_.join();
-      deviceOpen = opening_->opened.open;
-    } else {
-      // A sound server that hangs must not hold up the app's end.
-      opening_->abandoned = true;
-      lock.unlock();
-      openingThread_.detach();
-    }
-    opening_.reset();
-  }
-  if (deviceOpen) {
-    Mix_HaltChannel(-1);
-    for (Mix_Chunk* c : std::as_const(chunks_)) Mix_FreeChunk(c);
-    chunks_.clear();
-    sdl_output::close();
-  }
-  if (openMixer == this) openMixer = nullptr;
-  // Later, not now: close() may run inside one of the relay's own calls, when the play it
-  // completes lets go of the last player. Plays still waiting end by their timeouts.
-  if (relay_) relay_.release()->deleteLater();
-  waitingStarts_.clear();
+  // Plays still waiting end by their timeouts.
   pending_.clear();
-  freeChannels_.clear();
+  if (was == State::Closed || was == State::ClosedForGood) return;
+  device_->closing = true;
+  auto closing = [device = device_] { device->closeOutput(); };
+  if (was == State::Opening) {
+    // The output may hang while it opens: the audio thread closes it once it is open, before any
+    // other mixer's job runs.
+    AudioThread::instance().post(std::move(closing));
+  } else {
+    AudioThread::instance().runAndWait(std::move(closing), 2s);
+  }
 }
 
 QString SdlMixer::driverName() const {
   if (state_ != State::Open) return QString();
-  return QString::fromUtf8(SDL_GetCurrentAudioDriver());
+  return driverName_;
 }
 
-void SdlMixer::releaseChannel(MixerChannel& channel) {
-  channel.released = true;
-  if (state_ != State::Open || channel.number < 0) return;
-  Mix_HaltChannel(channel.number);
-  Mix_UnregisterAllEffects(channel.number);
-  freeChannels_.push_back(std::exchange(channel.number, -1));
+std::shared_ptr<StartWait> SdlMixer::releaseChannel(const std::shared_ptr<MixerChannel>& channel) {
+  channel->released = true;
+  auto done = std::make_shared<StartWait>();
+  if (state_ != State::Open && state_ != State::Opening) {
+    done->complete();
+    return done;
+  }
+  const bool queued = AudioThread::instance().post([device = device_, channel, done, opening = state_ == State::Opening] {
+    if (device->open && channel->number >= 0) {
+      Mix_HaltChannel(channel->number);
+      Mix_UnregisterAllEffects(channel->number);
+      device->freeChannels.push_back(std::exchange(channel->number, -1));
+    }
+    if (!opening) toUi([done] { done->complete(); });
+  });
+  // An output still opening may hang; nothing of this channel sounds meanwhile, so there is
+  // nothing to wait for.
+  if (!queued || state_ == State::Opening) done->complete();
+  return done;
 }
 
 std::shared_ptr<StartWait> SdlMixer::start(std::shared_ptr<MixerChannel> channel, const QString& soundPath) {
-  auto wait = std::make_shared<StartWait>();
   startOpening();
-  if (state_ == State::Opening) {
-    waitingStarts_.push_back({std::move(channel), soundPath, wait});
-    scheduleTimeout(wait, soundPath);
-    return wait;
-  }
-  startNow(*channel, soundPath, wait);
-  if (!wait->isDone()) scheduleTimeout(wait, soundPath);
-  return wait;
-}
-
-void SdlMixer::startNow(MixerChannel& channel, const QString& soundPath, const std::shared_ptr<StartWait>& wait) {
-  if (state_ == State::Silent) {
-    if (!QFile::exists(soundFile(soundPath)))
-      throw AudioError(QStringLiteral("sound \"%1\" not found").arg(soundPath).toStdString());
-    wait->complete();
-    return;
-  }
-  if (state_ == State::Open && channel.number < 0 && !channel.released) {
-    if (freeChannels_.empty()) {
-      const int before = channelCount_;
-      channelCount_ = Mix_AllocateChannels(std::max(8, before * 2));
-      for (int c = channelCount_ - 1; c >= before; --c) freeChannels_.push_back(c);
-    }
-    channel.number = freeChannels_.back();
-    freeChannels_.pop_back();
-  }
-  if (state_ != State::Open || channel.number < 0)
-    throw AudioError(QStringLiteral("cannot play \"%1\": the sound output is closed").arg(soundPath).toStdString());
-
-  const int number = channel.number;
-  Mix_Chunk* sound = chunk(soundPath);
-  Mix_UnregisterAllEffects(number);  // a probe left behind by a sound that ended before its first mix
-  if (Mix_PlayChannel(number, sound, 0) < 0)
-    throw AudioError(QStringLiteral("cannot play \"%1\": %2").arg(soundPath, sdlError()).toStdString());
-
-  // Registered after the play call, so its first mix is one of the new sound.
+  if (state_ == State::ClosedForGood) throw closedError(soundPath);
+  auto wait = std::make_shared<StartWait>();
   const std::uint64_t token = ++nextToken_;
-  auto* probe = new StartProbe{weak_from_this(), relay_.get(), token};
+  const bool queued = AudioThread::instance().post(
+      [device = device_, channel = std::move(channel), soundPath, wait, weak = weak_from_this(), token] {
+        if (device->closing) return;
+        std::optional<QString> outcome;
+        if (channel->released || wait->isSettled()) {
+          outcome = QString();  // disposed, or it gave up waiting for the output
+        } else {
+          outcome = device->play(*channel, soundPath, weak, token);
+        }
+        if (!outcome) return;
+        toUi([weak, token, error = *outcome] {
+          if (const auto mixer = weak.lock()) mixer->onPlayResult(token, error);
+        });
+      });
+  if (!queued) throw closedError(soundPath);
   pending_.emplace(token, wait);
-  if (Mix_RegisterEffect(number, &StartProbe::mixed, &StartProbe::done, probe) == 0) {
-    delete probe;
-    pending_.erase(token);
-    throw AudioError(QStringLiteral("cannot play \"%1\": %2").arg(soundPath, sdlError()).toStdString());
-  }
-  // A sound shorter than one mix may already be over, and a probe on an idle channel never runs.
-  if (Mix_Playing(number) == 0) onStarted(token);
+  scheduleTimeout(wait, soundPath);
+  return wait;
 }
 
 void SdlMixer::scheduleTimeout(const std::shared_ptr<StartWait>& wait, const QString& soundPath) {
@@ -273,13 +327,15 @@ void SdlMixer::scheduleTimeout(const std::shared_ptr<StartWait>& wait, const QSt
   });
 }
 
-void SdlMixer::onStarted(std::uint64_t token) {
+void SdlMixer::onPlayResult(std::uint64_t token, const QString& error) {
   const auto it = pending_.find(token);
   if (it == pending_.end()) return;
   const auto wait = it->second;
   pending_.erase(it);
-  wait->complete();
+  wait->complete(error.isEmpty() ? nullptr : std::make_exception_ptr(AudioError(error.toStdString())));
 }
+
+void SdlMixer::onStarted(std::uint64_t token) { onPlayResult(token, QString()); }
 
 void SdlMixer::reportLateStart(const QString& soundPath) {
   // Once is enough: a dead output would otherwise add a line at every roulette tick.
@@ -289,35 +345,29 @@ void SdlMixer::reportLateStart(const QString& soundPath) {
                            .arg(startTimeout.count()));
 }
 
-QString SdlMixer::soundFile(const QString& soundPath) const {
-  if (assetFolder_.isEmpty()) return assets::resolve(assets::soundPath(soundPath));
-  return assetFolder_ + QLatin1Char('/') + soundPath;
-}
-
-Mix_Chunk* SdlMixer::chunk(const QString& soundPath) {
-  if (Mix_Chunk* cached = chunks_.value(soundPath)) return cached;
-  QFile file(soundFile(soundPath));
-  if (!file.open(QIODevice::ReadOnly))
-    throw AudioError(QStringLiteral("sound \"%1\" not found").arg(soundPath).toStdString());
-  const QByteArray bytes = file.readAll();  // the mixer decodes everything during the load call
-  Mix_Chunk* decoded =
-      Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size())), 1);
-  if (!decoded)
-    throw AudioError(
-        QStringLiteral("sound \"%1\" cannot be decoded: %2").arg(soundPath, sdlError()).toStdString());
-  chunks_.insert(soundPath, decoded);
-  return decoded;
-}
-
 std::chrono::microseconds SdlMixer::decode(const QString& soundPath) {
   open();
   if (state_ != State::Open)
     throw AudioError(QStringLiteral("cannot decode \"%1\": no sound output").arg(soundPath).toStdString());
-  const Mix_Chunk* sound = chunk(soundPath);
-  int frequency = 0;
-  Uint16 format = 0;
-  int channels = 0;
-  Mix_QuerySpec(&frequency, &format, &channels);
-  const long long frames = sound->alen / (SDL_AUDIO_BITSIZE(format) / 8 * channels);
-  return std::chrono::microseconds(frames * 1'000'000 / frequency);
+  std::chrono::microseconds length{0};
+  QString error;
+  const bool ran = AudioThread::instance().runAndWait(
+      [device = device_, soundPath, &length, &error] {
+        try {
+          length = device->length(soundPath);
+        } catch (const AudioError& e) {
+          error = QString::fromUtf8(e.what());
+        }
+      },
+      std::chrono::hours(24));
+  if (!ran) throw closedError(soundPath);
+  if (!error.isEmpty()) throw AudioError(error.toStdString());
+  return length;
+}
+
+void SdlMixer::endAll() {
+  AudioThread::instance().post([] {
+    if (Device::owner) Device::owner->closeOutput();
+  });
+  AudioThread::instance().end(2s);
 }

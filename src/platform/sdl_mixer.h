@@ -1,23 +1,17 @@
 #pragma once
 
-#include <QHash>
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <unordered_map>
-#include <vector>
 
 #include "platform/sdl_output.h"
-
-struct Mix_Chunk;
 
 // Completes once, from whichever comes first: the mixer reporting that a sound is being mixed,
 // the start timeout, or a failure, which the awaiting play then throws. Awaiting it after
@@ -26,6 +20,8 @@ class StartWait {
  public:
   void complete(std::exception_ptr error = nullptr);
   bool isDone() const { return done_; }
+  // The same, safe to ask from the audio thread.
+  bool isSettled() const { return done_.load(); }
 
   auto operator co_await() {
     struct Awaiter {
@@ -40,21 +36,22 @@ class StartWait {
   }
 
  private:
-  bool done_ = false;
+  std::atomic<bool> done_ = false;
   std::exception_ptr error_;
   std::coroutine_handle<> waiter_;
 };
 
 // The mixer channel of one player: none until the output is open and the player first plays.
-// Shared with the plays under way, which may outlive the player.
+// Shared with the plays under way, which may outlive the player. The number belongs to the audio
+// thread; `released` is set by the UI thread and read there.
 struct MixerChannel {
   int number = -1;
-  bool released = false;
+  std::atomic<bool> released = false;
 };
 
-// The open SDL mixer: the output device, the decoded sounds and the mixer channels of the players.
-// Only the UI thread calls it; the output is opened on a thread of its own, and the mixer's audio
-// thread reaches it only through queued calls.
+// The SDL mixer as the UI thread sees it: the decoded sounds and the mixer channels of the
+// players live on the audio thread (AudioThread), which makes every SDL call in the order asked
+// for; this side keeps the plays waiting to start and hears back through queued calls.
 class SdlMixer : public std::enable_shared_from_this<SdlMixer> {
  public:
   static constexpr int chunkFrames = 512;  // 256 glitches on a loaded 2-core machine, 1024 adds ~25 ms
@@ -66,55 +63,48 @@ class SdlMixer : public std::enable_shared_from_this<SdlMixer> {
   SdlMixer(const SdlMixer&) = delete;
   SdlMixer& operator=(const SdlMixer&) = delete;
 
-  // Starts opening the output off the UI thread at the first call; falls back to SDL's dummy
+  // Starts opening the output on the audio thread at the first call; falls back to SDL's dummy
   // driver, then to silence.
   void startOpening();
   // Opens the output and waits until it is open (or known to be silent).
   void open();
+  // Ends every sound and closes the output. Returns at once while the output is still opening:
+  // the audio thread closes it once it is open, before any other mixer can open it.
   void close();
   bool isOpening() const { return state_ == State::Opening; }
   QString driverName() const;
 
-  // Gives the channel back; a play of it still waiting for the output then ends quietly.
-  void releaseChannel(MixerChannel& channel);
+  // Gives the channel back; a play of it still waiting for the output then ends quietly. The wait
+  // completes once its sound has stopped.
+  std::shared_ptr<StartWait> releaseChannel(const std::shared_ptr<MixerChannel>& channel);
 
   // Starts the sound on the channel, cutting off what it played; while the output is still being
-  // opened, the sound waits for it within the start timeout. Throws AudioError.
+  // opened, the sound waits for it within the start timeout. Failures arrive through the wait.
   std::shared_ptr<StartWait> start(std::shared_ptr<MixerChannel> channel, const QString& soundPath);
   // Decodes the sound once (later calls hit the cache) and returns its length. Throws AudioError.
   std::chrono::microseconds decode(const QString& soundPath);
 
+  // Ends the sound of every mixer and the audio thread; the application object's end calls it.
+  static void endAll();
+
+  // The audio thread's side.
+  struct Device;
+
  private:
   enum class State { Closed, Opening, Open, Silent, ClosedForGood };
-  struct Opening;  // shared with the opening thread
-  struct WaitingStart {
-    std::shared_ptr<MixerChannel> channel;
-    QString soundPath;
-    std::shared_ptr<StartWait> wait;
-  };
 
   void onOpened();
-  void takeOpened(const sdl_output::Opened& opened);
-  void startNow(MixerChannel& channel, const QString& soundPath, const std::shared_ptr<StartWait>& wait);
+  void onPlayResult(std::uint64_t token, const QString& error);
   void scheduleTimeout(const std::shared_ptr<StartWait>& wait, const QString& soundPath);
-  Mix_Chunk* chunk(const QString& soundPath);
-  QString soundFile(const QString& soundPath) const;
   void onStarted(std::uint64_t token);
   void reportLateStart(const QString& soundPath);
 
-  QString assetFolder_;
-  sdl_output::DeviceOpener openDevice_;
   State state_ = State::Closed;
-  std::shared_ptr<Opening> opening_;
-  std::thread openingThread_;
-  std::vector<WaitingStart> waitingStarts_;
-  QHash<QString, Mix_Chunk*> chunks_;
-  std::vector<int> freeChannels_;
-  int channelCount_ = 0;
+  std::shared_ptr<Device> device_;
+  QString driverName_;
   std::uint64_t nextToken_ = 0;
   std::unordered_map<std::uint64_t, std::shared_ptr<StartWait>> pending_;
   bool lateStartReported_ = false;
-  std::unique_ptr<QObject> relay_;  // receives the other threads' calls on the UI thread
 
   friend struct StartProbe;
 };

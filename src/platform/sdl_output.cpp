@@ -79,6 +79,7 @@ Opened open(const DeviceOpener& openDevice) {
     opened.lines << QStringLiteral("audio: no MP3 decoder (%1)").arg(sdlError());
   opened.open = true;
   opened.channels = Mix_AllocateChannels(-1);
+  opened.driver = QString::fromUtf8(SDL_GetCurrentAudioDriver());
   return opened;
 }
 

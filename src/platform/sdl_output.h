@@ -18,6 +18,7 @@ bool openDevice();
 struct Opened {
   bool open = false;   // false: no output at all, the game plays silently
   int channels = 0;    // the mixer's channels when open
+  QString driver;      // SDL's audio driver when open
   QStringList lines;   // what to tell the debug console, from the UI thread
 };
 

@@ -37,8 +37,12 @@ StoreContent decode(const QByteArray& bytes) {
     const std::string& name = member.key();
     const ordered_json& value = member.value();
     if (name.size() < prefix.size() || std::string_view(name).substr(0, prefix.size()) != prefix) continue;
-    if (!isListOfTexts(value)) continue;
-    content.lists.insert(json_text::fromUtf8(name.substr(prefix.size())), texts(value));
+    const QString key = json_text::fromUtf8(name.substr(prefix.size()));
+    if (isListOfTexts(value)) {
+      content.lists.insert(key, texts(value));
+    } else {
+      content.otherKeys.insert(key);
+    }
   }
   return content;
 }

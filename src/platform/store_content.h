@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,8 @@ struct StoreContent {
   // Every member under the key prefix whose value is a list of texts, by key without the prefix,
   // ready to hand out: copies of a QStringList share their data, so a read costs nothing.
   QHash<QString, QStringList> lists;
+  // Keys whose member holds something other than a list of texts.
+  QSet<QString> otherKeys;
 };
 
 namespace store_content {

@@ -155,6 +155,38 @@ TEST_F(AudioOpeningTest, ADisposedPlayerWaitingForTheOutputEndsQuietly) {
   EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
+// SDL_mixer's device is one for the whole process: a mixer closed while its output still opens
+// closes it again before the next mixer opens it.
+TEST_F(AudioOpeningTest, AMixerClosedWhileItsOutputOpensLeavesTheDeviceToTheNextOne) {
+  service->startOpening();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return output->entered.load(); }, 5000));
+  service.reset();  // returns although the output still hangs
+  SdlAudioService next(folder.path());
+  const auto player = next.createPlayer();
+  const auto played = startPlay(*player, QStringLiteral("sounds/tone.wav"));
+  output->release();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return played->finished; }, 5000));
+  EXPECT_FALSE(played->error);
+  EXPECT_EQ(next.driverName(), QStringLiteral("dummy"));
+  EXPECT_EQ(Mix_Playing(-1), 1);
+}
+
+TEST_F(AudioOpeningTest, MixersClosedAsSoonAsTheyStartOpeningEndCleanly) {
+  output->release();
+  for (int i = 0; i < 20; ++i) {
+    SdlAudioService quick(folder.path());
+    quick.startOpening();
+    if (i % 2 == 0) QTest::qWait(1);  // some get as far as opening the output
+  }
+  SdlAudioService last(folder.path());
+  last.open();
+  EXPECT_EQ(last.driverName(), QStringLiteral("dummy"));
+  const auto player = last.createPlayer();
+  const auto played = startPlay(*player, QStringLiteral("sounds/tone.wav"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return played->finished; }, 5000));
+  EXPECT_FALSE(played->error);
+}
+
 // Without a sound card, ALSA's library writes lines of its own to stderr while SDL probes.
 TEST(AudioOutputProbe, LeavesTheConsoleToTheProductsOwnLines) {
   QTemporaryFile captured;

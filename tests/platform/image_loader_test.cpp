@@ -1,8 +1,16 @@
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "platform/image_loader.h"
 #include "support/await_task.h"
@@ -81,6 +89,47 @@ TEST_F(ImageLoaderTest, UnusableFilesGiveANullImage) {
   }
   const QString fine = fixtures::writeImage(dir, "fine.png", {10, 10}, "PNG");
   EXPECT_TRUE(loadNow(fine, {0, 0}).isNull());
+}
+
+TEST_F(ImageLoaderTest, OnlyRegularFilesAreDecodedSoAFifoGivesANullImageAtOnce) {
+  // Opening a FIFO blocks until someone writes to it, as a file on a hung network share does.
+  const QString fifo = dir.filePath("pipe.jpg");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  EXPECT_TRUE(loadNow(fifo, {100, 100}).isNull());
+  EXPECT_TRUE(loadNow(QStringLiteral("/dev/zero"), {100, 100}).isNull());
+}
+
+TEST_F(ImageLoaderTest, DecodesThatDoNotFinishHoldUpOtherPhotosOnlyBriefly) {
+  struct Stuck {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+  };
+  const auto stuck = std::make_shared<Stuck>();
+  ImageLoader& loader = ImageLoader::instance();
+  loader.setDecoderForTesting([stuck](const QString& path, QSize box) {
+    if (path.contains(QStringLiteral("stuck"))) {
+      std::unique_lock lock(stuck->mutex);
+      stuck->changed.wait(lock, [&] { return stuck->released; });
+      return QImage();
+    }
+    return ImageLoader::decodeFile(path, box);
+  });
+  // More stuck decodes than there are decoder threads.
+  std::vector<QCoro::Task<QImage>> hanging;
+  for (int i = 0; i < ImageLoader::decodeThreads + 2; ++i)
+    hanging.push_back(loader.load(dir.filePath(QStringLiteral("stuck%1.jpg").arg(i)), {100, 100}));
+  const QString fine = fixtures::writeImage(dir, "fine.jpg", {200, 100}, "JPG");
+  const auto image = awaitTask(loader.load(fine, {100, 100}), 5000);
+  {
+    const std::lock_guard lock(stuck->mutex);
+    stuck->released = true;
+    stuck->changed.notify_all();
+  }
+  loader.setDecoderForTesting(nullptr);
+  ASSERT_TRUE(image.has_value());
+  EXPECT_EQ(image->size(), QSize(100, 50));
+  for (auto& task : hanging) EXPECT_TRUE(awaitTask(std::move(task), 5000).has_value());
 }
 
 TEST_F(ImageLoaderTest, AFailureIsNotRemembered) {

@@ -1,6 +1,9 @@
 #include "ui/kit/card.h"
 
+#include <QMouseEvent>
 #include <QPainter>
+
+#include <utility>
 
 #include "ui/kit/elevation.h"
 #include "ui/kit/theme.h"
@@ -27,4 +30,18 @@ void Card::paintEvent(QPaintEvent*) {
   p.setPen(theme::text);
   p.setFont(font());
   p.drawText(r.adjusted(8, 0, -8, 0), Qt::AlignCenter | Qt::TextWordWrap, text());
+}
+
+void Card::mouseDoubleClickEvent(QMouseEvent* event) {
+  secondClick_ = true;
+  event->accept();
+}
+
+void Card::mouseReleaseEvent(QMouseEvent* event) {
+  if (std::exchange(secondClick_, false)) {
+    setDown(false);
+    event->accept();
+    return;
+  }
+  QAbstractButton::mouseReleaseEvent(event);
 }

@@ -11,7 +11,11 @@ class Card : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  // The second click of a double click is no second tap.
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   QColor color_;
+  bool secondClick_ = false;
 };

@@ -128,8 +128,12 @@ void Navigator::hideCovered() {
   // Everything beneath the topmost screen is covered, but a dialog lets its screen show through.
   int topScreen = int(entries_.size()) - 1;
   while (topScreen > 0 && entries_[topScreen].kind == Kind::Dialog) --topScreen;
-  for (int i = 0; i < topScreen; ++i)
-    if (entries_[i].widget) entries_[i].widget->hide();
+  for (int i = 0; i < topScreen; ++i) {
+    QWidget* covered = entries_[i].widget;
+    if (!covered) continue;
+    covered->hide();
+    if (auto* screen = qobject_cast<Screen*>(covered)) screen->cover();
+  }
 }
 
 void Navigator::pushDialog(QWidget* dialog, bool dismissOnOutsideClick) {
@@ -160,8 +164,10 @@ void Navigator::resizeEvent(QResizeEvent* e) {
   builtSize_ = e->size();
   finishTransition();
   for (const Entry& e : std::as_const(entries_)) {
-    if (!e.widget) continue;
+    auto* screen = qobject_cast<Screen*>(e.widget.data());
+    // Covered screens are never shown again: building them would only cost time and memory.
+    if (!e.widget || (screen && screen->isCovered())) continue;
     e.widget->setGeometry(rect());
-    if (auto* screen = qobject_cast<Screen*>(e.widget.data())) screen->rebuild();
+    if (screen) screen->rebuild();
   }
 }

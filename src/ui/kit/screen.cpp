@@ -1,5 +1,7 @@
 #include "ui/kit/screen.h"
 
+#include <utility>
+
 #include "ui/kit/navigator.h"
 
 Screen::Screen(QColor background, QWidget* parent) : QWidget(parent) {
@@ -11,5 +13,10 @@ Screen::Screen(QColor background, QWidget* parent) : QWidget(parent) {
 }
 
 void Screen::rebuild() { build(width(), height()); }
+
+void Screen::cover() {
+  if (std::exchange(covered_, true)) return;
+  release();
+}
 
 Navigator* Screen::navigator() const { return Navigator::of(this); }

@@ -38,3 +38,5 @@ void EditListScreen::build(qreal W, qreal H) {
   list_->setGeometry(QRectF(margin, listTop, innerW, qMax<qreal>(0, listBottom - listTop)).toRect());
   list_->build(W, H);
 }
+
+void EditListScreen::release() { list_->release(); }

@@ -18,6 +18,7 @@ class EditListScreen : public Screen {
 
  protected:
   void build(qreal W, qreal H) override;
+  void release() override;
 
  private:
   HeaderRow* header_;

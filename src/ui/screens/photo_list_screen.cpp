@@ -25,3 +25,5 @@ void PhotoListScreen::build(qreal W, qreal H) {
   list_->setGeometry(QRectF(kMargin, listTop, innerW, qMax<qreal>(0, listBottom - listTop)).toRect());
   list_->build(W, H);
 }
+
+void PhotoListScreen::release() { list_->release(); }

@@ -16,6 +16,7 @@ class PhotoListScreen : public Screen {
 
  protected:
   void build(qreal W, qreal H) override;
+  void release() override;
 
  private:
   HeaderRow* header_;

@@ -2,6 +2,8 @@
 
 #include <QPushButton>
 
+#include <stdexcept>
+
 #include "platform/debug_console.h"
 #include "platform/file_existence.h"
 #include "ui/kit/dialog_card.h"
@@ -23,14 +25,16 @@ PhotoList::PhotoList(QWidget* parent)
 
 QCoro::Task<bool> PhotoList::checkMissingPath(PhotoModelPtr photoModel) {
   bool missing = false;
-  // A copy of the paths, so the check reads the set as it was when the tap came.
+  // A copy of the paths, so the check reads the set as it was when the tap came. All of them go to
+  // the worker at once: a hand-over per path costs more than the tests themselves.
   const QStringList paths = photoModel->photoPathList;
-  for (const QString& path : paths) {
-    QCoro::Task<bool> asking = fileExistsAsync(path);
-    const bool exists = co_await std::move(asking);
-    debug_console::print(path + (exists ? kExists : kMissing));
-    if (!exists) missing = true;
+  QCoro::Task<ExistenceAnswers> asking = filesExistAsync(paths);
+  const ExistenceAnswers answers = co_await std::move(asking);
+  for (qsizetype i = 0; i < answers.exists.size(); ++i) {
+    debug_console::print(paths[i] + (answers.exists[i] ? kExists : kMissing));
+    if (!answers.exists[i]) missing = true;
   }
+  if (!answers.error.isEmpty()) throw std::runtime_error(answers.error.toStdString());
   co_return missing;
 }
 

@@ -66,11 +66,20 @@ QCoro::Task<> SetList::read(QPointer<SetList> self, quint64 generation) {
     debug_console::print(unhandledErrorLine(std::current_exception()));
     failed = true;
   }
-  // A read that a newer one has overtaken is dropped.
+  // A read that a newer one has overtaken, or that nobody waits for any more, is dropped.
   if (self && self->generation_ == generation) {
     self->delivered_ = generation;
     self->show(std::move(outcome), failed);
+    co_return;
   }
+  releaseOffUiThread(std::move(outcome));
+}
+
+void SetList::release() {
+  delivered_ = ++generation_;
+  qDeleteAll(cards_);
+  cards_.clear();
+  releaseOffUiThread(std::exchange(sets_, std::nullopt));
 }
 
 void SetList::show(std::optional<QList<PhotoModelPtr>> outcome, bool failed) {

@@ -27,6 +27,8 @@ class SetList : public QAbstractScrollArea {
 
   // Sizes from the window, then a new read of the store.
   void build(qreal W, qreal H);
+  // Lets go of the sets and their cards, and drops a read still under way.
+  void release();
 
   // The outcome on show: nullopt before the first read has delivered, or after a failed one.
   const std::optional<QList<PhotoModelPtr>>& sets() const { return sets_; }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include "platform/assets.h"
 #include "platform/file_existence.h"
@@ -38,20 +39,11 @@ class BadgeDisc : public QWidget {
 
 QString placeholderFile() { return assets::resolve(QString::fromLatin1(assets::errorImagePath)); }
 
-bool fileExists(const QString& path) {
-  try {
-    return services::fileExistence().fileExists(path);
-  } catch (const std::exception&) {
-    return false;  // a file system that gives no answer shows the tile as missing
-  }
-}
-
 }  // namespace
 
-ThumbnailTile::ThumbnailTile(QString path, bool exists, QWidget* parent)
+ThumbnailTile::ThumbnailTile(QString path, QWidget* parent)
     : QWidget(parent),
       path_(std::move(path)),
-      showsPhoto_(exists),
       badgeDisc_(new BadgeDisc(this)),
       badge_(new IconButton(IconButton::Icon::Clear, badgeDisc_)) {
   badgeDisc_->setFixedSize(int(badgeSide), int(badgeSide));
@@ -59,6 +51,12 @@ ThumbnailTile::ThumbnailTile(QString path, bool exists, QWidget* parent)
   badge_->setToolTip(QStringLiteral("削除"));
   badge_->setFocusPolicy(Qt::NoFocus);
   connect(badge_, &QAbstractButton::clicked, this, &ThumbnailTile::removePressed);
+}
+
+void ThumbnailTile::setExists(bool exists) {
+  if (std::exchange(answered_, true)) return;
+  showsPhoto_ = exists;
+  sync();
 }
 
 QString ThumbnailTile::pictureFile() const { return showsPhoto_ ? path_ : placeholderFile(); }
@@ -82,7 +80,7 @@ void ThumbnailTile::resizeEvent(QResizeEvent*) {
 
 void ThumbnailTile::sync() {
   const QSize box = deviceBox();
-  if (box.isEmpty() || box == requestedBox_) return;
+  if (!answered_ || box.isEmpty() || box == requestedBox_) return;
   requestedBox_ = box;
   const QString file = pictureFile();
   if (auto hit = ImageLoader::instance().cached(file, box)) {
@@ -215,13 +213,15 @@ void ThumbnailGrid::placeTiles() {
       ++it;
     }
   }
-  bool made = false;
+  QList<QPointer<ThumbnailTile>> made;
+  QStringList madePaths;
   const auto place = [&](int k) {
     ThumbnailTile* tile = tiles_.value(k);
     if (!tile) {
-      tile = new ThumbnailTile(paths_[k], fileExists(paths_[k]), viewport());
+      tile = new ThumbnailTile(paths_[k], viewport());
+      made.append(tile);
+      madePaths.append(paths_[k]);
       ++tilesMade_;
-      made = true;
       connect(tile, &ThumbnailTile::removePressed, this, [this, k] { Q_EMIT removeRequested(k); });
       reorder_->adopt(tile);
       tiles_.insert(k, tile);
@@ -233,11 +233,21 @@ void ThumbnailGrid::placeTiles() {
     if (k != dragged) place(k);
   // Last, so that it stays above tiles made meanwhile.
   if (dragged >= 0) place(dragged);
-  if (made) {
+  if (!made.isEmpty()) {
     QList<int> order = tiles_.keys();
     std::sort(order.begin(), order.end());
     QList<ThumbnailTile*> ordered;
     for (int k : order) ordered.append(tiles_.value(k));
     reorder_->chainFocus(ordered);
   }
+  if (!made.isEmpty()) runDetached(askExistence(std::move(made), std::move(madePaths)));
+}
+
+QCoro::Task<> ThumbnailGrid::askExistence(QList<QPointer<ThumbnailTile>> tiles, QStringList paths) {
+  // A file system that gives no answer shows the tile as missing.
+  QCoro::Task<ExistenceAnswers> asking = filesExistAsync(std::move(paths), /*failedIsMissing=*/true);
+  const ExistenceAnswers answers = co_await std::move(asking);
+  // Tiles scrolled out of view or dropped meanwhile are gone.
+  for (qsizetype i = 0; i < tiles.size(); ++i)
+    if (tiles[i]) tiles[i]->setExists(answers.exists.value(i));
 }

@@ -18,7 +18,10 @@ class ThumbnailTile : public QWidget {
  public:
   static constexpr qreal badgeSide = 40;
 
-  ThumbnailTile(QString path, bool exists, QWidget* parent);
+  // The tile stays blank until it is told whether its file exists.
+  ThumbnailTile(QString path, QWidget* parent);
+  void setExists(bool exists);
+  bool isAnswered() const { return answered_; }
 
   // False when the file was missing as the tile was made, or could not be decoded.
   bool showsPhoto() const { return showsPhoto_; }
@@ -44,7 +47,8 @@ class ThumbnailTile : public QWidget {
   static QCoro::Task<> fetch(QPointer<ThumbnailTile> tile, QString file, QSize box);
 
   QString path_;
-  bool showsPhoto_;
+  bool answered_ = false;
+  bool showsPhoto_ = false;
   QImage image_;
   QSize requestedBox_;
   QWidget* badgeDisc_;
@@ -53,8 +57,8 @@ class ThumbnailTile : public QWidget {
 
 // The editors' grid of a path list: five square columns scrolled vertically (by a finger's drag
 // too; a mouse drag on a tile moves the photo instead). Tiles are made only as they come into
-// view, and each made tile asks at once whether its file exists; a missing or undecodable file
-// shows the placeholder image.
+// view; the tiles made together ask off the UI thread, in one hand-over, whether their files
+// exist. A missing or undecodable file shows the placeholder image.
 class ThumbnailGrid : public QAbstractScrollArea {
   Q_OBJECT
  public:
@@ -94,6 +98,7 @@ class ThumbnailGrid : public QAbstractScrollArea {
   void updateScrollRange();
   void placeTiles();
   void dropTile(ThumbnailTile* tile);
+  static QCoro::Task<> askExistence(QList<QPointer<ThumbnailTile>> tiles, QStringList paths);
 
   QStringList paths_;
   QHash<int, ThumbnailTile*> tiles_;

@@ -17,9 +17,11 @@ class ColourScreen : public Screen {
  public:
   explicit ColourScreen(QColor c) : Screen(c) {}
   int builds = 0;
+  int releases = 0;
 
  protected:
   void build(qreal, qreal) override { ++builds; }
+  void release() override { ++releases; }
 };
 
 TEST(Navigator, BackSlideCoversTheLeftHalfHalfwayThrough) {
@@ -98,18 +100,31 @@ TEST(Navigator, ADialogCardClosesThroughItsButton) {
   EXPECT_EQ(app.nav->depth(), 1);
 }
 
-TEST(Navigator, ResizeRebuildsCoveredScreensToo) {
+// Covered screens are never shown again: they let go of what they hold once, and a resize
+// builds only the screen on top.
+TEST(Navigator, ResizeRebuildsOnlyTheScreenOnTopAndCoveredScreensLetGo) {
   AppHarness app;
   auto* below = new ColourScreen(Qt::red);
   app.nav->showFirst(below);
   auto* above = new ColourScreen(Qt::green);
   app.nav->push(above);
+  EXPECT_FALSE(below->isCovered());  // it shows beside the incoming screen
   app.settle();
-  const int before = below->builds;
+  EXPECT_TRUE(below->isCovered());
+  EXPECT_EQ(below->releases, 1);
+  app.nav->pushDialog(new DialogCard(QStringLiteral("?"), {QStringLiteral("OK")}), true);
+  EXPECT_FALSE(above->isCovered());  // a dialog lets its screen show through
+
+  const int belowBefore = below->builds;
+  const int aboveBefore = above->builds;
   app.resize(QSize(640, 480));
-  EXPECT_EQ(below->builds, before + 1);
-  EXPECT_EQ(below->size(), QSize(640, 480));
+  EXPECT_EQ(below->builds, belowBefore);
+  EXPECT_EQ(above->builds, aboveBefore + 1);
   EXPECT_EQ(above->size(), QSize(640, 480));
+  app.nav->push(new ColourScreen(Qt::blue));
+  app.settle();
+  EXPECT_EQ(below->releases, 1);
+  EXPECT_EQ(above->releases, 1);
 }
 
 }  // namespace

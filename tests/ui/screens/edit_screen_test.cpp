@@ -72,6 +72,7 @@ TEST_F(EditScreenTest, MovedPhotosShowAsPlaceholdersAndTheRestIsSaved) {
   const QString kept = photo("kept.jpg");
   writeStoreFile(storeFileFor({{"s", {"/moved/1.jpg", kept, "/moved/2.jpg"}}}));
   EditScreen* s = openEditor(0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s->grid()->tileAt(0)->isAnswered() && s->grid()->tileAt(1)->isAnswered(); }, 5000));
   EXPECT_FALSE(s->grid()->tileAt(0)->showsPhoto());
   EXPECT_TRUE(s->grid()->tileAt(1)->showsPhoto());
   removeTile(s, 2);

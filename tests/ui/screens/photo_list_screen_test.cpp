@@ -239,6 +239,24 @@ TEST_F(PhotoListScreenTest, EachTapActsOnItsOwnResultAndTheChooserStaysUsable) {
   EXPECT_EQ(dialogs().size(), 2);
 }
 
+TEST_F(PhotoListScreenTest, ADoubleClickOnACardIsOneTap) {
+  disk->addFiles({"/p/a.jpg"});
+  storeSets({{"/p/a.jpg"}});
+  PhotoListScreen* screen = open();
+  ConsoleCapture console;
+  Card* card = screen->list()->cardAt(0);
+  ASSERT_NE(card, nullptr);
+  // What a double click delivers: press, release, press, double click, release.
+  QTest::mouseClick(card, Qt::LeftButton);
+  QTest::mousePress(card, Qt::LeftButton);
+  QTest::mouseDClick(card, Qt::LeftButton);
+  QTest::mouseRelease(card, Qt::LeftButton);
+  ASSERT_TRUE(waitForOutcome());
+  QTest::qWait(50);  // room for a second slide show that should not come
+  EXPECT_EQ(console.lines, QStringList{"/p/a.jpg" + kExists});
+  EXPECT_EQ(app->nav->depth(), 2);
+}
+
 TEST_F(PhotoListScreenTest, AChooserClosedMidCheckIsLeftAlone) {
   storeSets({{"/p/gone.jpg"}});
   PhotoListScreen* screen = open();

@@ -154,10 +154,12 @@ TEST_F(RegisterScreenTest, MissingAndUndecodableFilesShowThePlaceholderUntilPutB
 
   ASSERT_TRUE(QFile::rename(moved, moved + QStringLiteral(".away")));
   s->rebuild();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tile(0)->isAnswered(); }, 5000));
   EXPECT_FALSE(tile(0)->showsPhoto());
   EXPECT_EQ(s->registerState().registration.photoPathList, QStringList({moved, broken}));
   ASSERT_TRUE(QFile::rename(moved + QStringLiteral(".away"), moved));
   app->resize(QSize(1000, 700));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tile(0)->isAnswered(); }, 5000));
   EXPECT_TRUE(tile(0)->showsPhoto());
 }
 
