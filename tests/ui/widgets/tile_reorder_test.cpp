@@ -94,8 +94,11 @@ TEST_F(TileReorderTest, ADraggedTileTakesThePlaceWhereItIsLetGoAndTheOthersMakeR
     EXPECT_EQ(s->grid()->reorder()->targetIndex(), c.to);
     ASSERT_TRUE(settled(s));
     // Each other tile shows where it will be once the dragged one is let go.
-    for (int k = 0; k < 7; ++k)
-      if (k != c.from) EXPECT_EQ(shownSlot(s, k), int(c.expected.indexOf(k))) << "tile " << k;
+    for (int k = 0; k < 7; ++k) {
+      if (k != c.from) {
+        EXPECT_EQ(shownSlot(s, k), int(c.expected.indexOf(k))) << "tile " << k;
+      }
+    }
     EXPECT_EQ(redraws.count(), 0);  // nothing changes until the tile is let go
     release(last_);
     EXPECT_FALSE(s->grid()->reorder()->isDragging());
