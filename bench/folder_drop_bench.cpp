@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QWindow>
 
