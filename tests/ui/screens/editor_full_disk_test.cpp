@@ -63,7 +63,9 @@ TEST_P(EditorOnAFullDisk, TheStoreKeepsItsBytesAndTheHostIsTold) {
             << (QFileInfo::exists(storeFile()) ? QFileInfo(storeFile()).size() : -1) << " bytes after (-1: no file)\n";
 
   EXPECT_EQ(after, before);
-  if (!c.storeExists) EXPECT_FALSE(QFileInfo::exists(storeFile()));
+  if (!c.storeExists) {
+    EXPECT_FALSE(QFileInfo::exists(storeFile()));
+  }
   EXPECT_EQ(topDialog()->title()->text(), QStringLiteral("セットを保存できませんでした。"));
   EXPECT_TRUE(console.lines.contains(QStringLiteral("Error saving preferences to disk: ") + topDialog()->body()->text()))
       << console.lines.join(QLatin1Char('\n')).toStdString();
