@@ -4,9 +4,19 @@
 #include <memory>
 
 #include "my_app.h"
+#include "platform/preferences_store.h"
+#include "platform/single_instance.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // Two copies would each rewrite the whole store and lose each other's sets: a second launch
+  // brings the running copy's window to the front instead.
+  const std::unique_ptr<SingleInstance> instance = SingleInstance::forStoreFolder();
+  if (instance->outcome() == SingleInstance::Outcome::handedOver) return 0;
   const std::unique_ptr<QWidget> window(MyApp::start(app));
-  return app.exec();
+  instance->setWindow(window.get());
+  const int status = app.exec();
+  // The lock goes with `instance`: a save handed over just before closing reaches the disk first.
+  PreferencesStore::waitForWrites();
+  return status;
 }

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 // How the store file's bytes reach and leave the disk. The store calls it on its own worker
 // thread, one call at a time, in the order the calls were asked for.
 class PreferencesFileAccess {
@@ -10,20 +13,62 @@ class PreferencesFileAccess {
   struct Read {
     bool exists = false;
     QByteArray bytes;
-    QString error;  // set when the file exists but could not be read
+    QString error;  // set when the file may exist but could not be read
   };
 
   virtual ~PreferencesFileAccess() = default;
-  // The file's whole content, read in one piece.
+  // The file's whole content, read in one piece. Only a file that is certainly not there reads as
+  // absent; any other failure, or something other than a regular file, is an error.
   virtual Read read(const QString& path) = 0;
   // Replaces the file's whole content, creating missing folders; the error text, or "" on success.
   virtual QString write(const QString& path, const QByteArray& bytes) = 0;
 };
 
-// The real disk. A write goes to a temporary file beside the store file, is flushed to the disk and
-// then renamed over the old file, so a crash or a full disk never leaves half a file behind.
+// The temporary file that a write goes through before it is renamed over the store file.
+class PreferencesTempFile {
+ public:
+  virtual ~PreferencesTempFile() = default;
+  virtual bool open() = 0;
+  // The number of bytes taken, or -1.
+  virtual qint64 write(const QByteArray& bytes) = 0;
+  // Hands bytes still held in memory to the file system.
+  virtual bool flush() = 0;
+  // Waits until the file's bytes are on the disk itself.
+  virtual bool sync() = 0;
+  // The file's size as the file system sees it, or -1.
+  virtual qint64 sizeOnDisk() = 0;
+  // Renames the file over the store file.
+  virtual bool commit() = 0;
+  // Throws the file away, leaving the store file as it was.
+  virtual void discard() = 0;
+  virtual QString errorString() const = 0;
+};
+
+using PreferencesTempFileMaker = std::function<std::unique_ptr<PreferencesTempFile>(const QString& storeFile)>;
+
+// The real disk. A write goes to a temporary file beside the store file and replaces the store
+// file only once every byte is known to be on the disk, so neither a crash nor a full disk ever
+// leaves a short file in its place. The first read also removes temporary files that writes
+// killed half-way left behind.
 class DiskPreferencesFileAccess final : public PreferencesFileAccess {
  public:
+  // A temporary file that writes straight through to the file system.
+  static std::unique_ptr<PreferencesTempFile> saveFile(const QString& storeFile);
+
+  explicit DiskPreferencesFileAccess(PreferencesTempFileMaker makeTempFile = &saveFile);
+
   Read read(const QString& path) override;
   QString write(const QString& path, const QByteArray& bytes) override;
+
+  // How old a leftover temporary file must be before the first read removes it: a younger one
+  // may belong to a write another copy of the app is making right now.
+  static constexpr int leftoverAgeSeconds = 60;
+
+ private:
+  PreferencesTempFileMaker makeTempFile_;
+  bool sweptLeftovers_ = false;
 };
+
+// Reads a whole file, refusing anything but a regular file without ever waiting on it: opening a
+// FIFO or a device for reading may block for good.
+PreferencesFileAccess::Read readRegularFile(const QString& path);

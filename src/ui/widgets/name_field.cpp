@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPainter>
 
+#include <limits>
+
 #include "ui/kit/theme.h"
 
 namespace {
@@ -14,6 +16,9 @@ const QColor kLabelColor(0, 0, 0, 0x99);
 }  // namespace
 
 NameField::NameField(QWidget* parent) : QWidget(parent), edit_(new QLineEdit(this)), label_(new QLabel(kLabel, this)) {
+  // QLineEdit cuts its text at 32,767 characters by default, which would shorten a longer stored
+  // title at the first edit.
+  edit_->setMaxLength(std::numeric_limits<int>::max());
   edit_->setFrame(false);
   edit_->setAlignment(Qt::AlignCenter);
   edit_->setAttribute(Qt::WA_MacShowFocusRect, false);

@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/preferences_file_access.h"
+#include "platform/preferences_store.h"
+#include "platform/services.h"
+#include "support/console_capture.h"
+#include "support/qt_printers.h"
+#include "support/store_fixture.h"
+#include "support/task_outcome.h"
+
+namespace {
+
+const QString kKey = QStringLiteral("k");
+const QString kSaveError = QStringLiteral("Error saving preferences to disk: ");
+
+QCoro::Task<std::optional<QStringList>> load() {
+  const PreferencesStore* store = co_await PreferencesStore::instance();
+  co_return store->getStringList(kKey);
+}
+
+QCoro::Task<QString> save(QStringList value) {
+  PreferencesStore* store = co_await PreferencesStore::instance();
+  co_return co_await store->setStringList(kKey, std::move(value));
+}
+
+// A temporary file that fails the way one on a full disk does: the write is taken into a buffer
+// in full, and only `kept` bytes ever reach the real file beneath.
+class FullDiskTempFile final : public PreferencesTempFile {
+ public:
+  struct Failure {
+    qint64 kept;          // bytes that reach the file
+    bool writeShort;      // the write itself owns up to the bytes it kept
+    bool flushFails;      // the flush reports the full disk
+    bool syncFails;       // the sync reports an I/O error
+  };
+
+  FullDiskTempFile(const QString& storeFile, Failure failure)
+      : real_(DiskPreferencesFileAccess::saveFile(storeFile)), failure_(failure) {}
+
+  bool open() override { return real_->open(); }
+  qint64 write(const QByteArray& bytes) override {
+    const qint64 kept = qMin<qint64>(failure_.kept, bytes.size());
+    if (real_->write(bytes.left(kept)) != kept) return -1;
+    return failure_.writeShort ? kept : bytes.size();
+  }
+  bool flush() override {
+    if (failure_.flushFails) error_ = QStringLiteral("No space left on device");
+    return !failure_.flushFails && real_->flush();
+  }
+  bool sync() override {
+    if (failure_.syncFails) error_ = QStringLiteral("Input/output error");
+    return !failure_.syncFails && real_->sync();
+  }
+  qint64 sizeOnDisk() override { return real_->sizeOnDisk(); }
+  // What a buffered QSaveFile does after a failed flush: it renames the short file over the store.
+  bool commit() override { return real_->commit(); }
+  void discard() override { real_->discard(); }
+  QString errorString() const override { return error_.isEmpty() ? real_->errorString() : error_; }
+
+ private:
+  std::unique_ptr<PreferencesTempFile> real_;
+  Failure failure_;
+  QString error_;
+};
+
+class PreferencesFileAccessTest : public StoreFixture {
+ protected:
+  QDateTime minutesAgo(int minutes) const { return QDateTime::currentDateTimeUtc().addSecs(-60 * minutes); }
+};
+
+struct FullDiskCase {
+  const char* name;
+  FullDiskTempFile::Failure failure;
+  QString error;
+};
+
+void PrintTo(const FullDiskCase& c, std::ostream* out) { *out << c.name; }
+
+class WriteOnAFullDisk : public PreferencesFileAccessTest, public ::testing::WithParamInterface<FullDiskCase> {};
+
+// 200 texts of 40 letters each, and the store file that holds them beside a foreign member.
+QStringList texts(char letter) { return QStringList(200, QString(40, QLatin1Char(letter))); }
+QByteArray fileWith(const QStringList& list) {
+  return R"({"other":"kept","pkrmapp.k":[")" + list.join(QStringLiteral("\",\"")).toUtf8() + "\"]}";
+}
+
+TEST_P(WriteOnAFullDisk, NeverReplacesTheStoreAndSaysWhy) {
+  const FullDiskCase& c = GetParam();
+  const QByteArray stored = fileWith(texts('a'));
+  const QString error = QString(c.error).replace(QStringLiteral("{size}"), QString::number(fileWith(texts('b')).size()));
+  writeStoreFile(stored);
+  bool failing = true;
+  services::setPreferencesFileAccess(std::make_shared<DiskPreferencesFileAccess>([&](const QString& file) {
+    return failing ? std::make_unique<FullDiskTempFile>(file, c.failure) : DiskPreferencesFileAccess::saveFile(file);
+  }));
+  ASSERT_EQ(awaitOutcome(load()).value.value_or(std::nullopt).value_or(QStringList()).size(), 200);
+
+  ConsoleCapture console;
+  const auto failed = awaitOutcome(save(texts('b')));
+  EXPECT_EQ(failed.value, error);
+  EXPECT_EQ(console.lines, QStringList{kSaveError + error});
+  EXPECT_EQ(storeFileBytes(), stored);
+  EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{PreferencesStore::fileName});
+  // The memory copy keeps the new list, and the next save that reaches the disk writes it.
+  EXPECT_EQ(awaitOutcome(load()).value, std::optional<QStringList>(texts('b')));
+  failing = false;
+  EXPECT_EQ(awaitOutcome(save({QStringLiteral("later")})).value, QString());
+  EXPECT_EQ(storeFileBytes(), QByteArray(R"({"other":"kept","pkrmapp.k":["later"]})"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, WriteOnAFullDisk,
+    ::testing::Values(
+        FullDiskCase{"BufferTakenFlushFails", {0, false, true, false}, QStringLiteral("No space left on device")},
+        FullDiskCase{"OnePageReachedFlushFails", {4096, false, true, false}, QStringLiteral("No space left on device")},
+        // Qt 6.4's buffered QSaveFile reports a flush that failed as done: only the size tells.
+        FullDiskCase{"FlushSaysDoneButTheFileIsShort", {4096, false, false, false},
+                     QStringLiteral("Only 4096 of {size} bytes reached the disk.")},
+        FullDiskCase{"WriteOwnsUpToAShortWrite", {100, true, false, false},
+                     QStringLiteral("Only 100 of {size} bytes could be written.")},
+        FullDiskCase{"SyncFails", {1 << 20, false, false, true}, QStringLiteral("Input/output error")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Makes the store folder unreachable for this process: as root, which may read anything, by
+// acting as an ordinary user for a while.
+class NoPermission {
+ public:
+  explicit NoPermission(const QString& folder) : folder_(QFile::encodeName(folder)) {
+    ::chmod(folder_.constData(), 0);
+    if (::geteuid() == 0) asNobody_ = ::seteuid(65534) == 0;
+  }
+  ~NoPermission() {
+    if (asNobody_) {
+      EXPECT_EQ(::seteuid(0), 0);
+    }
+    ::chmod(folder_.constData(), 0700);
+  }
+
+ private:
+  QByteArray folder_;
+  bool asNobody_ = false;
+};
+
+struct UnreadableCase {
+  const char* name;
+  std::function<void(const QString& storeFile)> make;
+  QString error;
+  bool unreachable = false;  // the folder is closed to the process while the store is read
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* out) { *out << c.name; }
+
+class UnreadableStore : public PreferencesFileAccessTest, public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadableStore, IsAFailedLoadAndNeverWrittenOver) {
+  const UnreadableCase& c = GetParam();
+  ASSERT_TRUE(services::appSupportFolder()->path().has_value());  // found once, and kept
+  c.make(storeFile());
+  const QFileInfo before(storeFile());
+  {
+    std::optional<NoPermission> closed;
+    if (c.unreachable) closed.emplace(folder());
+    const auto loaded = awaitOutcome(load());
+    const auto saved = awaitOutcome(save({QStringLiteral("v")}));
+    ASSERT_TRUE(loaded.finished && saved.finished);
+    EXPECT_EQ(loaded.errorText(), QStringLiteral("Could not read \"%1\": %2").arg(storeFile(), c.error));
+    EXPECT_TRUE(saved.failed());
+  }
+  const QFileInfo after(storeFile());
+  EXPECT_EQ(after.isSymLink(), before.isSymLink());
+  EXPECT_EQ(after.isDir(), before.isDir());
+  if (before.isFile()) {
+    EXPECT_EQ(storeFileBytes(), QByteArray(R"({"pkrmapp.k":["kept"]})"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, UnreadableStore,
+    ::testing::Values(
+        UnreadableCase{"Folder", [](const QString& f) { QDir().mkpath(f); },
+                       QStringLiteral("It is a folder, not a regular file.")},
+        // Opening a FIFO to read would wait for a writer for good.
+        UnreadableCase{"Fifo", [](const QString& f) { ::mkfifo(QFile::encodeName(f).constData(), 0600); },
+                       QStringLiteral("It is a FIFO, not a regular file.")},
+        UnreadableCase{"SymlinkLoop", [](const QString& f) { QFile::link(f, f); },
+                       QStringLiteral("Too many levels of symbolic links")},
+        UnreadableCase{"NoPermission",
+                       [](const QString& f) {
+                         QFile file(f);
+                         file.open(QIODevice::WriteOnly);
+                         file.write(R"({"pkrmapp.k":["kept"]})");
+                       },
+                       QStringLiteral("Permission denied"), true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreferencesFileAccessTest, LeftoverTemporaryFilesOfTheStoreAreRemovedAtTheFirstRead) {
+  QDir().mkpath(folder());
+  const auto make = [&](const QString& name, QDateTime modified) {
+    QFile file(folder() + QLatin1Char('/') + name);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("half a store");
+    file.flush();  // before the time is set, or the close would write and touch it again
+    file.setFileTime(modified, QFileDevice::FileModificationTime);
+    return file.fileName();
+  };
+  const QString old = make(QStringLiteral("pikarimo_preferences.json.aBcDeF"), minutesAgo(2));
+  const QStringList kept{
+      make(QStringLiteral("pikarimo_preferences.json.Youngs"), QDateTime::currentDateTimeUtc()),  // a write going on
+      make(QStringLiteral("pikarimo_preferences.json.Short"), minutesAgo(2)),
+      make(QStringLiteral("pikarimo_preferences.json.Longer7"), minutesAgo(2)),
+      make(QStringLiteral("pikarimo_preferences.json.abc123"), minutesAgo(2)),  // not a name QSaveFile gives
+      make(QStringLiteral("pikarimo_preferences.json.a-b_c."), minutesAgo(2)),
+      make(QStringLiteral("other.json.aBcDeF"), minutesAgo(2)),
+      make(QStringLiteral("Xpikarimo_preferences.json.aBcDeF"), minutesAgo(2)),
+  };
+  QDir(folder()).mkdir(QStringLiteral("pikarimo_preferences.json.Folder"));
+  QFile::link(old + QStringLiteral(".target"), folder() + QStringLiteral("/pikarimo_preferences.json.Linked"));
+  writeStoreFile(R"({"pkrmapp.k":["x"]})");
+
+  ConsoleCapture console;
+  EXPECT_EQ(awaitOutcome(load()).value, std::optional<QStringList>(QStringList{"x"}));
+  EXPECT_EQ(console.lines, QStringList{QStringLiteral("Removed a leftover temporary preferences file: ") + old});
+  EXPECT_FALSE(QFileInfo::exists(old));
+  for (const QString& file : kept) EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+  EXPECT_TRUE(QFileInfo(folder() + QStringLiteral("/pikarimo_preferences.json.Folder")).isDir());
+  EXPECT_TRUE(QFileInfo(folder() + QStringLiteral("/pikarimo_preferences.json.Linked")).isSymLink());
+
+  // Only the first read looks.
+  make(QStringLiteral("pikarimo_preferences.json.Laterr"), minutesAgo(5));
+  PreferencesStore::resetForTesting();
+  console.lines.clear();
+  EXPECT_FALSE(awaitOutcome(load()).failed());
+  EXPECT_TRUE(console.lines.isEmpty());
+}
+
+}  // namespace
