@@ -23,7 +23,7 @@ check("titles ask for the family only the Black file registered", family == "Not
 check("the font database resolves titles to that family", report.get("resolved family") == family,
       f"titles fall back to {report.get('resolved family')!r}: the host sees another typeface")
 drawn = float(report.get("ink as drawn", "0"))
-reference = float(report.get("ink at the registered weight", "1"))
+reference = float(report.get("ink of the file as it is", "1"))
 check("titles are not emboldened on top of the Black file", drawn > 0 and drawn <= reference * 1.02,
       f"titles carry {drawn / reference:.0%} of the Black file's own ink: strokes merge (編 in セットを作成・編集)")
 failed = results.count(False)

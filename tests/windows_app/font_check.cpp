@@ -1,8 +1,9 @@
-// Reports how the app's title font comes out on the platform it runs on: the families the two
-// font files registered, the family the heavy titles ask for, what the font database resolves
-// that to, and how much ink a heavy title takes next to the same family asked for at the weight
-// it was registered with. More ink than that means the platform emboldens the Black file on top
-// of its own weight. The drawn titles are saved to the PNG named on the command line.
+// Reports how the app's title font comes out on the platform it runs on: the family the heavy
+// titles ask for, what the font database resolves that to, and how much ink a heavy title takes
+// next to the same family asked for at the normal weight. The family holds the Black file alone,
+// which a normal-weight request draws as it is; more ink than that means the platform emboldens
+// the Black file on top of its own weight. The two drawings are saved to the PNG named on the
+// command line, the title as the app draws it above the reference.
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -44,9 +45,9 @@ int main(int argc, char** argv) {
 
   const QFont heavy = theme::font(72, true);
   const QFontInfo info(heavy);
-  QFont asRegistered = heavy;
+  QFont asItIs = heavy;
+  asItIs.setWeight(QFont::Normal);
   const QStringList styles = QFontDatabase::styles(heavy.family());
-  asRegistered.setWeight(QFont::Weight(QFontDatabase::weight(heavy.family(), styles.value(0))));
 
   out << "heavy family: " << heavy.family() << "\n";
   out << "heavy family styles: " << styles.join(QStringLiteral(", ")) << "\n";
@@ -56,9 +57,9 @@ int main(int argc, char** argv) {
   out << "resolved weight: " << info.weight() << "\n";
 
   const QImage drawn = draw(heavy);
-  const QImage reference = draw(asRegistered);
+  const QImage reference = draw(asItIs);
   out << "ink as drawn: " << ink(drawn) << "\n";
-  out << "ink at the registered weight: " << ink(reference) << "\n";
+  out << "ink of the file as it is: " << ink(reference) << "\n";
   if (argc > 1) {
     QImage both(drawn.width(), drawn.height() * 2, QImage::Format_RGB32);
     QPainter p(&both);
