@@ -8,10 +8,12 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QTextStream>
 
 #include "my_app.h"
+#include "platform/assets.h"
 #include "ui/kit/theme.h"
 
 namespace {
@@ -68,6 +70,9 @@ int main(int argc, char** argv) {
     p.end();
     both.save(QString::fromLocal8Bit(argv[1]));
   }
+  QImageReader reader(assets::resolve(QStringLiteral("assets/images/0.jpg")));
+  out << "image formats: " << QString::fromLatin1(QImageReader::supportedImageFormats().join(' ')) << "\n";
+  out << "sample photo: " << reader.fileName() << " " << (reader.read().isNull() ? reader.errorString() : QStringLiteral("decoded")) << "\n";
   out.flush();
   return 0;
 }

@@ -33,7 +33,10 @@ QFont font(qreal pixelSize, bool heavy) {
   const QScreen* screen = QGuiApplication::primaryScreen();
   const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
   f.setPointSizeF(qMax<qreal>(1.0, pixelSize * 72.0 / dpi));
-  f.setWeight(heavy ? QFont::Black : QFont::Normal);
+  // A family of the Black file's own holds that one face, which a normal-weight request draws as
+  // it is; asking it for weight 900 makes Windows' font engine embolden the Black face on top.
+  const bool ownFamily = heavy && families().heavy != families().regular;
+  f.setWeight(heavy && !ownFamily ? QFont::Black : QFont::Normal);
   return f;
 }
 
