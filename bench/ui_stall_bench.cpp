@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     const QList<PhotoModelPtr> all = QCoro::waitFor(SharedPreferencesUtil::loadPhotoList());
     for (int run = 0; run < runs; ++run) {
       bench::spinUntil([] { return false; }, 100);
-      StallMonitor monitor;
+      bench::StallMonitor monitor;
       QElapsedTimer call;
       call.start();
       auto save = SharedPreferencesUtil::setPhotoList(all);
