@@ -1,5 +1,6 @@
 #include "ui/kit/theme.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -11,6 +12,7 @@ namespace {
 struct Families {
   QString regular = QString::fromLatin1(MyApp::fontFamily);
   QString heavy = QString::fromLatin1(MyApp::fontFamily);
+  int heavyWeight = QFont::Black;
 };
 Families& families() {
   static Families f;
@@ -18,7 +20,17 @@ Families& families() {
 }
 }  // namespace
 
-void setFontFamilies(const QString& regular, const QString& heavy) { families() = {regular, heavy}; }
+void setFontFamilies(const QString& regular, const QString& heavy) {
+  // A family of the Black file's own holds that one face, and is asked for at the weight the font
+  // database registered the face with: Windows' font database registers it at 400, and asking it
+  // for 900 there makes the font engine embolden the Black face on top of its own weight.
+  int heavyWeight = QFont::Black;
+  if (heavy != regular) {
+    const int registered = QFontDatabase::weight(heavy, QFontDatabase::styles(heavy).value(0));
+    if (registered > 0) heavyWeight = registered;
+  }
+  families() = {regular, heavy, heavyWeight};
+}
 
 std::optional<QString> familyOnlyIn(const QStringList& black, const QStringList& regular) {
   for (const QString& family : black) {
@@ -33,10 +45,7 @@ QFont font(qreal pixelSize, bool heavy) {
   const QScreen* screen = QGuiApplication::primaryScreen();
   const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
   f.setPointSizeF(qMax<qreal>(1.0, pixelSize * 72.0 / dpi));
-  // A family of the Black file's own holds that one face, which a normal-weight request draws as
-  // it is; asking it for weight 900 makes Windows' font engine embolden the Black face on top.
-  const bool ownFamily = heavy && families().heavy != families().regular;
-  f.setWeight(heavy && !ownFamily ? QFont::Black : QFont::Normal);
+  f.setWeight(heavy ? QFont::Weight(families().heavyWeight) : QFont::Normal);
   return f;
 }
 
