@@ -32,9 +32,7 @@ GREY = (0x9E, 0x9E, 0x9E)
 results = []
 # Checks that fail for a fault that is known and not mended yet: reported on every run, counted
 # apart, and reported as fixed once they pass, so that the entry can go.
-KNOWN_FAULTS = {
-    "the sample slide show shows photo 0": "photos decode in the Windows build but the photo view stays blank",
-}
+KNOWN_FAULTS = {}
 
 
 def check(name, ok, host_sees):
@@ -224,37 +222,31 @@ def sample_slide_show():
     try:
         if not app.find_window():
             return check("the sample slide show opens", False, "no window")
-        image, box = wait_for_colour(app, GREEN, "sample-home")
-        app.click(*centre(box))
+        _, box = wait_for_colour(app, GREEN, "sample-home")
+        app.click(*centre(box))  # サンプルセット
         time.sleep(1.0)
+        _, box = wait_for_colour(app, BLUE, "sample-slide-show-stopped")
+        app.click(*centre(box))  # スライドスタート
+        time.sleep(1.5)
         image = wait_until_painted(app, "sample-slide-show")
-        log_step("sample slide show painted", start)
+        log_step("sample slide show started", start)
         _, _, w, h = app.geometry()
-        # The photo is the largest area that is neither the background nor a button: compare it with
-        # the sample's first photo scaled to the same box.
+        # The photo area is the left part of the screen below the header; the photo is drawn whole
+        # and centred in it. Compare what is shown there with the first photo scaled to the same box.
         photo = Image.open(APP / "assets" / "images" / "0.jpg").convert("RGB")
-        below_header = int(h * 0.12)
-        region = image.crop((0, below_header, w, h))
-        non_background = ImageChops.difference(region, Image.new("RGB", region.size, (0xFA, 0xFA, 0xFA)))
-        non_background = non_background.convert("L").point(lambda v: 255 if v > 24 else 0)
-        box = non_background.getbbox()
+        area = image.crop((0, int(h * 0.1), int(w * 0.72), h))
+        ink = ImageChops.difference(area, Image.new("RGB", area.size, (0xFF, 0xFF, 0xFF)))
+        box = ink.convert("L").point(lambda v: 255 if v > 24 else 0).getbbox()
+        detail = "the photo area is empty"
         similar = False
-        detail = "nothing but the background is shown"
         if box:
-            # The photo sits above the buttons; find the bounding box of the photo's own columns.
-            scaled_w = box[2] - box[0]
-            for top in range(box[1], min(box[3], box[1] + 5)):
-                ratio = photo.height / photo.width
-                ph = int(round(scaled_w * ratio))
-                shown = region.crop((box[0], top, box[2], top + ph))
-                expected = photo.resize(shown.size)
-                diff = ImageChops.difference(shown, expected).convert("L")
-                mean = sum(i * n for i, n in enumerate(diff.histogram())) / (diff.width * diff.height)
-                detail = f"the shown picture differs from photo 0 by {mean:.1f} on average"
-                if mean < 20:
-                    similar = True
-                    break
-        check("the sample slide show shows photo 0", similar, detail)
+            shown = area.crop(box)
+            expected = photo.resize(shown.size)
+            diff = ImageChops.difference(shown, expected).convert("L")
+            mean = sum(i * n for i, n in enumerate(diff.histogram())) / (diff.width * diff.height)
+            detail = f"the shown picture ({shown.width}x{shown.height}) differs from photo 0 by {mean:.1f} on average"
+            similar = mean < 20
+        check("スライドスタート shows photo 0 of the sample set", similar, detail)
     finally:
         app.quit()
 
