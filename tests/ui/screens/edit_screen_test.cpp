@@ -18,10 +18,14 @@ class EditScreenTest : public EditorFixture {
 TEST_F(EditScreenTest, ATapOpensTheVerySetOfTheListAtItsPosition) {
   const QString a = photo("a.jpg");
   writeStoreFile(storeFileFor({{"一", {}}, {"二", {a, "/gone.jpg"}}}));
-  EditScreen* s = openEditor(1);
+  // Taken before the tap: a covered list lets go of its sets.
+  EditListScreen* list = openEditList(QSize(1280, 720));
+  ASSERT_TRUE(list->list()->sets());
+  const PhotoModelPtr shown = list->list()->sets()->at(1);
+  QTest::mouseClick(list->list()->cardAt(1), Qt::LeftButton);
+  EditScreen* s = loadedEditorOnTop<EditScreen>();
   ASSERT_NE(s, nullptr);
-  auto* list = qobject_cast<EditListScreen*>(app->nav->entry(0));
-  EXPECT_EQ(s->photoModel, list->list()->sets()->at(1));  // the list's own object, not a copy
+  EXPECT_EQ(s->photoModel, shown);  // the list's own object, not a copy
   EXPECT_EQ(s->setIndex, 1);
   EXPECT_EQ(s->nameField()->lineEdit()->text(), QStringLiteral("二"));
   EXPECT_EQ(s->grid()->paths(), QStringList({a, "/gone.jpg"}));
