@@ -12,6 +12,7 @@
 #include "platform/assets.h"
 #include "platform/debug_console.h"
 #include "platform/file_dialog.h"
+#include "platform/qt_translation.h"
 #include "platform/sdl_audio.h"
 #include "platform/services.h"
 #include "ui/kit/navigator.h"
@@ -135,6 +136,7 @@ std::vector<ServiceRegistration> MyApp::platformServices() {
 QWidget* MyApp::start(QApplication& app) {
   registerServices(platformServices());
   applyTheme(app);
+  qt_translation::installJapanese(app, qt_translation::folders());
   QWidget* window = createWindow();
   // Probing for a sound card takes a moment even off the UI thread; the home screen comes first.
   new FirstPaint(window, [] { openSoundOutput(); });

@@ -28,3 +28,10 @@ QString DiskPreferencesFileAccess::write(const QString& path, const QByteArray& 
   if (!file.commit()) return file.errorString();
   return {};
 }
+
+QString PreferencesFileAccess::rename(const QString& from, const QString& to) {
+  // QFile never renames over an existing file.
+  QFile file(from);
+  if (!file.rename(to)) return file.errorString();
+  return {};
+}

@@ -252,6 +252,27 @@ TEST_F(PhotoListScreenTest, AChooserClosedMidCheckIsLeftAlone) {
   EXPECT_EQ(console.lines, QStringList{"/p/gone.jpg" + kMissing});
 }
 
+TEST_F(PhotoListScreenTest, AResultArrivingAfterTheChooserWasLeftIsDropped) {
+  disk->addFiles({"/p/a.jpg"});
+  storeSets({{"/p/a.jpg"}, {"/p/gone.jpg"}});
+  for (int card : {0, 1}) {  // one would open the slide show, the other the dialog
+    SCOPED_TRACE(card);
+    PhotoListScreen* screen = open();
+    ConsoleCapture console;
+    disk->gate.close();  // a slow or network folder
+    tap(screen, card);
+    screen->header()->backButton()->click();
+    ASSERT_NE(app->top<HomeScreen>(), nullptr);
+    disk->gate.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return console.lines.size() >= 2; }, 5000));
+    QTest::qWait(20);  // room for anything that should not happen
+    EXPECT_EQ(console.lines[1], QStringLiteral("The check of \"set%1\" ended after its set chooser was left; its result is dropped.").arg(card));
+    EXPECT_NE(app->top<HomeScreen>(), nullptr);
+    EXPECT_EQ(app->nav->depth(), 2);
+    EXPECT_TRUE(dialogs().isEmpty());
+  }
+}
+
 TEST_F(PhotoListScreenTest, NoStoredSetLeavesOnlyTheBackArrow) {
   PhotoListScreen* screen = open();
   ASSERT_TRUE(screen->list()->sets().has_value());
@@ -262,7 +283,7 @@ TEST_F(PhotoListScreenTest, NoStoredSetLeavesOnlyTheBackArrow) {
 
 TEST_F(PhotoListScreenTest, LayoutFollowsTheWidthInsideAFixedMargin) {
   storeSets({{}, {"/p/gone.jpg"}, {}});
-  for (QSize window : {QSize(1280, 720), QSize(800, 600)}) {
+  for (QSize window : {QSize(1280, 720), QSize(800, 600), QSize(640, 400)}) {
     SCOPED_TRACE(window.width());
     PhotoListScreen* screen = open(window);
     const qreal W = window.width(), H = window.height();

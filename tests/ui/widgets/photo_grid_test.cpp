@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "support/image_fixtures.h"
+#include "ui/kit/floating_scroll_bar.h"
 #include "ui/widgets/photo_grid.h"
 
 namespace {
@@ -54,9 +55,12 @@ class PhotoGridTest : public ::testing::Test {
 
 TEST_F(PhotoGridTest, FiveSquareCellsAcrossWithoutSpacing) {
   grid->setPaths(photos(11));
+  const int bar = grid->findChild<FloatingScrollBar*>()->extent();
+  // Three rows fit at 500 wide and take the whole width; at 1000 they scroll, and the cells share
+  // the width left of the scroll bar.
   for (int width : {500, 1000}) {
     page.resize(width, 300);
-    const qreal side = width / 5.0;
+    const qreal side = (width > 500 ? width - bar : width) / 5.0;
     EXPECT_EQ(grid->cellSide(), side);
     EXPECT_EQ(grid->tileRect(0), QRectF(0, 0, side, side));
     EXPECT_EQ(grid->tileRect(4), QRectF(4 * side, 0, side, side));
