@@ -109,6 +109,9 @@ DialogCard::DialogCard(const QString& title, const QString& body, const QList<Bu
   textArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // Tab goes from button to button; the arrow and page keys scroll the text (see keyPressEvent).
   textArea_->setFocusPolicy(Qt::NoFocus);
+  // It takes the height the card has left for it, however little: a scroll area would otherwise
+  // ask for more than a one-line title and push the buttons out of the card.
+  textArea_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
   textArea_->viewport()->setAutoFillBackground(false);
   text->setStyleSheet(QStringLiteral("background: transparent;"));
 

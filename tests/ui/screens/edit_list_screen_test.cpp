@@ -118,6 +118,7 @@ TEST_F(EditListScreenTest, CardsKeepClearOfTheFloatingScrollBar) {
   EXPECT_EQ(few->cardAt(0)->width(), few->width() - 8);  // nothing to scroll: the whole width
   QStringList titles;
   for (int i = 0; i < 40; ++i) titles << QStringLiteral("セット%1").arg(i);
+  PreferencesStore::resetForTesting();  // the store keeps what it read; this file is new
   storeTitles(titles);
   EditList* list = open(QSize(800, 600))->list();
   ASSERT_NE(list->cardAt(0), nullptr);

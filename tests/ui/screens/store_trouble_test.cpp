@@ -201,7 +201,11 @@ TEST_P(AFailedWrite, IsSaidInJapaneseWithItsLikelyCauseAndThePath) {
     EXPECT_EQ(body.contains(other.cause), other.cause == GetParam().cause) << other.cause.toStdString();
   EXPECT_TRUE(console.lines.contains(QStringLiteral("Error saving preferences to disk: ") + GetParam().error));
   // Beneath the dialog, the fresh list shows the set, as the store keeps it in memory.
-  EXPECT_EQ(qobject_cast<EditListScreen*>(app->nav->entry(app->nav->depth() - 2))->list()->sets()->size(), 1);
+  auto* list = qobject_cast<EditListScreen*>(app->nav->entry(app->nav->depth() - 2));
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !list->list()->isReading(); }, 5000));
+  ASSERT_TRUE(list->list()->sets().has_value());
+  EXPECT_EQ(list->list()->sets()->size(), 1);
   saveScreenshot(app->nav.get(), QStringLiteral("write_failed_%1").arg(QString::fromLatin1(GetParam().name)));
   files->failWrites({});
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "support/image_fixtures.h"
@@ -67,7 +68,7 @@ TEST_F(PhotoGridTest, FiveSquareCellsAcrossWithoutSpacing) {
     EXPECT_EQ(grid->tileRect(5), QRectF(0, side, side, side));
     // Eleven photos: three rows, the last holding one tile at the left.
     EXPECT_EQ(grid->tileRect(10), QRectF(0, 2 * side, side, side));
-    EXPECT_EQ(grid->verticalScrollBar()->maximum(), std::max(0, int(3 * side) - 300));
+    EXPECT_EQ(grid->verticalScrollBar()->maximum(), std::max(0, int(std::ceil(3 * side)) - 300));
   }
 }
 
