@@ -6,6 +6,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/app_harness.h"
 #include "ui/kit/card.h"
 #include "ui/kit/dialog_card.h"

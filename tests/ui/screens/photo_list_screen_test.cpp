@@ -266,7 +266,8 @@ TEST_F(PhotoListScreenTest, AResultArrivingAfterTheChooserWasLeftIsDropped) {
     disk->gate.open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return console.lines.size() >= 2; }, 5000));
     QTest::qWait(20);  // room for anything that should not happen
-    EXPECT_EQ(console.lines[1], QStringLiteral("The check of \"set%1\" ended after its set chooser was left; its result is dropped.").arg(card));
+    EXPECT_EQ(console.lines[1],
+              QStringLiteral("The check of \"set%1\" ended after its set chooser was left; its result is dropped.").arg(card));
     EXPECT_NE(app->top<HomeScreen>(), nullptr);
     EXPECT_EQ(app->nav->depth(), 2);
     EXPECT_TRUE(dialogs().isEmpty());
