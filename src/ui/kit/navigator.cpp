@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -38,7 +39,9 @@ class DialogBarrier : public QWidget {
     QList<QWidget*> stops;
     for (QWidget* w = dialog_->nextInFocusChain(); w && w != dialog_; w = w->nextInFocusChain()) {
       if (!dialog_->isAncestorOf(w)) break;
-      if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(dialog_) && w->isEnabled() && !stops.contains(w))
+      // A scrolling text's bar is worked by the arrow and page keys, not visited.
+      if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(dialog_) && w->isEnabled() && !qobject_cast<QScrollBar*>(w) &&
+          !stops.contains(w))
         stops.append(w);
     }
     return stops;
