@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <functional>
 
 #include <sys/stat.h>
@@ -154,7 +155,8 @@ class NoPermission {
 struct UnreadableCase {
   const char* name;
   std::function<void(const QString& storeFile)> make;
-  QString error;
+  QString error;             // the store's own words, or
+  int systemError = 0;       // the system's, in the language of the locale the test runs under
   bool unreachable = false;  // the folder is closed to the process while the store is read
 };
 
@@ -173,7 +175,8 @@ TEST_P(UnreadableStore, IsAFailedLoadAndNeverWrittenOver) {
     const auto loaded = awaitOutcome(load());
     const auto saved = awaitOutcome(save({QStringLiteral("v")}));
     ASSERT_TRUE(loaded.finished && saved.finished);
-    EXPECT_EQ(loaded.errorText(), QStringLiteral("Could not read \"%1\": %2").arg(storeFile(), c.error));
+    const QString reason = c.systemError ? qt_error_string(c.systemError) : c.error;
+    EXPECT_EQ(loaded.errorText(), QStringLiteral("Could not read \"%1\": %2").arg(storeFile(), reason));
     EXPECT_TRUE(saved.failed());
   }
   const QFileInfo after(storeFile());
@@ -192,15 +195,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Opening a FIFO to read would wait for a writer for good.
         UnreadableCase{"Fifo", [](const QString& f) { ::mkfifo(QFile::encodeName(f).constData(), 0600); },
                        QStringLiteral("It is a FIFO, not a regular file.")},
-        UnreadableCase{"SymlinkLoop", [](const QString& f) { QFile::link(f, f); },
-                       QStringLiteral("Too many levels of symbolic links")},
+        UnreadableCase{"SymlinkLoop", [](const QString& f) { QFile::link(f, f); }, {}, ELOOP},
         UnreadableCase{"NoPermission",
                        [](const QString& f) {
                          QFile file(f);
                          file.open(QIODevice::WriteOnly);
                          file.write(R"({"pkrmapp.k":["kept"]})");
                        },
-                       QStringLiteral("Permission denied"), true}),
+                       {}, EACCES, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PreferencesFileAccessTest, LeftoverTemporaryFilesOfTheStoreAreRemovedAtTheFirstRead) {
