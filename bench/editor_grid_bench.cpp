@@ -16,6 +16,7 @@
 #include <cstdio>
 
 #include "bench_support.h"
+#include "thumbnail_grid_support.h"
 #include "platform/services.h"
 #include "ui/kit/navigator.h"
 #include "ui/screens/edit_screen.h"
@@ -37,14 +38,6 @@ QStringList makePhotos() {
     if (!QFileInfo::exists(paths.last())) QFile::link(source, paths.last());
   }
   return paths;
-}
-
-bool screenDecoded(const ThumbnailGrid& grid) {
-  if (grid.madeTiles() == 0) return false;
-  const int first = int(grid.verticalScrollBar()->value() / grid.cellSide()) * ThumbnailGrid::columns;
-  for (int k = first; k < first + grid.madeTiles(); ++k)
-    if (grid.tileAt(k) && !grid.tileAt(k)->isDecoded()) return false;
-  return true;
 }
 
 }  // namespace
@@ -71,7 +64,7 @@ int main(int argc, char** argv) {
   auto* screen = new EditScreen(std::make_shared<PhotoModel>(QStringLiteral("bench"), paths), 0);
   nav.showFirst(screen);
   ThumbnailGrid& grid = *screen->grid();
-  if (!bench::spinUntil([&] { return screenDecoded(grid); })) return 1;
+  if (!bench::spinUntil([&] { return bench::screenDecoded(grid); })) return 1;
   const double firstScreenMs = clock.nsecsElapsed() / 1e6;
 
   // One added photo: the whole screen is built again, with an existence test per tile in view.
@@ -82,7 +75,7 @@ int main(int argc, char** argv) {
     screen->editState().appendPhotos({paths[i]});
     redraws << clock.nsecsElapsed() / 1e6;
     if (grid.tilesMadeSoFar() == before) return 1;
-    bench::spinUntil([&] { return screenDecoded(grid); });
+    bench::spinUntil([&] { return bench::screenDecoded(grid); });
   }
 
   QScrollBar* bar = grid.verticalScrollBar();
@@ -90,7 +83,7 @@ int main(int argc, char** argv) {
   clock.restart();
   while (bar->value() < bar->maximum()) {
     bar->setValue(bar->value() + bar->pageStep());
-    if (!bench::spinUntil([&] { return screenDecoded(grid); })) return 1;
+    if (!bench::spinUntil([&] { return bench::screenDecoded(grid); })) return 1;
     ++screens;
   }
   const double scrollMs = clock.nsecsElapsed() / 1e6;

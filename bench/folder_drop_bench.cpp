@@ -20,6 +20,7 @@
 #include <cstdlib>
 
 #include "bench_support.h"
+#include "thumbnail_grid_support.h"
 #include "platform/debug_console.h"
 #include "platform/services.h"
 #include "stall_monitor.h"
@@ -47,14 +48,6 @@ QString makeFolder() {
     if (!QFileInfo::exists(link)) QFile::link(source, link);
   }
   return folder.path();
-}
-
-bool screenDecoded(const ThumbnailGrid& grid) {
-  if (grid.madeTiles() == 0) return false;
-  const int first = int(grid.verticalScrollBar()->value() / grid.cellSide()) * ThumbnailGrid::columns;
-  for (int k = first; k < first + grid.madeTiles(); ++k)
-    if (grid.tileAt(k) && !grid.tileAt(k)->isDecoded()) return false;
-  return true;
 }
 
 }  // namespace
@@ -95,7 +88,7 @@ int main(int argc, char** argv) {
     QApplication::sendEvent(screen, &drop);
     if (!bench::spinUntil([&] { return grid.paths().size() == photoCount; })) return 1;
     listed << clock.nsecsElapsed() / 1e6;
-    if (!bench::spinUntil([&] { return screenDecoded(grid); })) return 1;
+    if (!bench::spinUntil([&] { return bench::screenDecoded(grid); })) return 1;
     shown << clock.nsecsElapsed() / 1e6;
     stalls << monitor.longestMs();
     stallsCpu << monitor.longestCpuMs();

@@ -28,6 +28,7 @@ WINDOW_TITLE = "ピカリモ"
 BLUE = (0x21, 0x96, 0xF3)
 GREEN = (0x4C, 0xAF, 0x50)
 GREY = (0x9E, 0x9E, 0x9E)
+PALE_YELLOW = (0xFF, 0xFA, 0xD2)  # set cards and the name field
 
 results = []
 # Checks that fail for a fault that is known and not mended yet: reported on every run, counted
@@ -160,6 +161,13 @@ def wait_for_colour(app, colour, name, timeout=10):
         time.sleep(0.3)
 
 
+def press(app, colour, name, pause=1.0):
+    """Clicks the button of one fill colour once it is on screen, then lets the move settle."""
+    _, box = wait_for_colour(app, colour, name)
+    app.click(*centre(box))
+    time.sleep(pause)
+
+
 def wait_until_painted(app, name, timeout=10):
     """The window's content once two screenshots in a row agree (transitions take 300 ms)."""
     deadline = time.monotonic() + timeout
@@ -222,12 +230,8 @@ def sample_slide_show():
     try:
         if not app.find_window():
             return check("the sample slide show opens", False, "no window")
-        _, box = wait_for_colour(app, GREEN, "sample-home")
-        app.click(*centre(box))  # サンプルセット
-        time.sleep(1.0)
-        _, box = wait_for_colour(app, BLUE, "sample-slide-show-stopped")
-        app.click(*centre(box))  # スライドスタート
-        time.sleep(1.5)
+        press(app, GREEN, "sample-home")  # サンプルセット
+        press(app, BLUE, "sample-slide-show-stopped", pause=1.5)  # スライドスタート
         image = wait_until_painted(app, "sample-slide-show")
         log_step("sample slide show started", start)
         _, _, w, h = app.geometry()
@@ -257,15 +261,11 @@ def register_a_set():
     try:
         if not app.find_window():
             return check("a set is registered", False, "no window")
-        _, box = wait_for_colour(app, GREY, "register-home")
-        app.click(*centre(box))  # セットを作成・編集
-        time.sleep(1.0)
-        _, box = wait_for_colour(app, GREY, "register-edit-list")
-        app.click(*centre(box))  # 新規作成
-        time.sleep(1.0)
+        press(app, GREY, "register-home")  # セットを作成・編集
+        press(app, GREY, "register-edit-list")  # 新規作成
         image = wait_until_painted(app, "register-screen")
         log_step("register screen painted", start)
-        name_box = colour_box(image, (0xFF, 0xFA, 0xD2), tolerance=2)
+        name_box = colour_box(image, PALE_YELLOW, tolerance=2)
         if name_box:
             app.click(*centre(name_box))
             app.type("wine")
@@ -292,11 +292,9 @@ def register_a_set():
     app = App("reread")
     try:
         if app.find_window():
-            _, box = wait_for_colour(app, GREY, "reread-home")
-            app.click(*centre(box))
-            time.sleep(1.0)
+            press(app, GREY, "reread-home")
             image = wait_until_painted(app, "reread-edit-list")
-            card = colour_box(image, (0xFF, 0xFA, 0xD2), tolerance=2)
+            card = colour_box(image, PALE_YELLOW, tolerance=2)
             check("after a restart the set list shows the registered set", card is not None,
                   "the set list is empty after a restart")
     finally:
@@ -309,12 +307,8 @@ def roulette_with_space():
     try:
         if not app.find_window():
             return check("the roulette runs", False, "no window")
-        _, box = wait_for_colour(app, GREEN, "roulette-home")
-        app.click(*centre(box))  # サンプルセット
-        time.sleep(1.0)
-        _, box = wait_for_colour(app, GREEN, "roulette-slide")
-        app.click(*centre(box))  # ルーレット画面
-        time.sleep(1.0)
+        press(app, GREEN, "roulette-home")  # サンプルセット
+        press(app, GREEN, "roulette-slide")  # ルーレット画面
         wait_until_painted(app, "roulette-before")
         app.key("space")  # スタート
         time.sleep(2.0)
