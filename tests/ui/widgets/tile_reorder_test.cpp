@@ -211,6 +211,7 @@ TEST_F(TileReorderTest, ABadgePressThatMovesLessThanTheDragDistanceStillRemoves)
 TEST_F(TileReorderTest, TabReachesTheTilesAndCtrlArrowsMoveTheFocusedOne) {
   RegisterScreen* s = registerWith(3);
   app->nav->window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(app->nav->window()));
   s->nameField()->lineEdit()->setFocus();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), s->grid()->tileAt(0));
