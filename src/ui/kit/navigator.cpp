@@ -95,8 +95,12 @@ class DialogBarrier : public QWidget {
 };
 
 Navigator::Navigator(QWidget* parent) : QWidget(parent) {
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { keepFocusInDialog(now); });
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { keepFocusInDialog(now); });
 }
+
+// Before QWidget's own destructor, whose clearing of the focus would otherwise call back into a
+// navigator that is already half gone.
+Navigator::~Navigator() { disconnect(focusWatch_); }
 
 DialogBarrier* Navigator::topDialog() const {
   if (entries_.isEmpty() || entries_.last().kind != Kind::Dialog) return nullptr;

@@ -19,6 +19,7 @@ class Navigator : public QWidget {
   static constexpr int transitionMs = 300;
 
   explicit Navigator(QWidget* parent = nullptr);
+  ~Navigator() override;
 
   static Navigator* of(const QWidget* widget);
 
@@ -47,6 +48,7 @@ class Navigator : public QWidget {
   void resizeEvent(QResizeEvent*) override;
 
  private:
+  QMetaObject::Connection focusWatch_;
   enum class Kind { Screen, Dialog };
   struct Entry {
     QPointer<QWidget> widget;
