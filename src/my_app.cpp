@@ -13,6 +13,7 @@
 #include "platform/assets.h"
 #include "platform/debug_console.h"
 #include "platform/file_dialog.h"
+#include "platform/qt_translation.h"
 #include "platform/sdl_audio.h"
 #include "platform/services.h"
 #include "ui/kit/navigator.h"
@@ -146,6 +147,7 @@ QWidget* MyApp::start(QApplication& app) {
   // Ties the window to the installed desktop entry, whose icon a Wayland dock then shows.
   QGuiApplication::setDesktopFileName(QStringLiteral("pikarimo_roulette"));
   applyTheme(app);
+  qt_translation::installJapanese(app, qt_translation::folders());
   QWidget* window = createWindow();
   // Probing for a sound card takes a moment even off the UI thread; the home screen comes first.
   new FirstPaint(window, [] { openSoundOutput(); });

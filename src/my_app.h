@@ -25,7 +25,7 @@ class MyApp {
   static QIcon icon();
   // Makes the main window with the first route on show.
   static QWidget* createWindow();
-  // Start-up: registers the platform services, sets the theme, shows the window and, once it is
-  // painted, starts opening the sound output off the UI thread.
+  // Start-up: registers the platform services, sets the theme, loads Qt's own Japanese texts,
+  // shows the window and, once it is painted, starts opening the sound output off the UI thread.
   static QWidget* start(QApplication& app);
 };

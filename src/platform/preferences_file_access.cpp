@@ -128,3 +128,10 @@ QString DiskPreferencesFileAccess::write(const QString& path, const QByteArray& 
   if (!file->commit()) return errorOf(*file);
   return {};
 }
+
+QString PreferencesFileAccess::rename(const QString& from, const QString& to) {
+  // QFile never renames over an existing file.
+  QFile file(from);
+  if (!file.rename(to)) return file.errorString();
+  return {};
+}

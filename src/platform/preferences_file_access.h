@@ -22,6 +22,9 @@ class PreferencesFileAccess {
   virtual Read read(const QString& path) = 0;
   // Replaces the file's whole content, creating missing folders; the error text, or "" on success.
   virtual QString write(const QString& path, const QByteArray& bytes) = 0;
+  // Gives a file another name, never taking the name of an existing file; the error text, or ""
+  // on success. The disk's own rename unless a stand-in says otherwise.
+  virtual QString rename(const QString& from, const QString& to);
 };
 
 // The temporary file that a write goes through before it is renamed over the store file.

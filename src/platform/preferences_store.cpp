@@ -25,11 +25,10 @@ namespace {
 // ends with the content of the latest save; a save handed over just before the window closed
 // still reaches the disk.
 struct StoreFiles;
-QThreadPool& fileThread() { return serialPool<StoreFiles>(); }
 
 template <typename Work>
 auto onFileThread(Work work) {
-  return QtConcurrent::run(&fileThread(), std::move(work));
+  return QtConcurrent::run(&PreferencesStore::fileThread(), std::move(work));
 }
 
 std::optional<QString> storeFilePath() {
@@ -88,9 +87,9 @@ QCoro::Task<StoreContent> readStoreContent() {
   const std::shared_ptr<ReadOutcome> read = co_await reading;
   ReadOutcome& outcome = *read;
   if (!outcome.readError.isEmpty())
-    throw PreferencesStoreError(QStringLiteral("Could not read \"%1\": %2").arg(*path, outcome.readError).toStdString());
+    throw StoreFileUnreadable(QStringLiteral("Could not read \"%1\": %2").arg(*path, outcome.readError).toStdString());
   if (!outcome.decodeError.isEmpty())
-    throw PreferencesStoreError(QStringLiteral("\"%1\" is not valid JSON: %2").arg(*path, outcome.decodeError).toStdString());
+    throw StoreFileMalformed(QStringLiteral("\"%1\" is not valid JSON: %2").arg(*path, outcome.decodeError).toStdString());
   co_return std::move(outcome.content);
 }
 
@@ -175,7 +174,7 @@ std::optional<QStringList> PreferencesStore::getStringList(const QString& key) c
   const auto list = lists_.constFind(key);
   if (list != lists_.cend()) return *list;
   if (!otherKeys_.contains(key)) return std::nullopt;
-  throw PreferencesStoreError(QStringLiteral("The stored value of \"%1\" is not a list of texts.").arg(key).toStdString());
+  throw StoreFileMalformed(QStringLiteral("The stored value of \"%1\" is not a list of texts.").arg(key).toStdString());
 }
 
 QCoro::Task<QString> PreferencesStore::setStringList(QString key, QStringList value) {
@@ -218,6 +217,16 @@ QCoro::Task<QString> PreferencesStore::setStringList(QString key, QStringList va
   const QString error = co_await writing;
   if (!error.isEmpty()) reportWriteError(error);
   co_return error;
+}
+
+QThreadPool& PreferencesStore::fileThread() { return serialPool<StoreFiles>(); }
+
+std::optional<QString> PreferencesStore::filePath() { return storeFilePath(); }
+
+void PreferencesStore::startEmpty() {
+  StoreMaking::State& s = StoreMaking::state();
+  if (s.store) s.retired.push_back(std::move(s.store));
+  s.store.reset(new PreferencesStore(StoreContent()));
 }
 
 void PreferencesStore::waitForWrites() {

@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <nlohmann/json.hpp>
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -17,9 +18,23 @@ class PreferencesStoreError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The store file is there but could not be read from the disk.
+class StoreFileUnreadable : public PreferencesStoreError {
+ public:
+  using PreferencesStoreError::PreferencesStoreError;
+};
+
+// The store file was read but does not hold what the store writes.
+class StoreFileMalformed : public PreferencesStoreError {
+ public:
+  using PreferencesStoreError::PreferencesStoreError;
+};
+
 // The per-user key-value store: one JSON object in one file in the application-support folder.
 // There is one store object per process, made by the first request; from then on every read is
 // answered from its copy in memory, and every change rewrites the whole file.
+class QThreadPool;
+
 class PreferencesStore {
  public:
   static constexpr auto keyPrefix = store_content::keyPrefix;
@@ -39,14 +54,36 @@ class PreferencesStore {
   // when the file was written; a failure is also reported on the debug console, never thrown.
   QCoro::Task<QString> setStringList(QString key, QStringList value);
 
+  // The one thread that reads, writes and renames the store file, in the order asked for.
+  static QThreadPool& fileThread();
+
   // Blocks until every write asked for so far has reached the disk.
   static void waitForWrites();
 
   // Forgets the store object so that the next request reads the file again.
   static void resetForTesting();
 
+  // The store file's full path; nothing when the folder cannot be determined. Throws when the
+  // folder lookup fails.
+  static std::optional<QString> filePath();
+
+  struct SetAside {
+    QString file;     // the store file, when its place is known
+    QString movedTo;  // where it went; empty when it was not moved
+    QString error;    // why it was not moved; empty when it was
+  };
+  // For a store file that cannot be read: gives it the name
+  // "pikarimo_preferences.broken-YYYYMMDD-HHMMSS.json" (local time `now`) in its own folder,
+  // never over an existing file, after every write asked for before; then the store starts
+  // empty. Nothing is deleted, and a failed rename changes nothing. The console says which.
+  static QCoro::Task<SetAside> setAsideUnreadableFile(QDateTime now);
+  // The name the unreadable file gets: attempt 1 is the plain name, later ones count on.
+  static QString setAsideName(const QDateTime& now, int attempt);
+
  private:
   explicit PreferencesStore(StoreContent content);
+  // An empty store in place of the one in use, which stays alive for whoever still holds it.
+  static void startEmpty();
   friend struct StoreMaking;
 
   // What reads are answered from, on the UI thread.

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
 
 #include <functional>
 
 #include "platform/preferences_store.h"
 #include "platform/services.h"
+#include "support/await_task.h"
 #include "support/task_outcome.h"
 #include "support/console_capture.h"
 #include "support/malformed_stores.h"
@@ -223,6 +225,54 @@ TEST_F(PreferencesStoreTest, StartUpRegistrationPutsTheFileInTheUsersDataFolder)
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), kOnlyOurs);
   qputenv("XDG_DATA_HOME", oldDataHome);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PreferencesStoreTest, ASetAsideNeverTakesTheNameOfAnExistingFileAndStartsTheStoreEmpty) {
+  const QByteArray broken = "{\"pkrmapp.k\":[\"a\"";
+  writeStoreFile(broken);
+  EXPECT_TRUE(awaitOutcome(getList()).failed());
+  const QDateTime now(QDate(2026, 12, 15), QTime(9, 5, 7));
+  EXPECT_EQ(PreferencesStore::setAsideName(now, 1), QStringLiteral("pikarimo_preferences.broken-20261215-090507.json"));
+  // A file set aside in the same second is already there.
+  QFile taken(folder() + QStringLiteral("/pikarimo_preferences.broken-20261215-090507.json"));
+  ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+  taken.write("earlier");
+  taken.close();
+  ConsoleCapture console;
+  const auto outcome = awaitTask(PreferencesStore::setAsideUnreadableFile(now));
+  ASSERT_TRUE(outcome);
+  EXPECT_EQ(outcome->error, QString());
+  const QString expected = QDir::toNativeSeparators(folder() + QStringLiteral("/pikarimo_preferences.broken-20261215-090507-2.json"));
+  EXPECT_EQ(outcome->movedTo, expected);
+  EXPECT_EQ(console.lines, QStringList{QStringLiteral("The unreadable store file \"%1\" was moved to \"%2\"; the store starts empty.")
+                                           .arg(QDir::toNativeSeparators(storeFile()), expected)});
+  QFile moved(expected);
+  ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(moved.readAll(), broken);
+  ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
+  EXPECT_EQ(taken.readAll(), QByteArray("earlier"));
+  EXPECT_TRUE(storeFileBytes().isNull());
+  EXPECT_EQ(get(), std::nullopt);  // the store starts empty, without reading the file again
+  set({QStringLiteral("v")});
+  EXPECT_EQ(storeFileBytes(), QByteArray("{\"pkrmapp.k\":[\"v\"]}"));
+}
+
+TEST_F(PreferencesStoreTest, AFailedSetAsideChangesNothing) {
+  const QByteArray broken = "{\"pkrmapp.k\":1}";
+  writeStoreFile(broken);
+  EXPECT_TRUE(awaitOutcome(getList()).failed());
+  files->failRenames(QStringLiteral("Read-only file system"));
+  const auto outcome = awaitTask(PreferencesStore::setAsideUnreadableFile(QDateTime::currentDateTime()));
+  ASSERT_TRUE(outcome);
+  EXPECT_EQ(outcome->error, QStringLiteral("Read-only file system"));
+  EXPECT_TRUE(outcome->movedTo.isEmpty());
+  EXPECT_EQ(storeFileBytes(), broken);
+  EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{QString::fromLatin1(PreferencesStore::fileName)});
+  EXPECT_TRUE(awaitOutcome(getList()).failed());  // still refused, never written over
 }
 
 }  // namespace

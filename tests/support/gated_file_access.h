@@ -41,7 +41,28 @@ class GatedFileAccess final : public PreferencesFileAccess {
   }
   QString write(const QString& path, const QByteArray& bytes) override {
     writeGate.pass();
+    {
+      std::lock_guard lock(failMutex_);
+      if (!writeFailure.isEmpty()) return writeFailure;
+    }
     return disk_.write(path, bytes);
+  }
+  QString rename(const QString& from, const QString& to) override {
+    {
+      std::lock_guard lock(failMutex_);
+      if (!renameFailure.isEmpty()) return renameFailure;
+    }
+    return disk_.rename(from, to);
+  }
+
+  // Set before the store's thread uses them: the system's words for a write or rename that fails.
+  void failWrites(const QString& error) {
+    std::lock_guard lock(failMutex_);
+    writeFailure = error;
+  }
+  void failRenames(const QString& error) {
+    std::lock_guard lock(failMutex_);
+    renameFailure = error;
   }
 
   Gate readGate;
@@ -49,5 +70,8 @@ class GatedFileAccess final : public PreferencesFileAccess {
   std::atomic<int> reads = 0;
 
  private:
+  std::mutex failMutex_;
+  QString writeFailure;
+  QString renameFailure;
   DiskPreferencesFileAccess disk_;
 };

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "ui/kit/elevation.h"
+#include "ui/kit/focus_look.h"
 #include "ui/kit/theme.h"
 
 Card::Card(const QString& text, QColor color, qreal elevation, QWidget* parent)
@@ -27,6 +28,7 @@ void Card::paintEvent(QPaintEvent*) {
     p.setBrush(QColor(0, 0, 0, isDown() ? 0x1F : 0x0A));
     p.drawRoundedRect(r, 4, 4);
   }
+  if (focus_look::shown(this)) focus_look::paintRing(p, r, 4);
   p.setPen(theme::text);
   p.setFont(font());
   p.drawText(r.adjusted(8, 0, -8, 0), Qt::AlignCenter | Qt::TextWordWrap, text());

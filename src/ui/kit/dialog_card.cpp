@@ -2,20 +2,24 @@
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 #include "ui/kit/elevation.h"
+#include "ui/kit/focus_look.h"
 #include "ui/kit/theme.h"
 
 namespace {
 
 constexpr int kMaxTextWidth = 560;  // long texts wrap instead of stretching across the window
+constexpr int kPadX = 16;
+constexpr int kPadY = 8;
 
 QLabel* makeText(const QString& text, const QFont& font, QColor color, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -28,23 +32,6 @@ QLabel* makeText(const QString& text, const QFont& font, QColor color, QWidget* 
   return label;
 }
 
-QString buttonStyle(const DialogCard::Button& b) {
-  if (!b.fill) {
-    return QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 12px; border-radius: 4px; }"
-                          "QPushButton:hover { background: rgba(33, 150, 243, 20); }"
-                          "QPushButton:pressed { background: rgba(33, 150, 243, 50); }")
-        .arg(theme::blue.name());
-  }
-  const QColor fill = *b.fill;
-  const QColor hover = fill.alphaF() < 1 ? QColor::fromRgbF(fill.redF(), fill.greenF(), fill.blueF(), std::min(1.0f, fill.alphaF() + 0.12f))
-                                         : fill.darker(110);
-  return QStringLiteral("QPushButton { color: %1; background: %2; border: none; padding: 8px 16px; border-radius: 4px; }"
-                        "QPushButton:hover, QPushButton:focus { background: %3; }"
-                        "QPushButton:pressed { background: %4; }")
-      .arg(b.labelColor.name(QColor::HexArgb), fill.name(QColor::HexArgb), hover.name(QColor::HexArgb),
-           fill.darker(125).name(QColor::HexArgb));
-}
-
 QList<DialogCard::Button> flatButtons(const QStringList& labels) {
   QList<DialogCard::Button> buttons;
   for (const QString& label : labels) buttons.append({label});
@@ -52,6 +39,50 @@ QList<DialogCard::Button> flatButtons(const QStringList& labels) {
 }
 
 }  // namespace
+
+DialogButton::DialogButton(const QString& label, std::optional<QColor> fill, QColor labelColor, QWidget* parent)
+    : QPushButton(label, parent), fill_(fill), labelColor_(fill ? labelColor : theme::blue) {
+  setFlat(!fill);
+  setCursor(Qt::PointingHandCursor);
+  setAttribute(Qt::WA_Hover);
+  setFocusPolicy(Qt::StrongFocus);
+  setFont(theme::font(14, true));
+}
+
+QSize DialogButton::sizeHint() const {
+  const QFontMetrics fm(font());
+  return {std::max(64, fm.horizontalAdvance(text()) + 2 * kPadX), std::max(36, fm.height() + 2 * kPadY)};
+}
+
+void DialogButton::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    click();
+    return;
+  }
+  QPushButton::keyPressEvent(e);
+}
+
+void DialogButton::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF box = QRectF(rect());
+  p.setPen(Qt::NoPen);
+  if (fill_) {
+    p.setBrush(*fill_);
+    p.drawRoundedRect(box, 4, 4);
+  }
+  if (underMouse() || isDown()) {
+    // A light fill darkens and a dark one lightens; a flat button takes a tint of its label.
+    QColor overlay = !fill_ ? theme::blue : fill_->lightnessF() > 0.75 ? QColor(0, 0, 0) : QColor(255, 255, 255);
+    overlay.setAlphaF(isDown() ? 0.24 : 0.10);
+    p.setBrush(overlay);
+    p.drawRoundedRect(box, 4, 4);
+  }
+  if (focus_look::shown(this)) focus_look::paintRing(p, box, 4);
+  p.setPen(labelColor_);
+  p.setFont(font());
+  p.drawText(box, Qt::AlignCenter, text());
+}
 
 DialogCard::DialogCard(const QString& title, const QStringList& buttons, QWidget* parent)
     : DialogCard(title, QString(), flatButtons(buttons), parent) {}
@@ -75,6 +106,12 @@ DialogCard::DialogCard(const QString& title, const QString& body, const QList<Bu
   textArea_->setWidgetResizable(true);
   textArea_->setFrameShape(QFrame::NoFrame);
   textArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  textArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Tab goes from button to button; the arrow and page keys scroll the text (see keyPressEvent).
+  textArea_->setFocusPolicy(Qt::NoFocus);
+  // It takes the height the card has left for it, however little: a scroll area would otherwise
+  // ask for more than a one-line title and push the buttons out of the card.
+  textArea_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
   textArea_->viewport()->setAutoFillBackground(false);
   text->setStyleSheet(QStringLiteral("background: transparent;"));
 
@@ -85,22 +122,25 @@ DialogCard::DialogCard(const QString& title, const QString& body, const QList<Bu
   auto* row = new QHBoxLayout;
   row->addStretch();
   for (int i = 0; i < buttons.size(); ++i) {
-    auto* b = new QPushButton(buttons[i].label, this);
-    b->setFlat(!buttons[i].fill);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setFont(theme::font(14, true));
-    b->setStyleSheet(buttonStyle(buttons[i]));
+    auto* b = new DialogButton(buttons[i].label, buttons[i].fill, buttons[i].labelColor, this);
     connect(b, &QPushButton::clicked, this, [this, i] { Q_EMIT buttonPressed(i); });
     buttons_.append(b);
     row->addWidget(b);
     row->addStretch();
   }
   column->addLayout(row);
+  if (!buttons_.isEmpty()) setFocusProxy(buttons_.first());
+}
+
+int DialogCard::buttonRowHeight() const {
+  int height = 0;
+  for (const QPushButton* b : buttons_) height = std::max(height, b->sizeHint().height());
+  return height;
 }
 
 QSize DialogCard::sizeHint() const {
   // Each text line at its own length up to a readable width, wrapped beyond it; the navigator
-  // shrinks the card to the window and the text area then scrolls.
+  // narrows the card to the window and gives it the height its text then needs.
   int width = 200;
   for (const QLabel* label : {title_, body_}) {
     if (!label) continue;
@@ -109,23 +149,46 @@ QSize DialogCard::sizeHint() const {
       width = std::max(width, std::min(kMaxTextWidth, fm.horizontalAdvance(line) + 24));
   }
   int buttonsWidth = 0;
-  int buttonHeight = 0;
-  for (const QPushButton* b : buttons_) {
-    b->ensurePolished();  // the style sheet's padding counts
-    buttonsWidth += b->sizeHint().width() + 24;
-    buttonHeight = std::max(buttonHeight, b->sizeHint().height());
-  }
+  for (const QPushButton* b : buttons_) buttonsWidth += b->sizeHint().width() + 24;
   width = std::max(width, buttonsWidth);
-  const QLayout* text = textArea_->widget()->layout();
-  const int textHeight = text->hasHeightForWidth() ? text->heightForWidth(width) : text->sizeHint().height();
   const QMargins m = layout()->contentsMargins();
-  return {width + m.left() + m.right(), m.top() + textHeight + 8 + layout()->spacing() + buttonHeight + m.bottom()};
+  const int cardWidth = width + m.left() + m.right();
+  return {cardWidth, heightForWidth(cardWidth)};
+}
+
+int DialogCard::heightForWidth(int width) const {
+  const QMargins m = layout()->contentsMargins();
+  const QLayout* text = textArea_->widget()->layout();
+  const int textHeight = text->heightForWidth(std::max(1, width - m.left() - m.right()));
+  return m.top() + textHeight + layout()->spacing() + buttonRowHeight() + m.bottom();
 }
 
 void DialogCard::resizeEvent(QResizeEvent* e) {
-  // The text scrolls only when the window gave the card less than it asked for.
-  textArea_->setVerticalScrollBarPolicy(height() < sizeHint().height() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  // The text scrolls, with its bar in view, only when the card is lower than its text needs at
+  // the width it really has.
+  textArea_->setVerticalScrollBarPolicy(height() < heightForWidth(width()) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
   QWidget::resizeEvent(e);
+}
+
+void DialogCard::keyPressEvent(QKeyEvent* e) {
+  QScrollBar* bar = textArea_->verticalScrollBar();
+  switch (e->key()) {
+    case Qt::Key_Up:
+      bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+      break;
+    case Qt::Key_Down:
+      bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+      break;
+    case Qt::Key_PageUp:
+      bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+      break;
+    case Qt::Key_PageDown:
+      bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+      break;
+    default:
+      QWidget::keyPressEvent(e);
+      return;
+  }
 }
 
 void DialogCard::paintEvent(QPaintEvent*) {

@@ -2,21 +2,39 @@
 
 #include <QColor>
 #include <QList>
+#include <QPushButton>
 #include <QWidget>
 
 #include <optional>
 
 class QLabel;
-class QPushButton;
 class QScrollArea;
 
+// A button of a dialog card: a filled box, or without a fill a flat text button in the accent
+// colour. Enter presses it as Space does; the focus ring shows only after keyboard use.
+class DialogButton : public QPushButton {
+  Q_OBJECT
+ public:
+  DialogButton(const QString& label, std::optional<QColor> fill, QColor labelColor, QWidget* parent = nullptr);
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  std::optional<QColor> fill_;
+  QColor labelColor_;
+};
+
 // The card of a modal dialog: a title in the dialog title style, an optional body text below it,
-// and a row of buttons spread evenly. The navigator shows it over a dimmed backdrop. In a window
-// too small for it, the text area scrolls and the buttons stay in view.
+// and a row of buttons spread evenly. The navigator shows it over a dimmed backdrop, as high as
+// its text needs at the width it gets; where the window is too small, the text area scrolls and
+// the buttons stay in view.
 class DialogCard : public QWidget {
   Q_OBJECT
  public:
-  // A button drawn as a filled box; without a fill it is a flat text button in the accent colour.
   struct Button {
     QString label;
     std::optional<QColor> fill = std::nullopt;
@@ -30,8 +48,11 @@ class DialogCard : public QWidget {
   QLabel* body() const { return body_; }
   QScrollArea* textArea() const { return textArea_; }
   QPushButton* button(int i) const { return buttons_.value(i); }
+  int buttonCount() const { return int(buttons_.size()); }
 
   QSize sizeHint() const override;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
 
  Q_SIGNALS:
   void buttonPressed(int index);
@@ -39,8 +60,11 @@ class DialogCard : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
+  int buttonRowHeight() const;
+
   QLabel* title_;
   QLabel* body_ = nullptr;
   QScrollArea* textArea_;

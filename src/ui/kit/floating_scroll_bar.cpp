@@ -30,6 +30,20 @@ void FloatingScrollBar::setContentHeight(int contentHeight, int singleStep) {
   syncSteps();
 }
 
+int FloatingScrollBar::fitContent(const std::function<int(int)>& heightFor, const std::function<int(int)>& stepFor) {
+  const int whole = area_->viewport()->width();
+  // Decided at the whole width, so a content that only fits once narrowed never flips back and
+  // forth between the two widths.
+  const int width = heightFor(whole) > area_->viewport()->height() ? std::max(0, whole - extent()) : whole;
+  contentWidth_ = width;
+  setContentHeight(heightFor(width), stepFor(width));
+  return width;
+}
+
+int FloatingScrollBar::contentWidth() const { return contentWidth_ >= 0 ? contentWidth_ : area_->viewport()->width(); }
+
+int FloatingScrollBar::extent() const { return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this); }
+
 void FloatingScrollBar::syncSteps() {
   const QScrollBar* bar = area_->verticalScrollBar();
   setPageStep(bar->pageStep());
@@ -43,7 +57,7 @@ bool FloatingScrollBar::eventFilter(QObject* watched, QEvent* event) {
 
 void FloatingScrollBar::place() {
   const QRect area = area_->contentsRect();
-  const int width = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  const int width = extent();
   setGeometry(area.right() + 1 - width, area.top(), width, area.height());
   raise();
 }

@@ -2,11 +2,14 @@
 
 #include <QScrollBar>
 
+#include <functional>
+
 class QAbstractScrollArea;
 
-// A vertical scroll bar that floats over the right edge of a scroll area instead of narrowing its
-// content, so rows and cells keep the area's whole width. It mirrors the area's own bar, which
-// stays hidden, and shows only while there is something to scroll.
+// A vertical scroll bar that floats over the right edge of a scroll area. Content that fits keeps
+// the area's whole width; content that scrolls is laid out in the width left of the bar, so no
+// badge, picture edge or card lies under it. It mirrors the area's own bar, which stays hidden,
+// and shows only while there is something to scroll.
 class FloatingScrollBar : public QScrollBar {
   Q_OBJECT
  public:
@@ -15,6 +18,15 @@ class FloatingScrollBar : public QScrollBar {
   // Sets the area's own bar for content of this height, a page per viewport height and the given
   // single step, and takes the steps over.
   void setContentHeight(int contentHeight, int singleStep);
+
+  // For content whose height follows the width it is laid out in: chooses that width (the whole
+  // viewport while the content fits at it, else the part left of the bar), sets the range and
+  // steps for it, and gives the width back.
+  int fitContent(const std::function<int(int width)>& heightFor, const std::function<int(int width)>& stepFor);
+  // The width chosen by the last fitContent, or the viewport's before the first.
+  int contentWidth() const;
+  // The bar's thickness: what content keeps clear of while it scrolls.
+  int extent() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -25,4 +37,5 @@ class FloatingScrollBar : public QScrollBar {
   void place();
 
   QAbstractScrollArea* area_;
+  int contentWidth_ = -1;
 };

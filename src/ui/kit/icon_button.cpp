@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "ui/kit/focus_look.h"
 #include "ui/kit/theme.h"
 
 IconButton::IconButton(Icon icon, QWidget* parent) : QAbstractButton(parent), icon_(icon) {
@@ -27,6 +28,7 @@ void IconButton::paintEvent(QPaintEvent*) {
     p.setBrush(QColor(0, 0, 0, isDown() ? 0x1F : 0x0A));
     p.drawEllipse(r);
   }
+  if (focus_look::shown(this)) focus_look::paintRoundRing(p, r);
   if (icon_ == Icon::None) return;
   const qreal s = iconSize_;
   const QPointF c = r.center();

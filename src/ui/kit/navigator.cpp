@@ -1,9 +1,14 @@
 #include "ui/kit/navigator.h"
 
+#include <QApplication>
 #include <QEasingCurve>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScrollBar>
+
+#include <algorithm>
 
 #include "platform/debug_console.h"
 #include "ui/kit/screen.h"
@@ -17,7 +22,10 @@ QEasingCurve backSlideCurve() {
   return curve;
 }
 
-// The dimmed layer behind a dialog; it keeps the dialog centred.
+}  // namespace
+
+// The dimmed layer behind a dialog; it keeps the dialog centred, as high as its text needs at
+// the width it gets, and the keyboard inside it.
 class DialogBarrier : public QWidget {
  public:
   DialogBarrier(QWidget* dialog, bool dismissible, Navigator* nav)
@@ -26,27 +34,92 @@ class DialogBarrier : public QWidget {
   }
   QWidget* dialog() const { return dialog_; }
 
+  // The controls that Tab visits, in the dialog's focus order.
+  QList<QWidget*> focusStops() const {
+    QList<QWidget*> stops;
+    for (QWidget* w = dialog_->nextInFocusChain(); w && w != dialog_; w = w->nextInFocusChain()) {
+      if (!dialog_->isAncestorOf(w)) break;
+      // A scrolling text's bar is worked by the arrow and page keys, not visited.
+      if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(dialog_) && w->isEnabled() && !qobject_cast<QScrollBar*>(w) &&
+          !stops.contains(w))
+        stops.append(w);
+    }
+    return stops;
+  }
+
+  void focusFirst() {
+    const QList<QWidget*> stops = focusStops();
+    (stops.isEmpty() ? static_cast<QWidget*>(this) : stops.first())->setFocus(Qt::OtherFocusReason);
+  }
+
  protected:
   void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 0x8A)); }
   void resizeEvent(QResizeEvent*) override {
-    dialog_->adjustSize();
-    QRect r(QPoint(), dialog_->size().boundedTo(size() - QSize(80, 48)));
+    const QSize room = (size() - QSize(80, 48)).expandedTo(QSize(0, 0));
+    const int width = std::min(dialog_->sizeHint().width(), room.width());
+    const int height = dialog_->hasHeightForWidth() ? dialog_->heightForWidth(width) : dialog_->sizeHint().height();
+    QRect r(0, 0, width, std::min(height, room.height()));
     r.moveCenter(rect().center());
     dialog_->setGeometry(r);
   }
   void mousePressEvent(QMouseEvent* e) override {
-    if (dismissible_ && !dialog_->geometry().contains(e->position().toPoint())) nav_->removeDialog(dialog_);
+    if (!dialog_->geometry().contains(e->position().toPoint())) dismiss();
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    // Escape is the click outside the dialog: it closes only a dialog that such a click closes.
+    if (e->key() == Qt::Key_Escape && dismissible_) {
+      dismiss();
+      return;
+    }
+    QWidget::keyPressEvent(e);
+  }
+  // Tab and Shift+Tab go round the dialog's own controls and never reach the screen beneath.
+  bool focusNextPrevChild(bool next) override {
+    const QList<QWidget*> stops = focusStops();
+    if (stops.isEmpty()) return true;
+    const qsizetype at = stops.indexOf(QApplication::focusWidget());
+    const qsizetype n = stops.size();
+    const qsizetype to = at < 0 ? (next ? 0 : n - 1) : (at + (next ? 1 : n - 1)) % n;
+    stops[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
   }
 
  private:
+  void dismiss() {
+    if (dismissible_) nav_->removeDialog(dialog_);
+  }
+
   QWidget* dialog_;
   bool dismissible_;
   Navigator* nav_;
 };
 
-}  // namespace
+Navigator::Navigator(QWidget* parent) : QWidget(parent) {
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { keepFocusInDialog(now); });
+}
 
-Navigator::Navigator(QWidget* parent) : QWidget(parent) {}
+// Before QWidget's own destructor, whose clearing of the focus would otherwise call back into a
+// navigator that is already half gone.
+Navigator::~Navigator() { disconnect(focusWatch_); }
+
+DialogBarrier* Navigator::topDialog() const {
+  if (entries_.isEmpty() || entries_.last().kind != Kind::Dialog) return nullptr;
+  return static_cast<DialogBarrier*>(entries_.last().widget.data());
+}
+
+QWidget* Navigator::topScreen() const {
+  for (qsizetype i = entries_.size() - 1; i >= 0; --i)
+    if (entries_[i].kind == Kind::Screen) return entries_[i].widget;
+  return nullptr;
+}
+
+void Navigator::keepFocusInDialog(QWidget* now) {
+  // While a dialog is on top, focus that lands anywhere else in this window (a screen beneath
+  // asking for it, say) goes back into the dialog.
+  DialogBarrier* barrier = topDialog();
+  if (!barrier || !now || now == barrier || barrier->isAncestorOf(now) || now->window() != window()) return;
+  barrier->focusFirst();
+}
 
 Navigator* Navigator::of(const QWidget* widget) {
   for (QWidget* w = const_cast<QWidget*>(widget); w; w = w->parentWidget())
@@ -141,20 +214,43 @@ void Navigator::pushDialog(QWidget* dialog, bool dismissOnOutsideClick) {
   auto* barrier = new DialogBarrier(dialog, dismissOnOutsideClick, this);
   barrier->setGeometry(rect());
   entries_.append({barrier, Kind::Dialog});
+  entries_.last().focusBefore = QApplication::focusWidget();
   barrier->show();
   barrier->raise();
-  dialog->setFocus();
+  barrier->focusFirst();
 }
 
 void Navigator::removeDialog(QWidget* dialog) {
   for (qsizetype i = entries_.size() - 1; i >= 0; --i) {
-    auto* barrier = dynamic_cast<DialogBarrier*>(entries_[i].widget.data());
-    if (entries_[i].kind == Kind::Dialog && barrier && barrier->dialog() == dialog) {
+    auto* barrier = entries_[i].kind == Kind::Dialog ? static_cast<DialogBarrier*>(entries_[i].widget.data()) : nullptr;
+    if (barrier && barrier->dialog() == dialog) {
+      const QPointer<QWidget> focusBefore = entries_[i].focusBefore;
+      const bool wasOnTop = i == entries_.size() - 1;
       entries_.removeAt(i);
       barrier->hide();
       barrier->deleteLater();
+      if (wasOnTop) restoreFocus(focusBefore);
       return;
     }
+  }
+}
+
+void Navigator::restoreFocus(QWidget* before) {
+  // Back where the keyboard was before the dialog opened, if that is still on show; otherwise
+  // into whatever is now on top.
+  if (DialogBarrier* barrier = topDialog()) {
+    if (before && barrier->isAncestorOf(before) && before->isVisible()) {
+      before->setFocus(Qt::OtherFocusReason);
+    } else {
+      barrier->focusFirst();
+    }
+    return;
+  }
+  QWidget* screen = topScreen();
+  if (before && before->isVisible() && (!screen || screen == before || screen->isAncestorOf(before))) {
+    before->setFocus(Qt::OtherFocusReason);
+  } else if (screen) {
+    screen->setFocus(Qt::OtherFocusReason);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class DialogBarrier;
 class Screen;
 
 // Holds the one screen stack. Every move adds an entry on top; covered screens stay alive and
@@ -18,6 +19,7 @@ class Navigator : public QWidget {
   static constexpr int transitionMs = 300;
 
   explicit Navigator(QWidget* parent = nullptr);
+  ~Navigator() override;
 
   static Navigator* of(const QWidget* widget);
 
@@ -36,6 +38,8 @@ class Navigator : public QWidget {
   int depth() const { return int(entries_.size()); }
   QWidget* entry(int i) const { return entries_.at(i).widget; }
   QWidget* top() const { return entries_.isEmpty() ? nullptr : entries_.last().widget.data(); }
+  // The topmost screen, with or without dialogs above it.
+  QWidget* topScreen() const;
   // The transition that is running, if any; tests step it by time.
   QVariantAnimation* transition() const { return transition_; }
   void finishTransition();
@@ -44,16 +48,21 @@ class Navigator : public QWidget {
   void resizeEvent(QResizeEvent*) override;
 
  private:
+  QMetaObject::Connection focusWatch_;
   enum class Kind { Screen, Dialog };
   struct Entry {
     QPointer<QWidget> widget;
     Kind kind;
+    QPointer<QWidget> focusBefore = nullptr;  // a dialog's: where the keyboard was when it opened
   };
   enum class Motion { None, Forward, BackSlide };
 
   void pushScreen(Screen* screen, Motion motion);
   void placeAt(QWidget* page, qreal progress, Motion motion);
   void hideCovered();
+  DialogBarrier* topDialog() const;
+  void keepFocusInDialog(QWidget* now);
+  void restoreFocus(QWidget* before);
 
   QHash<QString, ScreenFactory> routes_;
   QList<Entry> entries_;

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "ui/kit/elevation.h"
+#include "ui/kit/focus_look.h"
 #include "ui/kit/theme.h"
 
 RaisedButton::RaisedButton(const QString& label, QColor fill, QColor labelColor, QWidget* parent)
@@ -58,13 +59,15 @@ void RaisedButton::paintEvent(QPaintEvent*) {
   p.setPen(Qt::NoPen);
   p.setBrush(isEnabled() ? fill_ : theme::disabledFill);
   p.drawRoundedRect(box, radius, radius);
-  if (isEnabled() && (hovered_ || isDown() || hasFocus())) {
+  const bool focusShown = isEnabled() && focus_look::shown(this);
+  if (isEnabled() && (hovered_ || isDown() || focusShown)) {
     // A light fill darkens and a dark one lightens, so the feedback shows on every colour.
     QColor overlay = fill_.lightnessF() > 0.75 ? QColor(0, 0, 0) : QColor(255, 255, 255);
     overlay.setAlphaF(isDown() ? 0.24 : 0.10);
     p.setBrush(overlay);
     p.drawRoundedRect(box, radius, radius);
   }
+  if (focusShown) focus_look::paintRing(p, box, radius);
   p.setPen(isEnabled() ? labelColor_ : theme::disabledText);
   p.setFont(font());
   p.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, text());

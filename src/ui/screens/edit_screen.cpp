@@ -36,6 +36,8 @@ void EditScreen::showAlert() {
     if (button != 1) return;
     // The set is deleted as stored: changes made on this screen go nowhere.
     confirm([this](QList<PhotoModelPtr> stored) {
+      // A store started anew no longer holds the set: there is nothing to delete.
+      if (editState().startedAnew && setIndex >= stored.size()) return stored;
       checkIndex(stored);
       stored.removeAt(setIndex);
       return stored;
@@ -45,8 +47,14 @@ void EditScreen::showAlert() {
 }
 
 QList<PhotoModelPtr> EditScreen::savedList(QList<PhotoModelPtr> stored) {
+  auto saved = std::make_shared<PhotoModel>(photoModel->title, photoModel->photoPathList);
+  // Once the unreadable store has been set aside, the set comes back as the new store's last.
+  if (editState().startedAnew && setIndex >= stored.size()) {
+    stored.append(std::move(saved));
+    return stored;
+  }
   checkIndex(stored);
-  stored[setIndex] = std::make_shared<PhotoModel>(photoModel->title, photoModel->photoPathList);
+  stored[setIndex] = std::move(saved);
   return stored;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/widgets/name_field.h"
 
 #include <QEvent>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -13,9 +14,24 @@ namespace {
 const QString kLabel = QStringLiteral("セットの名前");
 const QString kHint = QStringLiteral("セットの名前を入力");
 const QColor kLabelColor(0, 0, 0, 0x99);
+const QColor kHintColor(0, 0, 0, 0x61);
+
+QLabel* makeText(const QString& text, QColor color, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setAlignment(Qt::AlignCenter);
+  label->setAttribute(Qt::WA_TransparentForMouseEvents);
+  QPalette pal = label->palette();
+  pal.setColor(QPalette::WindowText, color);
+  label->setPalette(pal);
+  return label;
+}
 }  // namespace
 
-NameField::NameField(QWidget* parent) : QWidget(parent), edit_(new QLineEdit(this)), label_(new QLabel(kLabel, this)) {
+NameField::NameField(QWidget* parent)
+    : QWidget(parent),
+      edit_(new QLineEdit(this)),
+      label_(makeText(kLabel, kLabelColor, this)),
+      hint_(makeText(kHint, kHintColor, this)) {
   // QLineEdit cuts its text at 32,767 characters by default, which would shorten a longer stored
   // title at the first edit.
   edit_->setMaxLength(std::numeric_limits<int>::max());
@@ -24,11 +40,9 @@ NameField::NameField(QWidget* parent) : QWidget(parent), edit_(new QLineEdit(thi
   edit_->setAttribute(Qt::WA_MacShowFocusRect, false);
   edit_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: rgba(0, 0, 0, 221); }"));
   edit_->installEventFilter(this);
-  label_->setAlignment(Qt::AlignCenter);
-  label_->setAttribute(Qt::WA_TransparentForMouseEvents);
-  QPalette pal = label_->palette();
-  pal.setColor(QPalette::WindowText, kLabelColor);
-  label_->setPalette(pal);
+  edit_->setAccessibleName(kLabel);
+  edit_->setAccessibleDescription(kHint);
+  hint_->hide();
   setFocusProxy(edit_);
   connect(edit_, &QLineEdit::textEdited, this, &NameField::titleEdited);
   connect(edit_, &QLineEdit::textChanged, this, &NameField::place);
@@ -38,6 +52,7 @@ void NameField::setMetrics(QSizeF box, qreal textPixelSize) {
   textPixelSize_ = textPixelSize;
   setFixedSize(box.toSize());
   edit_->setFont(theme::font(textPixelSize, true));
+  hint_->setFont(theme::font(textPixelSize));
   place();
 }
 
@@ -47,17 +62,26 @@ void NameField::setTitle(const QString& title) {
 }
 
 bool NameField::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == edit_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) place();
+  if (watched == edit_) {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) place();
+    // Text being composed by an input method is not yet in the field's text, but it is on show.
+    if (event->type() == QEvent::InputMethod) {
+      composing_ = !static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty();
+      place();
+    }
+  }
   return QWidget::eventFilter(watched, event);
 }
 
 void NameField::resizeEvent(QResizeEvent*) { place(); }
 
 void NameField::place() {
-  // The label rests in the field while it is empty and unfocused, and floats above the text
-  // otherwise; the hint shows only while the field is focused and empty.
+  // The label rests in the middle of the box while the field is empty and unfocused, and floats
+  // above the text otherwise. The hint shows while the field is focused and empty: a centred
+  // line edit draws no placeholder while it has focus, so the field draws its own.
   const QRectF inner = QRectF(rect()).adjusted(borderWidth, borderWidth, -borderWidth, -borderWidth);
-  const bool floating = edit_->hasFocus() || !edit_->text().isEmpty();
+  const bool empty = edit_->text().isEmpty() && !composing_;
+  const bool floating = edit_->hasFocus() || !empty;
   const int editHeight = edit_->sizeHint().height();
   const qreal smallLabel = qMax<qreal>(9, textPixelSize_ * 0.55);
   const qreal labelHeight = smallLabel * 1.5;
@@ -65,13 +89,16 @@ void NameField::place() {
   const qreal top = inner.top() + qMax<qreal>(0, (inner.height() - contentHeight) / 2);
   const QRectF editRect(inner.left() + 8, top + labelHeight, qMax<qreal>(0, inner.width() - 16), editHeight);
   edit_->setGeometry(editRect.toRect());
-  edit_->setPlaceholderText(edit_->hasFocus() ? kHint : QString());
+  hint_->setGeometry(editRect.toRect());
+  hint_->setVisible(edit_->hasFocus() && empty);
   if (floating) {
     label_->setFont(theme::font(smallLabel));
     label_->setGeometry(QRectF(editRect.left(), top, editRect.width(), labelHeight).toRect());
   } else {
     label_->setFont(theme::font(textPixelSize_ * 0.8));
-    label_->setGeometry(editRect.toRect());
+    QRectF resting(editRect.left(), 0, editRect.width(), editHeight);
+    resting.moveCenter(QPointF(resting.center().x(), inner.center().y()));
+    label_->setGeometry(resting.toRect());
   }
 }
 

@@ -23,6 +23,8 @@ class NameField : public QWidget {
 
   QLineEdit* lineEdit() const { return edit_; }
   QLabel* label() const { return label_; }
+  // "セットの名前を入力", on show while the field is focused and empty.
+  QLabel* hint() const { return hint_; }
 
  Q_SIGNALS:
   // The whole current text, after every typed or deleted character and every paste.
@@ -38,5 +40,7 @@ class NameField : public QWidget {
 
   QLineEdit* edit_;
   QLabel* label_;
+  QLabel* hint_;
+  bool composing_ = false;
   qreal textPixelSize_ = 20;
 };

@@ -18,8 +18,7 @@ PhotoGrid::PhotoGrid(QWidget* parent) : QAbstractScrollArea(parent) {
   setFrameShape(QFrame::NoFrame);
   viewport()->setAutoFillBackground(false);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  // The cells take the whole width, so the scroll bar floats over the right edge instead of
-  // narrowing the grid.
+  // The bar floats over the right edge; the cells keep clear of it while it shows.
   overlayBar_ = new FloatingScrollBar(this);
   MyCustomScrollBehavior::apply(this);
 }
@@ -32,7 +31,7 @@ void PhotoGrid::setPaths(QStringList paths) {
   viewport()->update();
 }
 
-qreal PhotoGrid::cellSide() const { return viewport()->width() / qreal(columns); }
+qreal PhotoGrid::cellSide() const { return overlayBar_->contentWidth() / qreal(columns); }
 
 QRectF PhotoGrid::tileRect(int k) const {
   const qreal side = cellSide();
@@ -68,9 +67,10 @@ std::pair<int, int> PhotoGrid::visibleRange() const {
 }
 
 void PhotoGrid::updateScrollRange() {
+  // While the grid scrolls, its columns share the width left of the bar.
   const qsizetype rows = (paths_.size() + columns - 1) / columns;
-  const int contentHeight = int(std::ceil(rows * cellSide()));
-  overlayBar_->setContentHeight(contentHeight, int(cellSide() / 4));
+  overlayBar_->fitContent([rows](int width) { return int(std::ceil(rows * (width / qreal(columns)))); },
+                          [](int width) { return int(width / qreal(columns) / 4); });
 }
 
 void PhotoGrid::resizeEvent(QResizeEvent* event) {

@@ -52,9 +52,17 @@ QCoro::Task<> PhotoList::choose(QPointer<PhotoList> self, PhotoModelPtr photoMod
   const bool missing = co_await std::move(checking);
   // The chooser may have gone while the files were tested; then there is nowhere to act.
   if (!self) co_return;
+  // Nor is there once the host has left it: a slide show or a dialog must not open over the
+  // screen that took its place.
+  Navigator* nav = Navigator::of(self);
+  if (!nav || !nav->topScreen() || !nav->topScreen()->isAncestorOf(self)) {
+    debug_console::print(QStringLiteral("The check of \"%1\" ended after its set chooser was left; its result is dropped.")
+                             .arg(photoModel->title));
+    co_return;
+  }
   if (missing) {
     alertMissingPath(self);
     co_return;
   }
-  if (Navigator* nav = Navigator::of(self)) nav->push(new SlideScreen(std::move(photoModel)));
+  nav->push(new SlideScreen(std::move(photoModel)));
 }

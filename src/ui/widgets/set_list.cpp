@@ -1,5 +1,7 @@
 #include "ui/widgets/set_list.h"
 
+#include <QDateTime>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QScrollBar>
 #include <QThreadPool>
@@ -8,7 +10,11 @@
 
 #include "ui/kit/card.h"
 #include "ui/kit/floating_scroll_bar.h"
+#include "ui/kit/message_dialog.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/raised_button.h"
 #include "ui/kit/theme.h"
+#include "ui/widgets/store_messages.h"
 #include "util/detached_task.h"
 #include "util/my_custom_scroll_behavior.h"
 #include "util/shared_preferences_utils.h"
@@ -32,6 +38,7 @@ SetList::SetList(TapAction onTap, QWidget* parent)
     : QAbstractScrollArea(parent),
       onTap_(std::move(onTap)),
       failureLine_(new QLabel(failureText, viewport())),
+      setAside_(new RaisedButton(store_messages::setAsideLabel, theme::grey, theme::white, viewport())),
       scrollBar_(new FloatingScrollBar(this)) {
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -42,6 +49,8 @@ SetList::SetList(TapAction onTap, QWidget* parent)
   palette.setColor(QPalette::WindowText, theme::text);
   failureLine_->setPalette(palette);
   failureLine_->hide();
+  setAside_->hide();
+  connect(setAside_, &QAbstractButton::clicked, this, [this] { runDetached(setAsideStore(this)); });
   MyCustomScrollBehavior::apply(this);
 }
 
@@ -50,6 +59,10 @@ void SetList::build(qreal W, qreal H) {
   textSize_ = W / 20;
   for (Card* card : std::as_const(cards_)) card->setFont(theme::font(textSize_));
   failureLine_->setFont(theme::font(textSize_));
+  const qreal labelSize = W / 40;
+  const QFontMetricsF fm(theme::font(labelSize));
+  setAside_->setMetrics(QSizeF(fm.horizontalAdvance(setAside_->text()) + 32, fm.height() + 16), labelSize, false);
+  placeFailure();
   updateScrollRange();
   placeCards();
   read(this, ++generation_);
@@ -57,19 +70,19 @@ void SetList::build(qreal W, qreal H) {
 
 QCoro::Task<> SetList::read(QPointer<SetList> self, quint64 generation) {
   std::optional<QList<PhotoModelPtr>> outcome;
-  bool failed = false;
+  std::exception_ptr failure;
   try {
     outcome = co_await SharedPreferencesUtil::loadPhotoList();
   } catch (...) {
     // Said on screen too: an empty list would make the host believe the sets are gone. The
     // screen's buttons keep working, and the store file is left as it is.
-    debug_console::print(unhandledErrorLine(std::current_exception()));
-    failed = true;
+    failure = std::current_exception();
+    debug_console::print(unhandledErrorLine(failure));
   }
   // A read that a newer one has overtaken, or that nobody waits for any more, is dropped.
   if (self && self->generation_ == generation) {
     self->delivered_ = generation;
-    self->show(std::move(outcome), failed);
+    self->show(std::move(outcome), failure);
     co_return;
   }
   releaseOffUiThread(std::move(outcome));
@@ -82,9 +95,25 @@ void SetList::release() {
   releaseOffUiThread(std::exchange(sets_, std::nullopt));
 }
 
-void SetList::show(std::optional<QList<PhotoModelPtr>> outcome, bool failed) {
+QCoro::Task<> SetList::setAsideStore(QPointer<SetList> self) {
+  self->setAside_->setEnabled(false);
+  auto moving = PreferencesStore::setAsideUnreadableFile(QDateTime::currentDateTime());
+  const PreferencesStore::SetAside outcome = co_await std::move(moving);
+  if (!self) co_return;
+  self->setAside_->setEnabled(true);
+  if (!outcome.error.isEmpty()) {
+    showMessage(Navigator::of(self), store_messages::setAsideFailedTitle, store_messages::setAsideFailedBody(outcome));
+    co_return;
+  }
+  // The store now starts empty; the list reads it again and shows no card and no failure.
+  read(self, ++self->generation_);
+}
+
+void SetList::show(std::optional<QList<PhotoModelPtr>> outcome, const std::exception_ptr& failure) {
   std::optional<QList<PhotoModelPtr>> previous = std::exchange(sets_, std::move(outcome));
-  failureLine_->setVisible(failed);
+  failureLine_->setVisible(bool(failure));
+  setAside_->setVisible(failure && store_messages::canSetAside(store_messages::problemOf(failure)));
+  placeFailure();
   qDeleteAll(cards_);
   cards_.clear();
   releaseOffUiThread(std::move(previous));
@@ -93,8 +122,19 @@ void SetList::show(std::optional<QList<PhotoModelPtr>> outcome, bool failed) {
   Q_EMIT loaded();
 }
 
+void SetList::placeFailure() {
+  // The line and, when the file can be set aside, its button below it, centred together.
+  const QRect area = viewport()->rect();
+  const int lineHeight = failureLine_->heightForWidth(area.width());
+  const int gap = setAside_->isVisibleTo(this) ? qRound(textSize_ / 2) : 0;
+  const int buttonHeight = setAside_->isVisibleTo(this) ? setAside_->height() : 0;
+  const int top = qMax(0, (area.height() - lineHeight - gap - buttonHeight) / 2);
+  failureLine_->setGeometry(0, top, area.width(), lineHeight);
+  setAside_->move((area.width() - setAside_->width()) / 2, top + lineHeight + gap);
+}
+
 void SetList::resizeEvent(QResizeEvent*) {
-  failureLine_->setGeometry(viewport()->rect());
+  placeFailure();
   updateScrollRange();
   placeCards();
 }
@@ -102,9 +142,10 @@ void SetList::resizeEvent(QResizeEvent*) {
 void SetList::scrollContentsBy(int, int) { placeCards(); }
 
 void SetList::updateScrollRange() {
+  // While the list scrolls, the cards end left of the bar, shadow and all.
   const int count = sets_ ? int(sets_->size()) : 0;
   const int content = qCeil(count * cardHeight_);
-  scrollBar_->setContentHeight(content, qRound(cardHeight_ / 4));
+  scrollBar_->fitContent([content](int) { return content; }, [this](int) { return qRound(cardHeight_ / 4); });
 }
 
 void SetList::placeCards() {
@@ -131,7 +172,7 @@ void SetList::placeCards() {
       cards_.insert(i, card);
       card->show();
     }
-    const QRectF row(0, i * cardHeight_ - offset, viewport()->width(), cardHeight_);
+    const QRectF row(0, i * cardHeight_ - offset, scrollBar_->contentWidth(), cardHeight_);
     card->setGeometry(row.toRect().adjusted(kCardMargin, kCardMargin, -kCardMargin, -kCardMargin));
   }
 }

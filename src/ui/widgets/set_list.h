@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPointer>
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -13,11 +14,13 @@
 class Card;
 class FloatingScrollBar;
 class QLabel;
+class RaisedButton;
 
 // The scrolling list of every stored set, one pale-yellow card per set, read from the store at
 // every build. Only the latest read's outcome is shown; a failed read shows one line saying so in
-// place of the cards. Cards are made only as they scroll into view, across the list's whole width.
-// The two set lists differ only in `onTap`.
+// place of the cards, with a button that sets an unreadable store file aside. Cards are made only
+// as they scroll into view, across the list's width left of its scroll bar. The two set lists
+// differ only in `onTap`.
 class SetList : public QAbstractScrollArea {
   Q_OBJECT
  public:
@@ -40,6 +43,8 @@ class SetList : public QAbstractScrollArea {
   int madeCards() const { return int(cards_.size()); }
   // The line shown in place of the cards while the latest read has failed; hidden otherwise.
   const QLabel* failureLine() const { return failureLine_; }
+  // "壊れたファイルを退避して新しく始める", on show below the line while the file is there.
+  RaisedButton* setAsideButton() const { return setAside_; }
 
   static const QString failureText;
 
@@ -52,7 +57,9 @@ class SetList : public QAbstractScrollArea {
 
  private:
   static QCoro::Task<> read(QPointer<SetList> self, quint64 generation);
-  void show(std::optional<QList<PhotoModelPtr>> outcome, bool failed);
+  static QCoro::Task<> setAsideStore(QPointer<SetList> self);
+  void show(std::optional<QList<PhotoModelPtr>> outcome, const std::exception_ptr& failure);
+  void placeFailure();
   void updateScrollRange();
   void placeCards();
 
@@ -60,6 +67,7 @@ class SetList : public QAbstractScrollArea {
   std::optional<QList<PhotoModelPtr>> sets_;
   QHash<int, Card*> cards_;
   QLabel* failureLine_;
+  RaisedButton* setAside_;
   FloatingScrollBar* scrollBar_;
   quint64 generation_ = 0;
   quint64 delivered_ = 0;

@@ -166,7 +166,7 @@ void ThumbnailGrid::setPaths(QStringList paths) {
   placeTiles();
 }
 
-qreal ThumbnailGrid::cellSide() const { return viewport()->width() / qreal(columns); }
+qreal ThumbnailGrid::cellSide() const { return overlayBar_->contentWidth() / qreal(columns); }
 
 void ThumbnailGrid::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
@@ -177,9 +177,11 @@ void ThumbnailGrid::resizeEvent(QResizeEvent* event) {
 void ThumbnailGrid::scrollContentsBy(int, int) { placeTiles(); }
 
 void ThumbnailGrid::updateScrollRange() {
+  // While the grid scrolls, its columns share the width left of the bar, so the right column's
+  // badges and pictures are never under it.
   const qsizetype rows = (paths_.size() + columns - 1) / columns;
-  const int content = int(std::ceil(rows * cellSide()));
-  overlayBar_->setContentHeight(content, int(cellSide() / 4));
+  overlayBar_->fitContent([rows](int width) { return int(std::ceil(rows * (width / qreal(columns)))); },
+                          [](int width) { return int(width / qreal(columns) / 4); });
 }
 
 void ThumbnailGrid::dropTile(ThumbnailTile* tile) {

@@ -10,11 +10,32 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "ui/kit/icon_button.h"
 #include "ui/widgets/thumbnail_grid.h"
 
-TileReorder::TileReorder(ThumbnailGrid* grid) : QObject(grid), grid_(grid) {
+namespace {
+
+// Watches every key of the application while a drag lasts: Escape ends the drag wherever the
+// keyboard focus is.
+class EscapeWatcher : public QObject {
+ public:
+  EscapeWatcher(QObject* parent, std::function<void()> onEscape) : QObject(parent), onEscape_(std::move(onEscape)) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) return false;
+    onEscape_();
+    return true;
+  }
+
+ private:
+  std::function<void()> onEscape_;
+};
+
+}  // namespace
+
+TileReorder::TileReorder(ThumbnailGrid* grid)
+    : QObject(grid), grid_(grid), escapeWatcher_(new EscapeWatcher(this, [this] { cancel(); })) {
   scrollTimer_.setInterval(16);
   connect(&scrollTimer_, &QTimer::timeout, this, &TileReorder::autoScroll);
 }
@@ -46,6 +67,17 @@ QPointF TileReorder::cellOrigin(int slot) const {
 
 void TileReorder::place(ThumbnailTile* tile, int k) {
   const qreal side = grid_->cellSide();
+  if (side != placedSide_) {
+    // The cells changed size (the window, or the scroll bar coming or going): every tile goes
+    // straight to its new place at its new size; only moves within one layout slide.
+    placedSide_ = side;
+    placed_.clear();
+    for (QVariantAnimation* running : std::as_const(slides_)) {
+      running->stop();
+      running->deleteLater();
+    }
+    slides_.clear();
+  }
   const QPointF scroll(0, scrollOffset());
   if (k == dragged_) {
     tile->setGeometry(QRectF(QPointF(pointer_) - grabOffset_, QSizeF(side, side)).toRect());
@@ -121,13 +153,6 @@ int TileReorder::indexOf(const ThumbnailTile* tile) const {
 }
 
 bool TileReorder::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == qApp) {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-      cancel();
-      return true;
-    }
-    return false;
-  }
   ThumbnailTile* tile = tileOf(watched);
   if (!tile) return false;
   switch (event->type()) {
@@ -194,7 +219,7 @@ void TileReorder::begin(ThumbnailTile* tile, QObject* pressed) {
   shadow->setOffset(0, 6);
   shadow->setColor(QColor(0, 0, 0, 110));
   tile->setGraphicsEffect(shadow);
-  qApp->installEventFilter(this);
+  qApp->installEventFilter(escapeWatcher_);
 }
 
 void TileReorder::follow(QPoint global) {
@@ -243,7 +268,7 @@ void TileReorder::autoScroll() {
 
 void TileReorder::endDrag() {
   scrollTimer_.stop();
-  qApp->removeEventFilter(this);
+  qApp->removeEventFilter(escapeWatcher_);
   if (ThumbnailTile* tile = grid_->tileAt(dragged_)) {
     tile->setGraphicsEffect(nullptr);
     // From where it was let go, so that place() slides it rather than jumping.

@@ -68,6 +68,9 @@ class TileReorder : public QObject {
   void slide(ThumbnailTile* tile, QPointF from, QPointF to);
 
   ThumbnailGrid* grid_;
+  QObject* escapeWatcher_;
+  // The cell side of the last placement.
+  qreal placedSide_ = -1;
   QPointer<QWidget> anchor_;
   int pressed_ = -1;  // the tile under a press that may still become a drag
   QPoint pressGlobal_;

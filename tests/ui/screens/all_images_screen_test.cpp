@@ -5,6 +5,7 @@
 #include "support/fake_audio.h"
 #include "support/image_fixtures.h"
 #include "ui/kit/header_row.h"
+#include "ui/kit/floating_scroll_bar.h"
 #include "ui/kit/icon_button.h"
 #include "ui/screens/all_images_screen.h"
 #include "ui/screens/sample_all_images_screen.h"
@@ -41,7 +42,9 @@ TEST(AllImagesScreen, ElevenPhotosMakeThreeRowsAndAnUnreadableOneStaysBlank) {
     PhotoGrid* grid = screen->grid();
     const qreal W = window.width();
     EXPECT_EQ(grid->width(), qRound(W - 2 * W / 100));
-    const qreal side = grid->width() / 5.0;
+    // While the eleven photos scroll, the cells share the width left of the scroll bar.
+    const FloatingScrollBar* bar = grid->findChild<FloatingScrollBar*>();
+    const qreal side = (grid->width() - (bar->isVisible() ? bar->extent() : 0)) / 5.0;
     EXPECT_NEAR(grid->cellSide(), side, 0.5);
     EXPECT_EQ(grid->tileRect(10).topLeft(), QPointF(0, 2 * side));  // the last row holds one tile
     EXPECT_EQ(screen->header()->backButton()->iconExtent(), IconButton::defaultIconSize);

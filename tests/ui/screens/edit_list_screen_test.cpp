@@ -85,7 +85,8 @@ TEST_F(EditListScreenTest, AStoreThatCannotBeReadSaysSoInPlaceOfTheCards) {
     EXPECT_TRUE(line->isVisible());
     EXPECT_EQ(line->text(), QStringLiteral("保存されたセットを読み込めませんでした"));
     EXPECT_EQ(line->alignment(), Qt::AlignCenter);
-    EXPECT_EQ(line->geometry(), list->viewport()->rect());
+    EXPECT_TRUE(list->viewport()->rect().contains(line->geometry()));
+    EXPECT_EQ(line->width(), list->viewport()->width());
     EXPECT_NEAR(QFontInfo(line->font()).pixelSize(), 1280 / 20.0, 1);  // a card title's size
     EXPECT_EQ(list->madeCards(), 0);
     ASSERT_EQ(console.lines.size(), 2);
@@ -110,18 +111,24 @@ TEST_F(EditListScreenTest, AMendedStoreShowsItsCardsAtTheNextBuild) {
   EXPECT_EQ(screen->list()->cardAt(0)->text(), QStringLiteral("mended"));
 }
 
-TEST_F(EditListScreenTest, CardsKeepTheWholeWidthUnderAFloatingScrollBar) {
+TEST_F(EditListScreenTest, CardsKeepClearOfTheFloatingScrollBar) {
+  storeTitles({"a", "b"});
+  EditList* few = open(QSize(800, 600))->list();
+  ASSERT_NE(few->cardAt(0), nullptr);
+  EXPECT_EQ(few->cardAt(0)->width(), few->width() - 8);  // nothing to scroll: the whole width
   QStringList titles;
   for (int i = 0; i < 40; ++i) titles << QStringLiteral("セット%1").arg(i);
+  PreferencesStore::resetForTesting();  // the store keeps what it read; this file is new
   storeTitles(titles);
   EditList* list = open(QSize(800, 600))->list();
   ASSERT_NE(list->cardAt(0), nullptr);
   EXPECT_EQ(list->viewport()->width(), list->width());
-  EXPECT_EQ(list->cardAt(0)->width(), list->width() - 8);
   const QList<QScrollBar*> bars = list->findChildren<QScrollBar*>();
   const auto shown = std::find_if(bars.begin(), bars.end(), [](QScrollBar* b) { return b->isVisible(); });
   ASSERT_NE(shown, bars.end());
   EXPECT_EQ((*shown)->geometry().right(), list->width() - 1);
+  EXPECT_EQ(list->cardAt(0)->width(), list->width() - (*shown)->width() - 8);
+  EXPECT_LT(list->cardAt(0)->geometry().right(), (*shown)->geometry().left());
   (*shown)->setValue((*shown)->maximum());
   EXPECT_EQ(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
   ASSERT_NE(list->cardAt(39), nullptr);

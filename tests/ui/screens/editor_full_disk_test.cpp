@@ -1,6 +1,9 @@
 // The editors' saves on a real full disk: the store file keeps every byte it had, and the host is
 // told that the set was not saved.
+#include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 #include <iostream>
 
@@ -67,7 +70,12 @@ TEST_P(EditorOnAFullDisk, TheStoreKeepsItsBytesAndTheHostIsTold) {
     EXPECT_FALSE(QFileInfo::exists(storeFile()));
   }
   EXPECT_EQ(topDialog()->title()->text(), QStringLiteral("セットを保存できませんでした。"));
-  EXPECT_TRUE(console.lines.contains(QStringLiteral("Error saving preferences to disk: ") + topDialog()->body()->text()))
+  // The host reads the cause in Japanese, with the file's place; the console keeps the system's words.
+  const QString body = topDialog()->body()->text().remove(QChar(0x200B));
+  EXPECT_TRUE(body.contains(QStringLiteral("ディスクの空き容量が足りません"))) << body.toStdString();
+  EXPECT_TRUE(body.contains(QDir::toNativeSeparators(storeFile()))) << body.toStdString();
+  EXPECT_TRUE(std::any_of(console.lines.cbegin(), console.lines.cend(),
+                          [](const QString& line) { return line.startsWith(QStringLiteral("Error saving preferences to disk: ")); }))
       << console.lines.join(QLatin1Char('\n')).toStdString();
   // Nothing of the failed write is left beside the store file.
   QStringList left = QDir(folder()).entryList(QDir::Files | QDir::Hidden);

@@ -270,6 +270,32 @@ TEST_F(PhotoListScreenTest, AChooserClosedMidCheckIsLeftAlone) {
   EXPECT_EQ(console.lines, QStringList{"/p/gone.jpg" + kMissing});
 }
 
+TEST_F(PhotoListScreenTest, AResultArrivingAfterTheChooserWasLeftIsDropped) {
+  disk->addFiles({"/p/a.jpg"});
+  storeSets({{"/p/a.jpg"}, {"/p/gone.jpg"}});
+  for (int card : {0, 1}) {  // one would open the slide show, the other the dialog
+    SCOPED_TRACE(card);
+    PhotoListScreen* screen = open();
+    ConsoleCapture console;
+    disk->gate.close();  // a slow or network folder
+    tap(screen, card);
+    screen->header()->backButton()->click();
+    ASSERT_NE(app->top<HomeScreen>(), nullptr);
+    disk->gate.open();
+    // The home screen's own size lines come first; then the check's line and the drop's.
+    const QString dropped =
+        QStringLiteral("The check of \"set%1\" ended after its set chooser was left; its result is dropped.").arg(card);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return console.lines.contains(dropped); }, 5000));
+    QTest::qWait(20);  // room for anything that should not happen
+    EXPECT_EQ(console.lines.last(), dropped);
+    EXPECT_EQ(console.lines.mid(console.lines.size() - 2, 1),
+              QStringList(card == 0 ? QStringLiteral("/p/a.jpg") + kExists : QStringLiteral("/p/gone.jpg") + kMissing));
+    EXPECT_NE(app->top<HomeScreen>(), nullptr);
+    EXPECT_EQ(app->nav->depth(), 2);
+    EXPECT_TRUE(dialogs().isEmpty());
+  }
+}
+
 TEST_F(PhotoListScreenTest, NoStoredSetLeavesOnlyTheBackArrow) {
   PhotoListScreen* screen = open();
   ASSERT_TRUE(screen->list()->sets().has_value());
@@ -280,7 +306,7 @@ TEST_F(PhotoListScreenTest, NoStoredSetLeavesOnlyTheBackArrow) {
 
 TEST_F(PhotoListScreenTest, LayoutFollowsTheWidthInsideAFixedMargin) {
   storeSets({{}, {"/p/gone.jpg"}, {}});
-  for (QSize window : {QSize(1280, 720), QSize(800, 600)}) {
+  for (QSize window : {QSize(1280, 720), QSize(800, 600), QSize(640, 400)}) {
     SCOPED_TRACE(window.width());
     PhotoListScreen* screen = open(window);
     const qreal W = window.width(), H = window.height();

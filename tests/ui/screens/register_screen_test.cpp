@@ -124,6 +124,7 @@ TEST_F(RegisterScreenTest, TypingStoresEveryChangeWithoutARedraw) {
 TEST_F(RegisterScreenTest, TabMovesFromTheFieldThroughTheActionButtons) {
   RegisterScreen* s = openRegister();
   app->nav->window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(app->nav->window()));
   s->nameField()->lineEdit()->setFocus();
   QWidget* expected[] = {s->addButton(), s->secondButton(), s->registerButton()};
   for (QWidget* next : expected) {
@@ -286,7 +287,9 @@ TEST_F(RegisterScreenTest, AFailedWriteIsShownOverTheFreshList) {
   click(s->registerButton());
   ASSERT_TRUE(QTest::qWaitFor([&] { return topDialog() != nullptr; }, 5000));
   EXPECT_EQ(topDialog()->title()->text(), QStringLiteral("セットを保存できませんでした。"));
-  EXPECT_TRUE(console.lines.contains(QStringLiteral("Error saving preferences to disk: ") + topDialog()->body()->text()));
+  // The host reads what happened in Japanese; the exact error is on the console.
+  EXPECT_TRUE(topDialog()->body()->text().startsWith(QStringLiteral("表示されているセットは、ファイルに保存されていません。")));
+  EXPECT_EQ(console.lines.filter(QStringLiteral("Error saving preferences to disk: Could not create the folder")).size(), 1);
   // Beneath the dialog, the fresh list shows the memory copy, as the store keeps it.
   auto* list = qobject_cast<EditListScreen*>(app->nav->entry(app->nav->depth() - 2));
   ASSERT_NE(list, nullptr);

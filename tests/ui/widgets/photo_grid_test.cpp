@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "support/image_fixtures.h"
+#include "ui/kit/floating_scroll_bar.h"
 #include "ui/widgets/photo_grid.h"
 
 namespace {
@@ -54,16 +56,19 @@ class PhotoGridTest : public ::testing::Test {
 
 TEST_F(PhotoGridTest, FiveSquareCellsAcrossWithoutSpacing) {
   grid->setPaths(photos(11));
+  const int bar = grid->findChild<FloatingScrollBar*>()->extent();
+  // Three rows fit at 500 wide and take the whole width; at 1000 they scroll, and the cells share
+  // the width left of the scroll bar.
   for (int width : {500, 1000}) {
     page.resize(width, 300);
-    const qreal side = width / 5.0;
+    const qreal side = (width > 500 ? width - bar : width) / 5.0;
     EXPECT_EQ(grid->cellSide(), side);
     EXPECT_EQ(grid->tileRect(0), QRectF(0, 0, side, side));
     EXPECT_EQ(grid->tileRect(4), QRectF(4 * side, 0, side, side));
     EXPECT_EQ(grid->tileRect(5), QRectF(0, side, side, side));
     // Eleven photos: three rows, the last holding one tile at the left.
     EXPECT_EQ(grid->tileRect(10), QRectF(0, 2 * side, side, side));
-    EXPECT_EQ(grid->verticalScrollBar()->maximum(), std::max(0, int(3 * side) - 300));
+    EXPECT_EQ(grid->verticalScrollBar()->maximum(), std::max(0, int(std::ceil(3 * side)) - 300));
   }
 }
 
@@ -93,11 +98,11 @@ TEST_F(PhotoGridTest, AnUnreadableFileLeavesOnlyItsTileBlank) {
 }
 
 TEST_F(PhotoGridTest, DraggingOrTheWheelScrollsAndTilesLoadAsTheyComeIntoView) {
-  grid->setPaths(photos(30));  // six rows of 100 in a view 300 high
+  grid->setPaths(photos(30));  // six rows of just under 100 (the bar takes its strip) in a view 300 high
   ASSERT_TRUE(settle());
   EXPECT_FALSE(grid->photoRect(0).isEmpty());
   EXPECT_TRUE(grid->photoRect(29).isEmpty());
-  EXPECT_EQ(grid->verticalScrollBar()->maximum(), 300);
+  EXPECT_EQ(grid->verticalScrollBar()->maximum(), int(std::ceil(6 * grid->cellSide())) - 300);
 
   QWidget* viewport = grid->viewport();
   EXPECT_TRUE(QScroller::hasScroller(viewport));

@@ -109,13 +109,19 @@ TEST_F(TileReorderTest, ADraggedTileTakesThePlaceWhereItIsLetGoAndTheOthersMakeR
   }
 }
 
-// Disabled: in the edit screen the drag never starts under the test's window-driven press; not yet understood.
-TEST_F(TileReorderTest, DISABLED_AMoveIsSavedOnlyByRegisterAndWorksInTheEditScreenToo) {
+TEST_F(TileReorderTest, AMoveIsSavedOnlyByRegisterAndWorksInTheEditScreenToo) {
   const QString a = photo("a.jpg"), b = photo("b.jpg"), c = photo("c.jpg");
   const QByteArray stored = storeFileFor({{"旅", {a, b, c}}});
   writeStoreFile(stored);
   EditScreen* s = openEditor(0);
   ASSERT_NE(s, nullptr);
+  // Every tile at its cell's size and place, whatever sizes the grid went through while the
+  // editor was built.
+  const qreal side = s->grid()->cellSide();
+  for (int k = 0; k < 3; ++k) {
+    ASSERT_NE(s->grid()->tileAt(k), nullptr);
+    EXPECT_EQ(s->grid()->tileAt(k)->geometry(), QRectF(k * side, 0, side, side).toRect()) << k;
+  }
   pressAt(cellCentre(s, 2));
   moveTo(cellCentre(s, 0));
   release(last_);
@@ -140,9 +146,10 @@ TEST_F(TileReorderTest, LetGoOnItsOwnPlaceChangesNothing) {
   for (int k = 0; k < 5; ++k) EXPECT_EQ(shownSlot(s, k), k);
 }
 
-// Disabled: the Escape sent to the offscreen window does not reach the drag; to be sent to the focus widget.
-TEST_F(TileReorderTest, DISABLED_EscapePutsEverythingBack) {
+TEST_F(TileReorderTest, EscapePutsEverythingBack) {
   RegisterScreen* s = registerWith(5);
+  app->nav->window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(app->nav->window()));
   QSignalSpy redraws(&s->registerState(), &SetEditorState::changed);
   pressAt(cellCentre(s, 0));
   moveTo(cellCentre(s, 3));
@@ -211,6 +218,7 @@ TEST_F(TileReorderTest, ABadgePressThatMovesLessThanTheDragDistanceStillRemoves)
 TEST_F(TileReorderTest, TabReachesTheTilesAndCtrlArrowsMoveTheFocusedOne) {
   RegisterScreen* s = registerWith(3);
   app->nav->window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(app->nav->window()));
   s->nameField()->lineEdit()->setFocus();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), s->grid()->tileAt(0));

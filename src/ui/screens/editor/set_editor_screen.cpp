@@ -4,6 +4,7 @@
 #include <QDropEvent>
 #include <QFontMetricsF>
 #include <QLineEdit>
+#include <QDateTime>
 #include <QMimeData>
 
 #include <exception>
@@ -12,12 +13,14 @@
 #include "platform/image_files.h"
 #include "ui/kit/dialog_card.h"
 #include "ui/kit/header_row.h"
+#include "ui/kit/message_dialog.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/raised_button.h"
 #include "ui/kit/theme.h"
 #include "ui/screens/edit_list_screen.h"
 #include "ui/widgets/dropped_images.h"
 #include "ui/widgets/name_field.h"
+#include "ui/widgets/store_messages.h"
 #include "ui/widgets/thumbnail_grid.h"
 #include "util/back_animation.h"
 #include "util/detached_task.h"
@@ -29,7 +32,6 @@ const QString kAdd = QStringLiteral("写真を追加");
 const QString kRegister = QStringLiteral("登録");
 const QString kNotLoaded = QStringLiteral("保存されたセットを読み込めないため、保存しませんでした。");
 const QString kNotSaved = QStringLiteral("セットを保存できませんでした。");
-const QString kBack = QStringLiteral("戻る");
 
 // A button's own size for its label: the label with the toolkit's usual padding around it.
 QSizeF naturalSize(const QString& label, qreal labelPixelSize) {
@@ -38,13 +40,6 @@ QSizeF naturalSize(const QString& label, qreal labelPixelSize) {
 }
 
 }  // namespace
-
-void showErrorDialog(Navigator* navigator, const QString& title, const QString& error) {
-  if (!navigator) return;
-  auto* dialog = new DialogCard(title, error, {DialogCard::Button{kBack}});
-  QObject::connect(dialog, &DialogCard::buttonPressed, navigator, [navigator, dialog] { navigator->removeDialog(dialog); });
-  navigator->pushDialog(dialog, false);
-}
 
 SetEditorScreen::SetEditorScreen(std::unique_ptr<SetEditorState> state, Metrics metrics, const QString& secondLabel,
                                  QColor secondColor)
@@ -140,14 +135,15 @@ QCoro::Task<> SetEditorScreen::commit(QPointer<SetEditorScreen> self, ListChange
   if (!self) co_return;
   self->busy_ = false;
   if (!loaded) {
-    showErrorDialog(self->navigator(), kNotLoaded, self->state_->loadError);
+    self->showLoadFailure();
     co_return;
   }
   QList<PhotoModelPtr> list;
   try {
     list = change(*self->state_->photoModelList);
   } catch (const std::exception& e) {
-    showErrorDialog(self->navigator(), kNotLoaded, QString::fromUtf8(e.what()));
+    debug_console::print(QStringLiteral("Nothing was saved: ") + QString::fromUtf8(e.what()));
+    showMessage(self->navigator(), kNotLoaded, store_messages::setMovedBody());
     co_return;
   }
   self->left_ = true;
@@ -156,13 +152,40 @@ QCoro::Task<> SetEditorScreen::commit(QPointer<SetEditorScreen> self, ListChange
   backAnimation(new EditListScreen, self);
 }
 
+void SetEditorScreen::showLoadFailure() {
+  debug_console::print(QStringLiteral("Nothing was saved, the stored sets could not be loaded: ") + state_->loadError);
+  const store_messages::LoadProblem problem = state_->loadProblem;
+  const QString body = store_messages::loadFailedBody(problem, store_messages::storeFilePath());
+  QStringList actions;
+  if (store_messages::canSetAside(problem)) actions << store_messages::setAsideLabel;
+  QPointer<SetEditorScreen> self(this);
+  showMessage(navigator(), kNotLoaded, body, actions, [self](int) {
+    if (self) runDetached(setAsideStore(self));
+  });
+}
+
+QCoro::Task<> SetEditorScreen::setAsideStore(QPointer<SetEditorScreen> self) {
+  auto moving = PreferencesStore::setAsideUnreadableFile(QDateTime::currentDateTime());
+  const PreferencesStore::SetAside outcome = co_await std::move(moving);
+  if (!self) co_return;
+  if (!outcome.error.isEmpty()) {
+    showMessage(self->navigator(), store_messages::setAsideFailedTitle, store_messages::setAsideFailedBody(outcome));
+    co_return;
+  }
+  // The editor goes on with an empty stored list: its set is saved at the next "登録".
+  self->state_->startedAnew = true;
+  auto loading = self->state_->initPhotoList();
+  co_await std::move(loading);
+}
+
 QCoro::Task<> SetEditorScreen::storeAndReport(QList<PhotoModelPtr> list, QPointer<Navigator> navigator) {
   auto saving = SharedPreferencesUtil::setPhotoList(list);
   const QString error = co_await std::move(saving);
   if (error.isEmpty() || !navigator) co_return;
+  const QString body = store_messages::writeFailedBody(error, store_messages::storeFilePath());
   // Queued: a write that fails at once must not end up beneath the list that is opened next.
   QMetaObject::invokeMethod(
-      navigator, [navigator, error] { showErrorDialog(navigator, kNotSaved, error); }, Qt::QueuedConnection);
+      navigator, [navigator, body] { showMessage(navigator, kNotSaved, body); }, Qt::QueuedConnection);
 }
 
 void SetEditorScreen::dragEnterEvent(QDragEnterEvent* event) {

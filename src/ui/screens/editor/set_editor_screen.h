@@ -63,6 +63,8 @@ class SetEditorScreen : public Screen {
  private:
   static QCoro::Task<> commit(QPointer<SetEditorScreen> self, ListChange change);
   static QCoro::Task<> addDropped(QPointer<SetEditorScreen> self, QStringList localPaths);
+  static QCoro::Task<> setAsideStore(QPointer<SetEditorScreen> self);
+  void showLoadFailure();
   static QCoro::Task<> storeAndReport(QList<PhotoModelPtr> list, QPointer<Navigator> navigator);
   void render();
   void placeActionRow(qreal top, qreal innerLeft, qreal innerW);
@@ -79,6 +81,3 @@ class SetEditorScreen : public Screen {
   bool busy_ = false;  // a confirmed action waits for the stored list
   bool left_ = false;
 };
-
-// A message over whatever the navigator shows on top: a title, the error's text and "戻る".
-void showErrorDialog(Navigator* navigator, const QString& title, const QString& error);

@@ -25,6 +25,7 @@ QCoro::Task<> SetEditorState::initPhotoList() {
   if (!self) co_return;
   photoModelList = std::move(loaded);
   loadError = error ? errorText(error) : QString();
+  if (error) loadProblem = store_messages::problemOf(error);
   loading_ = false;
   Q_EMIT loadFinished();
 }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "model/photo_model.h"
+#include "ui/widgets/store_messages.h"
 
 class QWidget;
 
@@ -23,6 +24,10 @@ class SetEditorState : public QObject {
   std::optional<QList<PhotoModelPtr>> photoModelList;
   // Why the last load failed; empty while it runs and after a load that succeeded.
   QString loadError;
+  store_messages::LoadProblem loadProblem = store_messages::LoadProblem::Other;
+  // True once the unreadable store file has been set aside for this editor: the stored list
+  // started anew, without the set this editor may have been opened on.
+  bool startedAnew = false;
   bool isLoading() const { return loading_; }
 
   // Loads every stored set into photoModelList; nobody waits for the first load, and nothing is

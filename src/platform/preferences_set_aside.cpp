@@ -1,0 +1,66 @@
+#include <QDir>
+#include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoro/QCoroFuture>
+
+#include <exception>
+
+#include "platform/debug_console.h"
+#include "platform/preferences_file_access.h"
+#include "platform/preferences_store.h"
+#include "platform/services.h"
+
+namespace {
+
+// Renames `file` to the first free name of its folder; runs on the store's file thread.
+PreferencesStore::SetAside moveAside(PreferencesFileAccess& access, const QString& file, const QDateTime& now) {
+  PreferencesStore::SetAside outcome{file, {}, {}};
+  const QString folder = QFileInfo(file).path() + QLatin1Char('/');
+  QString target;
+  for (int attempt = 1; target.isEmpty() || QFileInfo::exists(target); ++attempt)
+    target = folder + PreferencesStore::setAsideName(now, attempt);
+  try {
+    outcome.error = access.rename(file, target);
+  } catch (const std::exception& e) {
+    outcome.error = QString::fromUtf8(e.what());
+  }
+  if (outcome.error.isEmpty()) outcome.movedTo = QDir::toNativeSeparators(target);
+  return outcome;
+}
+
+}  // namespace
+
+QString PreferencesStore::setAsideName(const QDateTime& now, int attempt) {
+  // Two set-asides within one second get a count after the time rather than share a name.
+  const QString base = QFileInfo(QString::fromLatin1(fileName)).completeBaseName();
+  const QString count = attempt > 1 ? QStringLiteral("-%1").arg(attempt) : QString();
+  return base + QStringLiteral(".broken-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss")) + count + QStringLiteral(".json");
+}
+
+QCoro::Task<PreferencesStore::SetAside> PreferencesStore::setAsideUnreadableFile(QDateTime now) {
+  SetAside outcome;
+  std::optional<QString> path;
+  std::shared_ptr<PreferencesFileAccess> access = services::preferencesFileAccess();
+  try {
+    path = filePath();
+    if (!path) outcome.error = QStringLiteral("Unable to determine where preferences are stored.");
+  } catch (const std::exception& e) {
+    outcome.error = QString::fromUtf8(e.what());
+  }
+  if (outcome.error.isEmpty() && !access) outcome.error = QStringLiteral("No preferences store is registered.");
+  if (outcome.error.isEmpty()) {
+    const QString file = *path;
+    // After the writes already asked for, on the thread that makes them.
+    QFuture<SetAside> moving = QtConcurrent::run(&fileThread(), [access, file, now] { return moveAside(*access, file, now); });
+    outcome = co_await moving;
+  }
+  if (!outcome.error.isEmpty()) {
+    debug_console::print(QStringLiteral("Could not move the unreadable store file \"%1\" aside; nothing was changed: %2")
+                             .arg(outcome.file, outcome.error));
+    co_return outcome;
+  }
+  startEmpty();
+  debug_console::print(QStringLiteral("The unreadable store file \"%1\" was moved to \"%2\"; the store starts empty.")
+                           .arg(outcome.file, outcome.movedTo));
+  co_return outcome;
+}

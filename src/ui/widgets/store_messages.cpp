@@ -1,0 +1,128 @@
+#include "ui/widgets/store_messages.h"
+
+#include <QDir>
+
+#include <stdexcept>
+
+#include "platform/app_support_folder.h"
+#include "platform/json_text.h"
+
+namespace store_messages {
+
+namespace {
+
+// A path wraps after its separators: a long folder name would otherwise run off the dialog.
+QString wrappable(const QString& path) {
+  QString shown = QDir::toNativeSeparators(path);
+  shown.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+  shown.replace(QLatin1Char('\\'), QStringLiteral("\\\u200B"));
+  return shown;
+}
+
+QString where(const std::optional<QString>& file) {
+  return file ? QStringLiteral("\n\nファイルの場所:\n") + wrappable(*file) : QString();
+}
+
+struct Cause {
+  QStringList texts;  // as the system words the error, in English and in Japanese
+  QString said;
+};
+
+// The system's words for a full disk, a missing permission and a read-only place: Qt's own
+// texts, the C library's, and Windows' in English and Japanese.
+const QList<Cause>& causes() {
+  static const QList<Cause> list{
+      {{QStringLiteral("No space left on device"), QStringLiteral("Disk quota exceeded"),
+        QStringLiteral("not enough space on the disk"), QStringLiteral("disk is full"), QStringLiteral("空き領域"),
+        QStringLiteral("容量")},
+       QStringLiteral("原因: ディスクの空き容量が足りません。不要なファイルを消して空きを作ってください。")},
+      {{QStringLiteral("Read-only file system"), QStringLiteral("write protected"), QStringLiteral("read-only"),
+        QStringLiteral("読み込み専用"), QStringLiteral("読み取り専用"), QStringLiteral("書き込み禁止")},
+       QStringLiteral("原因: 保存先が読み取り専用です。書き込めるようにしてください。")},
+      {{QStringLiteral("Permission denied"), QStringLiteral("Operation not permitted"), QStringLiteral("Access is denied"),
+        QStringLiteral("許可がありません"), QStringLiteral("許可されていない"), QStringLiteral("アクセスが拒否")},
+       QStringLiteral("原因: 保存先に書き込む権限がありません。フォルダの権限を確かめてください。")},
+  };
+  return list;
+}
+
+}  // namespace
+
+LoadProblem problemOf(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const StoreFileUnreadable&) {
+    return LoadProblem::Unreadable;
+  } catch (const StoreFileMalformed&) {
+    return LoadProblem::Broken;
+  } catch (const AppSupportFolderError&) {
+    return LoadProblem::NoFolder;
+  } catch (const PreferencesStoreError&) {
+    return LoadProblem::Other;
+  } catch (const json_text::DecodeError&) {
+    return LoadProblem::Broken;  // a stored set whose text is not JSON
+  } catch (const std::invalid_argument&) {
+    return LoadProblem::Broken;  // a stored set without its title or its photo list
+  } catch (...) {
+    return LoadProblem::Other;
+  }
+}
+
+std::optional<QString> storeFilePath() {
+  try {
+    return PreferencesStore::filePath();
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+QString loadFailedBody(LoadProblem problem, const std::optional<QString>& file) {
+  switch (problem) {
+    case LoadProblem::Broken:
+      return QStringLiteral("保存ファイルが壊れていて、保存されたセットを読み取れません。ファイルには何も書き込んでいません。") +
+             where(file) +
+             QStringLiteral("\n\nファイルを直してからもう一度保存するか、「") + setAsideLabel +
+             QStringLiteral("」を押してください。壊れたファイルは同じフォルダに別の名前で残ります。");
+    case LoadProblem::Unreadable:
+      return QStringLiteral("保存ファイルを読み込めません（読み取りの権限がないか、ディスクに問題があります）。"
+                            "ファイルには何も書き込んでいません。") +
+             where(file) +
+             QStringLiteral("\n\nファイルを読めるようにしてからもう一度保存するか、「") + setAsideLabel +
+             QStringLiteral("」を押してください。");
+    case LoadProblem::NoFolder:
+      return QStringLiteral("保存ファイルを置くフォルダが見つかりません。何も書き込んでいません。\n"
+                            "しばらくしてから、もう一度保存してください。");
+    case LoadProblem::Other:
+      break;
+  }
+  return QStringLiteral("保存の仕組みを使えません。何も書き込んでいません。\nアプリを起動し直してから、もう一度お試しください。");
+}
+
+QString setMovedBody() {
+  return QStringLiteral("このセットを開いたあとで保存ファイルの中身が変わり、セットが見つかりません。"
+                        "ファイルには何も書き込んでいません。\n\n「戻る」のあと、左上の矢印で一覧に戻り、セットを開き直してください。");
+}
+
+QString writeFailedBody(const QString& error, const std::optional<QString>& file) {
+  const QString cause = likelyCause(error);
+  return QStringLiteral("表示されているセットは、ファイルに保存されていません。このままアプリを閉じると失われます。") +
+         (cause.isEmpty() ? QString() : QStringLiteral("\n\n") + cause) + where(file) +
+         QStringLiteral("\n\n原因を取り除いてから、どれかのセットを開いて「登録」を押すと、表示されているセットがすべて保存されます。");
+}
+
+QString setAsideFailedBody(const PreferencesStore::SetAside& outcome) {
+  const QString cause = likelyCause(outcome.error);
+  return QStringLiteral("ファイルはそのままで、何も変えていません。") +
+         (cause.isEmpty() ? QString() : QStringLiteral("\n\n") + cause) +
+         where(outcome.file.isEmpty() ? std::nullopt : std::optional<QString>(outcome.file)) +
+         QStringLiteral("\n\nフォルダに書き込めるか確かめてから、もう一度お試しください。");
+}
+
+QString likelyCause(const QString& error) {
+  for (const Cause& cause : causes())
+    for (const QString& text : cause.texts)
+      if (error.contains(text, Qt::CaseInsensitive)) return cause.said;
+  return {};
+}
+
+}  // namespace store_messages

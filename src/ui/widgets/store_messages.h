@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+#include "platform/preferences_store.h"
+
+// What the set lists and the editors tell the host when the store file cannot be read or
+// written: what happened, where the file is and what to do, in Japanese. The exact technical
+// text goes to the console.
+namespace store_messages {
+
+inline const QString setAsideLabel = QStringLiteral("壊れたファイルを退避して新しく始める");
+inline const QString setAsideFailedTitle = QStringLiteral("壊れたファイルを退避できませんでした。");
+
+// Why the stored sets could not be loaded.
+enum class LoadProblem {
+  Broken,      // the file was read but holds something the app does not write
+  Unreadable,  // the file is there but could not be read from the disk
+  NoFolder,    // the folder of the file could not be determined
+  Other,       // the store could not be used at all
+};
+LoadProblem problemOf(const std::exception_ptr& error);
+// Only a file that is there can be set aside.
+inline bool canSetAside(LoadProblem problem) { return problem == LoadProblem::Broken || problem == LoadProblem::Unreadable; }
+
+// The store file's full path for a message, if it can be told.
+std::optional<QString> storeFilePath();
+
+// The body of the editors' dialog when the stored sets could not be loaded: nothing was written.
+QString loadFailedBody(LoadProblem problem, const std::optional<QString>& file);
+// The body when the editor's set is no longer where the store had it: nothing was written.
+QString setMovedBody();
+// The body of the dialog for a failed write, with the likely cause when the error tells it.
+QString writeFailedBody(const QString& error, const std::optional<QString>& file);
+// The body when the unreadable file could not be set aside: everything is as it was.
+QString setAsideFailedBody(const PreferencesStore::SetAside& outcome);
+
+// The likely cause of a failed write or rename in plain words; empty when the error does not
+// say (full disk, no permission, read-only).
+QString likelyCause(const QString& error);
+
+}  // namespace store_messages

@@ -1,0 +1,247 @@
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include "support/console_capture.h"
+#include "support/editor_fixture.h"
+#include "support/malformed_stores.h"
+#include "ui/screens/photo_list_screen.h"
+#include "ui/widgets/photo_list.h"
+#include "ui/widgets/store_messages.h"
+
+namespace {
+
+const QString kNotLoaded = QStringLiteral("保存されたセットを読み込めないため、保存しませんでした。");
+const QString kNotSaved = QStringLiteral("セットを保存できませんでした。");
+const QString kSetAside = QStringLiteral("壊れたファイルを退避して新しく始める");
+
+// A message's text as read: the break points that let a long path wrap taken out.
+QString plain(const QString& text) { return QString(text).remove(QChar(0x200B)); }
+
+// No word of the program's technical language: every letter is Japanese, apart from the path.
+bool japaneseApartFrom(const QString& text, const QString& path) {
+  return !plain(text).remove(QDir::toNativeSeparators(path)).contains(QRegularExpression(QStringLiteral("[A-Za-z]")));
+}
+
+class StoreTrouble : public EditorFixture {
+ protected:
+  // The files of the store's folder besides the store file: those set aside.
+  QStringList setAside() const {
+    return QDir(folder()).entryList({QStringLiteral("pikarimo_preferences.broken-*")}, QDir::Files);
+  }
+  QByteArray bytesOf(const QString& name) const {
+    QFile file(QDir(folder()).filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  static bool isSetAsideName(const QString& name) {
+    static const QRegularExpression pattern(QStringLiteral("^pikarimo_preferences\\.broken-\\d{8}-\\d{6}\\.json$"));
+    return pattern.match(name).hasMatch();
+  }
+};
+
+TEST_F(StoreTrouble, AnUnreadableStoreIsSaidInJapaneseWithThePathAndCanBeSetAsideFromTheEditor) {
+  const QList<QByteArray> files = malformed_stores::notJson() + malformed_stores::withBadPhotoLists();
+  for (const QByteArray& file : files) {
+    SCOPED_TRACE(file.left(60).toStdString());
+    app.reset();
+    PreferencesStore::resetForTesting();
+    QDir(folder()).removeRecursively();
+    writeStoreFile(file);
+    const QString a = photo("a.jpg");
+    app = std::make_unique<AppHarness>(QSize(1280, 720));
+    app->nav->showFirst(new EditListScreen);
+    app->nav->pushNamed(QStringLiteral("register_screen"));
+    auto* s = loadedEditorOnTop<RegisterScreen>();
+    type(s, QStringLiteral("新しい"));
+    s->registerState().appendPhotos({a});
+    ConsoleCapture console;
+    click(s->registerButton());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return topDialog() != nullptr; }, 5000));
+    DialogCard* d = topDialog();
+    EXPECT_EQ(d->title()->text(), kNotLoaded);
+    ASSERT_NE(d->body(), nullptr);
+    EXPECT_TRUE(plain(d->body()->text()).contains(QDir::toNativeSeparators(storeFile())));
+    EXPECT_TRUE(plain(d->body()->text()).contains(QStringLiteral("壊れて")));
+    EXPECT_TRUE(japaneseApartFrom(d->body()->text(), storeFile())) << d->body()->text().toStdString();
+    // The exact technical text goes to the console.
+    ASSERT_EQ(console.lines.size(), 2);  // the load asked for again, and why it failed
+    EXPECT_TRUE(console.lines[1].startsWith(QStringLiteral("Nothing was saved, the stored sets could not be loaded: ")));
+    EXPECT_EQ(console.lines[1].mid(console.lines[1].indexOf(QStringLiteral(": ")) + 2), s->state().loadError);
+    ASSERT_EQ(d->buttonCount(), 2);
+    EXPECT_EQ(d->button(0)->text(), QStringLiteral("戻る"));
+    EXPECT_EQ(d->button(1)->text(), kSetAside);
+    EXPECT_EQ(storeFileBytes(), file);
+
+    click(d->button(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !setAside().isEmpty() && !s->state().isLoading() && s->state().photoModelList; }, 5000));
+    EXPECT_EQ(app->top<RegisterScreen>(), s);  // the editor goes on, with its work
+    EXPECT_EQ(topDialog(), nullptr);
+    const QStringList moved = setAside();
+    ASSERT_EQ(moved.size(), 1);
+    EXPECT_TRUE(isSetAsideName(moved[0])) << moved[0].toStdString();
+    EXPECT_EQ(bytesOf(moved[0]), file);  // the original bytes, exactly
+    EXPECT_TRUE(storeFileBytes().isNull());
+    const QString movedTo = QDir::toNativeSeparators(QDir(folder()).filePath(moved[0]));
+    EXPECT_TRUE(console.lines.contains(QStringLiteral("The unreadable store file \"%1\" was moved to \"%2\"; the store starts empty.")
+                                           .arg(QDir::toNativeSeparators(storeFile()), movedTo)));
+    click(s->registerButton());
+    ASSERT_NE(freshList(), nullptr);
+    EXPECT_EQ(savedFile(), storeFileFor({{"新しい", {a}}}));
+    EXPECT_EQ(bytesOf(moved[0]), file);
+  }
+}
+
+TEST_F(StoreTrouble, TheSetListsSetAnUnreadableStoreAsideAndShowItEmpty) {
+  const QList<QByteArray> files = malformed_stores::notJson() + malformed_stores::withBadPhotoLists();
+  for (const QByteArray& file : files) {
+    for (int chooser = 0; chooser < 2; ++chooser) {
+      SCOPED_TRACE(file.left(60).toStdString() + (chooser ? " chooser" : " edit list"));
+      app.reset();
+      PreferencesStore::resetForTesting();
+      QDir(folder()).removeRecursively();
+      writeStoreFile(file);
+      app = std::make_unique<AppHarness>(QSize(800, 600));
+      SetList* list = nullptr;
+      if (chooser) {
+        app->nav->showFirst(new PhotoListScreen);
+        list = app->top<PhotoListScreen>()->list();
+      } else {
+        app->nav->showFirst(new EditListScreen);
+        list = app->top<EditListScreen>()->list();
+      }
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isReading(); }, 5000));
+      EXPECT_TRUE(list->failureLine()->isVisible());
+      EXPECT_EQ(list->failureLine()->text(), QStringLiteral("保存されたセットを読み込めませんでした"));
+      RaisedButton* button = list->setAsideButton();
+      ASSERT_TRUE(button->isVisible());
+      EXPECT_EQ(button->text(), kSetAside);
+      EXPECT_TRUE(list->viewport()->rect().contains(button->geometry()));
+      EXPECT_GT(button->y(), list->failureLine()->geometry().bottom());
+      if (file == files.first()) {
+        saveScreenshot(app->nav.get(), QStringLiteral("set_list_unreadable_%1").arg(chooser ? "chooser" : "edit_list"));
+      }
+      ConsoleCapture console;
+      click(button);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !setAside().isEmpty() && !list->isReading() && list->sets(); }, 5000));
+      EXPECT_EQ(bytesOf(setAside().value(0)), file);
+      EXPECT_TRUE(storeFileBytes().isNull());
+      EXPECT_FALSE(list->failureLine()->isVisible());
+      EXPECT_FALSE(button->isVisible());
+      EXPECT_TRUE(list->sets()->isEmpty());
+      EXPECT_EQ(console.lines.size(), 2);  // where the file went, and the list's new read
+    }
+  }
+}
+
+TEST_F(StoreTrouble, AFailedSetAsideLeavesEverythingAsItWasAndSaysSo) {
+  const QByteArray file = malformed_stores::notJson().first();
+  writeStoreFile(file);
+  files->failRenames(QStringLiteral("Permission denied"));
+  EditList* list = openEditList(QSize(800, 600))->list();
+  ConsoleCapture console;
+  click(list->setAsideButton());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return topDialog() != nullptr; }, 5000));
+  DialogCard* d = topDialog();
+  EXPECT_EQ(d->title()->text(), QStringLiteral("壊れたファイルを退避できませんでした。"));
+  EXPECT_TRUE(plain(d->body()->text()).contains(QDir::toNativeSeparators(storeFile())));
+  EXPECT_TRUE(d->body()->text().contains(QStringLiteral("権限")));
+  EXPECT_TRUE(japaneseApartFrom(d->body()->text(), storeFile()));
+  EXPECT_EQ(console.lines,
+            QStringList{QStringLiteral("Could not move the unreadable store file \"%1\" aside; nothing was changed: Permission denied")
+                            .arg(QDir::toNativeSeparators(storeFile()))});
+  EXPECT_EQ(storeFileBytes(), file);
+  EXPECT_TRUE(setAside().isEmpty());
+  EXPECT_TRUE(list->failureLine()->isVisible());
+  EXPECT_TRUE(list->setAsideButton()->isVisible());
+  click(d->button(0));
+  // The store still refuses to be written over.
+  RegisterScreen* s = openRegister();
+  click(s->registerButton());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return topDialog() != nullptr; }, 5000));
+  EXPECT_EQ(topDialog()->title()->text(), kNotLoaded);
+  EXPECT_EQ(savedFile(), file);
+}
+
+TEST_F(StoreTrouble, AStoreWithoutAFolderOffersNoSetAside) {
+  system->knownFolder = {AppSupportSystem::KnownFolderStatus::invalidArgument, 0x80070057, {}};
+  EditList* list = openEditList()->list();
+  EXPECT_TRUE(list->failureLine()->isVisible());
+  EXPECT_FALSE(list->setAsideButton()->isVisible());
+  RegisterScreen* s = openRegister();
+  click(s->registerButton());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return topDialog() != nullptr; }, 5000));
+  EXPECT_EQ(topDialog()->buttonCount(), 1);
+  EXPECT_TRUE(japaneseApartFrom(topDialog()->body()->text(), QString()));
+}
+
+struct WriteFailure {
+  const char* name;
+  QString error;
+  QString cause;  // what the dialog says of it; empty when the error tells nothing
+};
+
+class AFailedWrite : public StoreTrouble, public ::testing::WithParamInterface<WriteFailure> {};
+
+TEST_P(AFailedWrite, IsSaidInJapaneseWithItsLikelyCauseAndThePath) {
+  RegisterScreen* s = openRegister();
+  files->failWrites(GetParam().error);
+  ConsoleCapture console;
+  click(s->registerButton());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return topDialog() != nullptr; }, 5000));
+  DialogCard* d = topDialog();
+  EXPECT_EQ(d->title()->text(), kNotSaved);
+  const QString body = plain(d->body()->text());
+  EXPECT_TRUE(body.contains(QStringLiteral("保存されていません")));
+  EXPECT_TRUE(body.contains(QDir::toNativeSeparators(storeFile())));
+  EXPECT_TRUE(japaneseApartFrom(body, storeFile())) << body.toStdString();
+  for (const WriteFailure& other : {WriteFailure{"", {}, QStringLiteral("空き容量")}, WriteFailure{"", {}, QStringLiteral("権限")},
+                                    WriteFailure{"", {}, QStringLiteral("読み取り専用")}})
+    EXPECT_EQ(body.contains(other.cause), other.cause == GetParam().cause) << other.cause.toStdString();
+  EXPECT_TRUE(console.lines.contains(QStringLiteral("Error saving preferences to disk: ") + GetParam().error));
+  // Beneath the dialog, the fresh list shows the set, as the store keeps it in memory.
+  auto* list = qobject_cast<EditListScreen*>(app->nav->entry(app->nav->depth() - 2));
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !list->list()->isReading(); }, 5000));
+  ASSERT_TRUE(list->list()->sets().has_value());
+  EXPECT_EQ(list->list()->sets()->size(), 1);
+  saveScreenshot(app->nav.get(), QStringLiteral("write_failed_%1").arg(QString::fromLatin1(GetParam().name)));
+  files->failWrites({});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, AFailedWrite,
+    ::testing::Values(WriteFailure{"DiskFull", QStringLiteral("No space left on device"), QStringLiteral("空き容量")},
+                      WriteFailure{"NoPermission", QStringLiteral("Permission denied"), QStringLiteral("権限")},
+                      WriteFailure{"ReadOnly", QStringLiteral("Read-only file system"), QStringLiteral("読み取り専用")},
+                      WriteFailure{"WindowsDiskFull", QStringLiteral("There is not enough space on the disk."),
+                                   QStringLiteral("空き容量")},
+                      WriteFailure{"Unknown", QStringLiteral("Input/output error"), QString()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StoreTrouble, ErrorDialogScreenshots) {
+  for (QSize size : {QSize(1280, 720), QSize(800, 600), QSize(640, 400)}) {
+    const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    app.reset();
+    PreferencesStore::resetForTesting();
+    writeStoreFile("{\"pkrmapp.photoListKey\":[");
+    RegisterScreen* s = openRegister(size);
+    click(s->registerButton());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return topDialog() != nullptr; }, 5000));
+    saveScreenshot(app->nav.get(), QStringLiteral("error_unreadable_store_") + at);
+    click(topDialog()->button(0));
+
+    app.reset();
+    PreferencesStore::resetForTesting();
+    writeStoreFile(storeFileFor({}));
+    s = openRegister(size);
+    files->failWrites(QStringLiteral("No space left on device"));
+    click(s->registerButton());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return topDialog() != nullptr; }, 5000));
+    saveScreenshot(app->nav.get(), QStringLiteral("error_write_failed_") + at);
+    files->failWrites({});
+  }
+}
+
+}  // namespace
