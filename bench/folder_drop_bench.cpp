@@ -66,7 +66,10 @@ int main(int argc, char** argv) {
   Navigator nav;
   nav.resize(1280, 720);
   nav.show();
-  if (!bench::spinUntil([&] { return nav.windowHandle() && nav.windowHandle()->isExposed(); })) return 1;
+  if (!bench::spinUntil([&] { return nav.windowHandle() && nav.windowHandle()->isExposed(); })) {
+    std::fprintf(stderr, "the window was never shown\n");
+    return 1;
+  }
 
   QList<double> listed, shown, stalls, stallsCpu;
   for (int run = 0; run < runs; ++run) {
@@ -84,11 +87,20 @@ int main(int argc, char** argv) {
     bench::StallMonitor monitor;
     QElapsedTimer clock;
     clock.start();
+    // As the file manager's drag does it: the screen takes the drag on entry, then the drop.
+    QDragEnterEvent enter(QPoint(100, 300), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(screen, &enter);
     QDropEvent drop(QPointF(100, 300), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(screen, &drop);
-    if (!bench::spinUntil([&] { return grid.paths().size() == photoCount; })) return 1;
+    if (!bench::spinUntil([&] { return grid.paths().size() == photoCount; })) {
+      std::fprintf(stderr, "the drop added %d photos, not %d\n", int(grid.paths().size()), photoCount);
+      return 1;
+    }
     listed << clock.nsecsElapsed() / 1e6;
-    if (!bench::spinUntil([&] { return bench::screenDecoded(grid); })) return 1;
+    if (!bench::spinUntil([&] { return bench::screenDecoded(grid); })) {
+      std::fprintf(stderr, "the first screen of tiles was never decoded\n");
+      return 1;
+    }
     shown << clock.nsecsElapsed() / 1e6;
     stalls << monitor.longestMs();
     stallsCpu << monitor.longestCpuMs();
