@@ -242,6 +242,9 @@ struct BrokenStore {
   bool lookupFails = false;
 };
 
+// CTest lists each case by its name.
+void PrintTo(const BrokenStore& c, std::ostream* out) { *out << c.name; }
+
 class RegisterOverAnUnreadableStore : public EditorFixture, public ::testing::WithParamInterface<BrokenStore> {};
 
 TEST_P(RegisterOverAnUnreadableStore, NothingIsWrittenAndTheEditorKeepsItsWork) {

@@ -182,6 +182,9 @@ struct WriteFailure {
   QString cause;  // what the dialog says of it; empty when the error tells nothing
 };
 
+// CTest lists each case by its name.
+void PrintTo(const WriteFailure& c, std::ostream* out) { *out << c.name; }
+
 class AFailedWrite : public StoreTrouble, public ::testing::WithParamInterface<WriteFailure> {};
 
 TEST_P(AFailedWrite, IsSaidInJapaneseWithItsLikelyCauseAndThePath) {

@@ -24,6 +24,9 @@ struct FieldCase {
   qreal heightDivisor;  // the registration screen's W/8, the editing screen's W/10
 };
 
+// CTest lists each case with its printed value.
+void PrintTo(const FieldCase& c, std::ostream* out) { *out << c.width << " wide, W/" << c.heightDivisor << " high"; }
+
 class NameFieldTest : public ::testing::TestWithParam<FieldCase> {
  protected:
   void SetUp() override {
