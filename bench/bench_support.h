@@ -36,6 +36,14 @@ inline QImage photoLike(QSize size, int seed) {
   return image;
 }
 
+// Distinct photo k of a benchmark's set: a 12 MP photo-like JPEG (quality 90) named photoNN.jpg in
+// `dir`, written the first time it is asked for and reused by later runs.
+inline QString twelveMegapixelPhoto(const QDir& dir, int k) {
+  const QString path = dir.filePath(QStringLiteral("photo%1.jpg").arg(k, 2, 10, QLatin1Char('0')));
+  if (!QFile::exists(path)) photoLike({4000, 3000}, k).save(path, "JPG", 90);
+  return path;
+}
+
 // Asks the kernel to forget the file's cached pages, so the next read comes from the disk.
 inline void dropFromPageCache(const QString& path) {
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);

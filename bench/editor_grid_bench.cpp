@@ -32,8 +32,7 @@ QStringList makePhotos() {
   dir.mkpath(".");
   QStringList paths;
   for (int k = 0; k < photoCount; ++k) {
-    const QString source = dir.filePath(QStringLiteral("photo%1.jpg").arg(k % distinctPhotos, 2, 10, QLatin1Char('0')));
-    if (!QFileInfo::exists(source)) bench::photoLike({4000, 3000}, k).save(source, "JPG", 90);
+    const QString source = bench::twelveMegapixelPhoto(dir, k % distinctPhotos);
     paths << dir.filePath(QStringLiteral("link%1.jpg").arg(k, 4, 10, QLatin1Char('0')));
     if (!QFileInfo::exists(paths.last())) QFile::link(source, paths.last());
   }

@@ -42,8 +42,7 @@ QString makeFolder() {
   QDir folder(root.filePath("folder"));
   for (int k = 0; k < photoCount; ++k) {
     const int n = (k * 7919) % photoCount;
-    const QString source = src.filePath(QStringLiteral("photo%1.jpg").arg(n % distinctPhotos, 2, 10, QLatin1Char('0')));
-    if (!QFileInfo::exists(source)) bench::photoLike({4000, 3000}, n).save(source, "JPG", 90);
+    const QString source = bench::twelveMegapixelPhoto(src, n % distinctPhotos);
     const QString link = folder.filePath(QStringLiteral("IMG_%1.JPG").arg(n + 1));
     if (!QFileInfo::exists(link)) QFile::link(source, link);
   }
@@ -74,8 +73,7 @@ int main(int argc, char** argv) {
   QList<double> listed, shown, stalls, stallsCpu;
   for (int run = 0; run < runs; ++run) {
     // Every run starts from files the kernel has forgotten, as on the evening's first drop.
-    for (int i = 0; i < distinctPhotos; ++i)
-      bench::dropFromPageCache(QDir(folder + "/../src").filePath(QStringLiteral("photo%1.jpg").arg(i, 2, 10, QLatin1Char('0'))));
+    for (int i = 0; i < distinctPhotos; ++i) bench::dropFromPageCache(bench::twelveMegapixelPhoto(QDir(folder + "/../src"), i));
     auto* screen = new EditScreen(std::make_shared<PhotoModel>(QStringLiteral("bench"), QStringList{}), 0);
     if (run == 0) nav.showFirst(screen);
     else nav.push(screen);
