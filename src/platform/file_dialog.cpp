@@ -3,8 +3,8 @@
 #include <QCoro/QCoroSignal>
 #include <QAbstractItemView>
 #include <QCompleter>
-#include <QFileDialog>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSettings>

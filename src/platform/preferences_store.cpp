@@ -143,13 +143,17 @@ struct StoreMaking {
 };
 
 QCoro::Task<PreferencesStore*> PreferencesStore::instance() {
-  const std::shared_ptr<PreferencesStoreState> s = AppServices::current().store();
-  if (s->store) co_return s->store.get();
-  std::shared_ptr<StoreMaking> making = s->making;
-  if (!making) {
-    making = std::make_shared<StoreMaking>();
-    s->making = making;
-    StoreMaking::run(s, making);
+  std::shared_ptr<StoreMaking> making;
+  {
+    // Not held across the wait: services ending meanwhile take their store along.
+    const std::shared_ptr<PreferencesStoreState> s = AppServices::current().store();
+    if (s->store) co_return s->store.get();
+    making = s->making;
+    if (!making) {
+      making = std::make_shared<StoreMaking>();
+      s->making = making;
+      StoreMaking::run(s, making);
+    }
   }
   co_await StoreMaking::Awaiter{making.get()};
   if (making->error) std::rethrow_exception(making->error);

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/app_services.h"
 #include "platform/preferences_file_access.h"
 #include "platform/preferences_store.h"
 #include "platform/services.h"
@@ -19,7 +20,6 @@
 #include "support/store_fixture.h"
 #include "support/task_outcome.h"
 #include "support/test_services.h"
-#include "platform/app_services.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "platform/app_services.h"
 #include "platform/preferences_store.h"
 #include "platform/services.h"
 #include "support/await_task.h"
@@ -15,7 +16,6 @@
 #include "support/qt_printers.h"
 #include "support/store_fixture.h"
 #include "support/test_services.h"
-#include "platform/app_services.h"
 
 namespace {
 

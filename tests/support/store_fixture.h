@@ -11,7 +11,6 @@
 #include "platform/app_services.h"
 #include "platform/app_support_folder.h"
 #include "platform/preferences_store.h"
-#include "platform/services.h"
 #include "support/fake_app_support_system.h"
 #include "support/gated_file_access.h"
 

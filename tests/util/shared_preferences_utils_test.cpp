@@ -5,8 +5,8 @@
 #include "support/malformed_stores.h"
 #include "support/qt_printers.h"
 #include "support/store_fixture.h"
-#include "util/shared_preferences_utils.h"
 #include "support/test_services.h"
+#include "util/shared_preferences_utils.h"
 
 namespace {
 

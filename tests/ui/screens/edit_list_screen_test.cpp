@@ -8,6 +8,7 @@
 #include "support/console_capture.h"
 #include "support/malformed_stores.h"
 #include "support/store_fixture.h"
+#include "support/test_services.h"
 #include "ui/kit/card.h"
 #include "ui/kit/header_row.h"
 #include "ui/kit/icon_button.h"
@@ -15,7 +16,6 @@
 #include "ui/screens/edit_list_screen.h"
 #include "ui/screens/home_screen.h"
 #include "ui/widgets/edit_list.h"
-#include "support/test_services.h"
 
 namespace {
 

@@ -6,11 +6,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "platform/app_services.h"
 #include "support/app_harness.h"
 #include "support/console_capture.h"
 #include "support/fake_audio.h"
 #include "support/fake_file_existence.h"
 #include "support/store_fixture.h"
+#include "support/test_services.h"
 #include "ui/kit/card.h"
 #include "ui/kit/dialog_card.h"
 #include "ui/kit/header_row.h"
@@ -20,8 +22,6 @@
 #include "ui/screens/photo_list_screen.h"
 #include "ui/screens/slide_screen.h"
 #include "ui/widgets/photo_list.h"
-#include "support/test_services.h"
-#include "platform/app_services.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "support/console_capture.h"
 #include "support/editor_fixture.h"
 #include "support/malformed_stores.h"
+#include "support/test_services.h"
 #include "ui/screens/photo_list_screen.h"
 #include "ui/widgets/photo_list.h"
 #include "ui/widgets/store_messages.h"
-#include "support/test_services.h"
 
 namespace {
 
