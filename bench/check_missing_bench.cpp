@@ -23,6 +23,7 @@
 #include "ui/screens/slide_screen.h"
 #include "ui/widgets/photo_list.h"
 #include "util/shared_preferences_utils.h"
+#include "bench_services.h"
 
 namespace {
 
@@ -92,11 +93,10 @@ int main(int argc, char** argv) {
   QTemporaryDir dataHome;
   qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
   QApplication app(argc, argv);
+  bench::Services appServices;
   const int runs = argc > 1 ? std::atoi(argv[1]) : 9;
   QTemporaryDir tempPhotos;
   const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : tempPhotos.path();
-  services::registerAppSupportFolder();
-  services::registerPreferencesStore();
   MyApp::applyTheme(app);
   openSoundOutput();
 

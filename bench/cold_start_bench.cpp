@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "my_app.h"
+#include "platform/app_services.h"
 #include "ui/kit/navigator.h"
 
 namespace {
@@ -27,6 +28,7 @@ class FirstPaint : public QObject {
 
 int child(int argc, char** argv, bool app) {
   QApplication qapp(argc, argv);
+  AppServices appServices;
   FirstPaint watch;
   QWidget* window = nullptr;
   if (app) {

@@ -21,6 +21,7 @@
 #include "ui/kit/navigator.h"
 #include "ui/screens/edit_screen.h"
 #include "ui/widgets/thumbnail_grid.h"
+#include "bench_services.h"
 
 namespace {
 
@@ -45,8 +46,7 @@ int main(int argc, char** argv) {
   QTemporaryDir dataHome;
   qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
   QApplication app(argc, argv);
-  services::registerAppSupportFolder();
-  services::registerPreferencesStore();
+  bench::Services appServices;
   const bool keep = app.arguments().contains("--keep");
   const QStringList paths = makePhotos();
   for (const QString& p : paths) bench::dropFromPageCache(QFileInfo(p).symLinkTarget());

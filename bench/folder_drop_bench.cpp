@@ -27,6 +27,7 @@
 #include "ui/kit/navigator.h"
 #include "ui/screens/edit_screen.h"
 #include "ui/widgets/thumbnail_grid.h"
+#include "bench_services.h"
 
 namespace {
 
@@ -55,9 +56,8 @@ int main(int argc, char** argv) {
   QTemporaryDir dataHome;
   qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
   QApplication app(argc, argv);
+  bench::Services appServices;
   debug_console::setSink([](const QString&) {});
-  services::registerAppSupportFolder();
-  services::registerPreferencesStore();
   const bool keep = app.arguments().contains("--keep");
   const int runs = argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : 5;
   const QString folder = makeFolder();

@@ -11,6 +11,7 @@
 
 #include "my_app.h"
 #include "ui/widgets/name_field.h"
+#include "bench_services.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ void report(const char* what, int length, std::vector<double> times) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  bench::Services appServices;
   MyApp::applyTheme(app);
   // A title of Japanese and Latin text, as a host might paste.
   const QString piece = QStringLiteral("夏の旅行 Summer trip 写真セット ");

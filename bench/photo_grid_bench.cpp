@@ -14,6 +14,7 @@
 
 #include "bench_support.h"
 #include "ui/widgets/photo_grid.h"
+#include "bench_services.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ bool waitForSettledPaint(TimedGrid& grid) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  bench::Services appServices;
   const bool keep = app.arguments().contains("--keep");
   const QStringList paths = makePhotos();
   for (const QString& p : paths) bench::dropFromPageCache(p);

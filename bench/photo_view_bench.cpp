@@ -14,6 +14,7 @@
 #include "bench_support.h"
 #include "platform/image_loader.h"
 #include "ui/kit/photo_view.h"
+#include "bench_services.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ double showMs(TimedPhotoView& view, const QString& path) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  bench::Services appServices;
   const int runs = argc > 1 ? atoi(argv[1]) : 5;
 
   QTemporaryDir dir;

@@ -11,6 +11,7 @@
 #include <numeric>
 #include <vector>
 
+#include "platform/app_services.h"
 #include "platform/clock.h"
 #include "platform/sdl_audio.h"
 
@@ -80,6 +81,7 @@ QCoro::Task<> spin(AudioService& service, Samples& s, bool& failed) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  AppServices appServices;
   SdlAudioService service;
   service.open();
   std::printf("audio driver: %s\n", qPrintable(service.driverName()));

@@ -9,6 +9,7 @@
 #include "platform/preferences_store.h"
 #include "platform/services.h"
 #include "util/shared_preferences_utils.h"
+#include "bench_services.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ QList<PhotoModelPtr> manySets() {
 }
 
 void prepareStore() {
-  PreferencesStore::resetForTesting();
+  bench::Services::restart();
   QCoro::waitFor(SharedPreferencesUtil::setPhotoList(manySets()));
 }
 
@@ -40,7 +41,7 @@ void loadAfterFirstRead(benchmark::State& state) {
 void firstLoadReadingTheFile(benchmark::State& state) {
   prepareStore();
   for (auto _ : state) {
-    PreferencesStore::resetForTesting();
+    bench::Services::restart();
     QList<PhotoModelPtr> sets = QCoro::waitFor(SharedPreferencesUtil::loadPhotoList());
     benchmark::DoNotOptimize(sets.size());
   }
@@ -74,11 +75,10 @@ BENCHMARK(saveUntilWritten)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  bench::Services appServices;
   QTemporaryDir dataHome;
   qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
   debug_console::setSink([](const QString&) {});
-  services::registerAppSupportFolder();
-  services::registerPreferencesStore();
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

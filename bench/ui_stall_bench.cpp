@@ -23,6 +23,7 @@
 #include "ui/screens/home_screen.h"
 #include "ui/widgets/edit_list.h"
 #include "util/shared_preferences_utils.h"
+#include "bench_services.h"
 
 namespace {
 
@@ -39,10 +40,10 @@ QList<PhotoModelPtr> sets(int count, int photos) {
 
 // Saves the sets, then forgets the store so that the next load reads the file as at a new start.
 void storeSets(int count, int photos) {
-  PreferencesStore::resetForTesting();
+  bench::Services::restart();
   QCoro::waitFor(SharedPreferencesUtil::setPhotoList(sets(count, photos)));
   PreferencesStore::waitForWrites();
-  PreferencesStore::resetForTesting();
+  bench::Services::restart();
 }
 
 EditList* openList(Navigator& nav) {
@@ -56,11 +57,10 @@ EditList* openList(Navigator& nav) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  bench::Services appServices;
   QTemporaryDir dataHome;
   qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
   debug_console::setSink([](const QString&) {});
-  services::registerAppSupportFolder();
-  services::registerPreferencesStore();
   MyApp::applyTheme(app);
   const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
 
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     nav.showFirst(new HomeScreen);
     bench::spinUntil([] { return false; }, 300);
     for (int run = 0; run < runs; ++run) {
-      PreferencesStore::resetForTesting();
+      bench::Services::restart();
       QElapsedTimer took;
       took.start();
       bench::StallMonitor monitor;

@@ -3,7 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "my_app.h"
-#include "platform/services.h"
+#include "support/test_services.h"
+
+namespace {
+
+// Every test gets app services of its own, so nothing one test leaves in them reaches the next.
+class ServicesPerTest final : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override { startTestServices(); }
+  void OnTestEnd(const ::testing::TestInfo&) override { endTestServices(); }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Every test process runs offscreen with a data folder of its own, so no test sees the
@@ -15,9 +25,8 @@ int main(int argc, char** argv) {
   QTemporaryDir configHome;  // where Qt's own settings files would land; tests check none does
   qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
   QApplication app(argc, argv);
-  services::registerAppSupportFolder();
-  services::registerPreferencesStore();
   MyApp::applyTheme(app);
   ::testing::InitGoogleTest(&argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new ServicesPerTest);
   return RUN_ALL_TESTS();
 }

@@ -33,6 +33,5 @@ class AudioService {
   virtual std::unique_ptr<AudioPlayer> createPlayer(std::optional<QString> playerId = std::nullopt) = 0;
 };
 
-// The service in use: the real one unless a test put another in place.
+// The service in use: the app services' sound output unless a test put another in place.
 AudioService& audio();
-void setAudio(AudioService* service);  // nullptr restores the real one

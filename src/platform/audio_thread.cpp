@@ -4,18 +4,18 @@
 
 #include "platform/sdl_output.h"
 
-AudioThread& AudioThread::instance() {
-  static AudioThread thread;
-  return thread;
-}
+AudioThread::AudioThread() : relay_(std::make_unique<QObject>()) {}
 
+// Reached once nothing shares the object any more; a thread left running by end() holds a share,
+// so here the thread has ended or never started.
 AudioThread::~AudioThread() { end(std::chrono::milliseconds(2000)); }
 
 bool AudioThread::post(std::function<void()> job) {
   const std::lock_guard lock(mutex_);
   if (ending_ || ended_) return false;
   if (!thread_.joinable()) {
-    thread_ = std::thread([this] { run(); });
+    // The thread holds a share: one cut off by end() may still return from its job later.
+    thread_ = std::thread([self = shared_from_this()] { self->run(); });
     id_ = thread_.get_id();
   }
   jobs_.push_back(std::move(job));
@@ -71,6 +71,8 @@ void AudioThread::run() {
 
 void AudioThread::end(std::chrono::milliseconds bound) {
   std::unique_lock lock(mutex_);
+  // Queued calls not yet delivered go with it; a job returning late finds ended_ and reports nothing.
+  std::unique_ptr<QObject> relay = std::move(relay_);
   if (!thread_.joinable()) {
     ended_ = true;
     return;

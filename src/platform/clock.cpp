@@ -1,31 +1,20 @@
 #include "platform/clock.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 
-namespace {
-Clock* current = nullptr;
-}
+#include "platform/app_services.h"
 
-Clock& appClock() {
-  static TimerClock timerClock;
-  return current ? *current : timerClock;
-}
+Clock& appClock() { return AppServices::current().clock(); }
 
-void setAppClock(Clock* clock) { current = clock; }
+TimerClock::TimerClock() : timers_(std::make_unique<QObject>()) { started_.start(); }
 
-Millis TimerClock::now() const {
-  static QElapsedTimer started = [] {
-    QElapsedTimer t;
-    t.start();
-    return t;
-  }();
-  return Millis(started.elapsed());
-}
+TimerClock::~TimerClock() = default;
+
+Millis TimerClock::now() const { return Millis(started_.elapsed()); }
 
 void TimerClock::schedule(Millis delay, std::function<void()> callback) {
   // Coarse timers may fire up to 5 % early, which would shorten the roulette's rhythm.
-  auto* timer = new QTimer;
+  auto* timer = new QTimer(timers_.get());
   timer->setTimerType(Qt::PreciseTimer);
   timer->setSingleShot(true);
   QObject::connect(timer, &QTimer::timeout, timer, [timer, cb = std::move(callback)] {

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
+#include <QObject>
 
 #include <chrono>
 #include <coroutine>
 #include <functional>
+#include <memory>
 
 using Millis = std::chrono::milliseconds;
 
@@ -30,12 +33,18 @@ class Clock {
   }
 };
 
-// The clock the screens use; the app's timer clock unless a test put another in place.
+// The clock the screens use: the app services' timer clock unless a test put another in place.
 Clock& appClock();
-void setAppClock(Clock* clock);  // nullptr restores the timer clock
 
 class TimerClock final : public Clock {
  public:
+  TimerClock();
+  // Pending timers go with the clock, without firing.
+  ~TimerClock() override;
   Millis now() const override;
   void schedule(Millis delay, std::function<void()> callback) override;
+
+ private:
+  QElapsedTimer started_;
+  std::unique_ptr<QObject> timers_;
 };

@@ -3,17 +3,33 @@
 #include <QCoro/QCoroSignal>
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include "platform/app_services.h"
 
 namespace {
 
-// One dialog object for the whole run, never destroyed: Qt's file dialog writes its history and
-// last folder to a settings file of its own (the registry on Windows) when it is destroyed, and
-// the store file must stay the only file the app writes.
+// One dialog object for the whole run of the app's services: Qt's file dialog writes its history
+// and last folder to a settings file of its own (the registry on Windows) when it is destroyed,
+// and the store file must stay the only file the app writes.
 class NativeFileDialog final : public FileDialog {
  public:
+  ~NativeFileDialog() override {
+#ifdef Q_OS_WIN
+    // Qt's settings cannot be turned away from the registry, so the dialog is left to the end of
+    // the process, which writes nothing.
+    static_cast<void>(dialog_);
+#else
+    delete dialog_.data();  // already gone when the window it was open over took it along
+    if (!userSettings_.isEmpty()) QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userSettings_);
+#endif
+  }
+
   QCoro::Task<std::optional<QString>> pickFile(QWidget* window, QString filterLabel, QStringList extensions) override {
     QFileDialog* dialog = this->dialog();
     if (dialog->isVisible()) co_return std::nullopt;  // one dialog at a time
@@ -30,7 +46,10 @@ class NativeFileDialog final : public FileDialog {
     dialog->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
     dialog->open();
     // The dialog is waited for without a nested event loop, so the screens keep running.
+    QPointer<QFileDialog> open = dialog;
     const int result = co_await qCoro(dialog, &QFileDialog::finished);
+    // The window it was open over may have taken it along, or the app's services ended meanwhile.
+    if (!open) co_return std::nullopt;
     const QStringList chosen = dialog->selectedFiles();
     // A completion list still open over the file name closes with the dialog.
     for (QCompleter* completer : dialog->findChildren<QCompleter*>())
@@ -50,15 +69,27 @@ class NativeFileDialog final : public FileDialog {
       dialog_->setFileMode(QFileDialog::ExistingFile);
       dialog_->setAcceptMode(QFileDialog::AcceptOpen);
       startFolder_ = dialog_->directoryUrl();
+      keepQtSettingsUnwritten();
     }
     return dialog_;
   }
 
-  QFileDialog* dialog_ = nullptr;
-  QUrl startFolder_;
-};
+  // Once the dialog has read Qt's settings, they are looked for in a folder that cannot exist
+  // (below a regular file) until the dialog is gone, so its write, whenever it is destroyed,
+  // finds nowhere to go. The app uses no other Qt settings.
+  void keepQtSettingsUnwritten() {
+#ifndef Q_OS_WIN
+    if (!userSettings_.isEmpty()) return;
+    userSettings_ = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QCoreApplication::applicationFilePath() + QStringLiteral("/nowhere"));
+#endif
+  }
 
-FileDialog* current = nullptr;
+  QPointer<QFileDialog> dialog_;
+  QUrl startFolder_;
+  QString userSettings_;  // where Qt's settings are looked for otherwise
+};
 
 }  // namespace
 
@@ -71,15 +102,12 @@ QString fileDialogFilter(const QString& label, const QStringList& extensions) {
   return label + QStringLiteral(" (") + patterns.join(u' ') + u')';
 }
 
+std::unique_ptr<FileDialog> makeNativeFileDialog() { return std::make_unique<NativeFileDialog>(); }
+
 namespace services {
 
-void registerFileDialog() {
-  static NativeFileDialog native;
-  current = &native;
-}
+void registerFileDialog() { AppServices::current().registerFileDialog(); }
 
-FileDialog* fileDialog() { return current; }
-
-void setFileDialog(FileDialog* dialog) { current = dialog; }
+FileDialog* fileDialog() { return AppServices::current().fileDialog(); }
 
 }  // namespace services

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -21,9 +22,13 @@ class FileDialog {
 // The dialog's one filter line, "label (*.a *.b)"; one leading dot of an extension is dropped.
 QString fileDialogFilter(const QString& label, const QStringList& extensions);
 
+// Qt's own dialog, native where the platform has one. It writes none of Qt's settings, not even
+// when it goes.
+std::unique_ptr<FileDialog> makeNativeFileDialog();
+
 namespace services {
+// Registers the native dialog in the app's services.
 void registerFileDialog();
 // The registered dialog, or nullptr when registration failed or never ran.
 FileDialog* fileDialog();
-void setFileDialog(FileDialog* dialog);  // tests put a fake in place
 }  // namespace services

@@ -1,12 +1,13 @@
 #include "platform/file_existence.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QCoro/QCoroFuture>
 
 #include <exception>
 #include <stdexcept>
+
+#include "platform/app_services.h"
 
 namespace {
 
@@ -17,11 +18,6 @@ class DiskFileExistence final : public FileExistence {
     return info.exists() && !info.isDir();
   }
 };
-
-std::shared_ptr<const FileExistence>& current() {
-  static std::shared_ptr<const FileExistence> existence = std::make_shared<DiskFileExistence>();
-  return existence;
-}
 
 ExistenceAnswers testInOrder(const FileExistence& existence, const QStringList& paths, bool failedIsMissing) {
   ExistenceAnswers answers;
@@ -43,37 +39,14 @@ ExistenceAnswers testInOrder(const FileExistence& existence, const QStringList& 
 
 }  // namespace
 
-namespace services {
-
-const FileExistence& fileExistence() { return *current(); }
-
-void setFileExistence(std::shared_ptr<const FileExistence> existence) {
-  current() = existence ? std::move(existence) : std::make_shared<DiskFileExistence>();
-}
-
-}  // namespace services
-
-QThreadPool& existenceTests() {
-  static QThreadPool* pool = nullptr;
-  if (!pool) {
-    pool = new QThreadPool;
-    pool->setMaxThreadCount(4);
-    qAddPostRoutine([] {
-      pool->clear();
-      // A test stuck on a hung share must not keep the app from ending: its pool is then left to
-      // the end of the process, which takes the thread with it.
-      if (pool->waitForDone(500)) delete pool;
-      pool = nullptr;
-    });
-  }
-  return *pool;
-}
+std::shared_ptr<const FileExistence> makeDiskFileExistence() { return std::make_shared<DiskFileExistence>(); }
 
 QCoro::Task<ExistenceAnswers> filesExistAsync(QStringList paths, bool failedIsMissing) {
   // The worker holds its own reference, so a test swapped mid-check is never used after free.
-  std::shared_ptr<const FileExistence> existence = current();
+  AppServices& services = AppServices::current();
+  std::shared_ptr<const FileExistence> existence = services.fileExistence();
   QFuture<ExistenceAnswers> asking =
-      QtConcurrent::run(&existenceTests(), [existence, paths, failedIsMissing] {
+      QtConcurrent::run(&services.existenceTests(), [existence, paths, failedIsMissing] {
     return testInOrder(*existence, paths, failedIsMissing);
   });
   co_return co_await asking;

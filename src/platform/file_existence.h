@@ -4,7 +4,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QThreadPool>
 
 #include <memory>
 
@@ -17,11 +16,8 @@ class FileExistence {
   virtual bool fileExists(const QString& path) const = 0;
 };
 
-namespace services {
-// The test in use: the real file system unless a test put another in place.
-const FileExistence& fileExistence();
-void setFileExistence(std::shared_ptr<const FileExistence> existence);  // nullptr restores the real one
-}  // namespace services
+// The real file system's answer.
+std::shared_ptr<const FileExistence> makeDiskFileExistence();
 
 // Asks on a worker thread and resumes the caller on the UI thread with the answer; a failed test
 // fails the task with its error.
@@ -34,7 +30,3 @@ struct ExistenceAnswers {
 };
 // By default a failed test ends the list; with `failedIsMissing` it counts as a missing file.
 QCoro::Task<ExistenceAnswers> filesExistAsync(QStringList paths, bool failedIsMissing = false);
-
-// Existence tests of different callers run side by side on a few worker threads, so one slow
-// share holds up only the lists that name it.
-QThreadPool& existenceTests();

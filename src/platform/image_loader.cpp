@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/app_services.h"
+
 namespace {
 
 QString cacheKey(const QString& filePath, QSize box) {
@@ -46,28 +48,28 @@ QImage ImageLoader::decodeFile(const QString& filePath, QSize box) {
   return image;
 }
 
-ImageLoader& ImageLoader::instance() {
-  // Never destroyed: pending decodes may still hand results to it while the process ends.
-  static ImageLoader* loader = new ImageLoader;
-  return *loader;
-}
+ImageLoader& ImageLoader::instance() { return AppServices::current().imageLoader(); }
 
 ImageLoader::ImageLoader() {
   pool_.setMaxThreadCount(decodeThreads);
   cache_.setMaxCost(cacheBudgetKb);
   QImageReader::setAllocationLimit(allocationLimitMb);
-  qAddPostRoutine(&ImageLoader::shutDown);
   slowWatch_.setInterval(std::chrono::milliseconds(slowDecodeAfter / 4));
   connect(&slowWatch_, &QTimer::timeout, this, &ImageLoader::watchSlowDecodes);
 }
 
-void ImageLoader::shutDown() {
-  // Decoder threads should be idle before the image plugins are unloaded; one stuck on a hung file
-  // must not keep the app from ending, and it is gone with the process.
-  ImageLoader& loader = instance();
-  loader.slowWatch_.stop();
-  loader.pool_.clear();
-  loader.pool_.waitForDone(int(exitWait.count()));
+ImageLoader::~ImageLoader() = default;
+
+void ImageLoader::stopTakingWork() {
+  stopped_ = true;
+  slowWatch_.stop();
+  pool_.clear();
+}
+
+bool ImageLoader::end(std::chrono::milliseconds bound) {
+  stopTakingWork();
+  // Decoder threads should be idle before the image plugins are unloaded.
+  return pool_.waitForDone(int(bound.count()));
 }
 
 void ImageLoader::setDecoderForTesting(Decoder decoder) {
@@ -115,6 +117,7 @@ void ImageLoader::prefetch(const QString& filePath, QSize box) {
 }
 
 QFuture<QImage> ImageLoader::request(const QString& filePath, QSize box, int priority) {
+  if (stopped_) return QtFuture::makeReadyFuture(QImage());
   const QString key = cacheKey(filePath, box);
   // Held until the future is listed, so the decoder cannot unlist it first.
   QMutexLocker lock(&mutex_);

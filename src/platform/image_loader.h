@@ -18,12 +18,17 @@
 
 // Decodes photos for display: off the UI thread, at the size they are shown, with their EXIF
 // orientation applied, and keeps recent results in a memory-bounded cache.
-// One per process; use it from the UI thread only.
+// The app's services own the one in use; use it from the UI thread only.
 class ImageLoader : public QObject {
   Q_OBJECT
 
  public:
+  // The app services' loader.
   static ImageLoader& instance();
+
+  ImageLoader();
+  // Only after end() has returned true: a decoder thread still running would hold it up.
+  ~ImageLoader() override;
 
   // Decoded image of filePath (a file path or a ":/" resource path) fitted into box (device pixels),
   // never enlarged; a null image when the file is missing, unreadable, not an image or too large.
@@ -50,6 +55,12 @@ class ImageLoader : public QObject {
   static constexpr int maxSlowDecodes = 8;
   // How long the end of the app waits for decodes still running.
   static constexpr std::chrono::milliseconds exitWait{500};
+
+  // Drops the decodes not yet started and answers later requests with a null image at once.
+  void stopTakingWork();
+  // Waits at most `bound` for the decodes still running; false when one did not end in time
+  // (a file on a hung share), and then the loader must be left to the end of the process.
+  bool end(std::chrono::milliseconds bound);
   static constexpr int cacheBudgetKb = 256 * 1024;
   // Larger than any camera's photo; a header claiming more is refused before decoding.
   static constexpr qint64 maxImagePixels = 16384LL * 16384;
@@ -57,11 +68,9 @@ class ImageLoader : public QObject {
   static constexpr int allocationLimitMb = 512;
 
  private:
-  ImageLoader();
   QFuture<QImage> request(const QString& filePath, QSize box, int priority);
   QImage decodeAndKeep(const QString& filePath, QSize box, const QString& key, const Decoder& decoder);
   void watchSlowDecodes();
-  static void shutDown();
 
   struct Running {
     std::chrono::steady_clock::time_point since;
@@ -80,4 +89,5 @@ class ImageLoader : public QObject {
   Decoder decoder_;
   QTimer slowWatch_;
   int requestOrder_ = 0;
+  bool stopped_ = false;
 };

@@ -5,6 +5,7 @@
 
 #include <exception>
 
+#include "platform/app_services.h"
 #include "platform/debug_console.h"
 #include "platform/preferences_file_access.h"
 #include "platform/preferences_store.h"
@@ -48,6 +49,8 @@ QCoro::Task<PreferencesStore::SetAside> PreferencesStore::setAsideUnreadableFile
     outcome.error = QString::fromUtf8(e.what());
   }
   if (outcome.error.isEmpty() && !access) outcome.error = QStringLiteral("No preferences store is registered.");
+  // The store to empty is the one of the services that moved its file.
+  const std::weak_ptr<PreferencesStoreState> owner = AppServices::current().store();
   if (outcome.error.isEmpty()) {
     const QString file = *path;
     // After the writes already asked for, on the thread that makes them.
@@ -59,7 +62,7 @@ QCoro::Task<PreferencesStore::SetAside> PreferencesStore::setAsideUnreadableFile
                              .arg(outcome.file, outcome.error));
     co_return outcome;
   }
-  startEmpty();
+  if (const std::shared_ptr<PreferencesStoreState> state = owner.lock()) startEmpty(*state);
   debug_console::print(QStringLiteral("The unreadable store file \"%1\" was moved to \"%2\"; the store starts empty.")
                            .arg(outcome.file, outcome.movedTo));
   co_return outcome;

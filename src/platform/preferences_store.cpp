@@ -1,6 +1,5 @@
 #include "platform/preferences_store.h"
 
-#include <QCoreApplication>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QCoro/QCoroFuture>
@@ -10,11 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "platform/app_services.h"
 #include "platform/app_support_folder.h"
 #include "platform/debug_console.h"
 #include "platform/json_text.h"
 #include "platform/preferences_file_access.h"
-#include "platform/serial_pool.h"
 #include "platform/services.h"
 
 using nlohmann::ordered_json;
@@ -24,8 +23,6 @@ namespace {
 // Reads and writes leave the UI thread, one at a time in the order asked for, so the file always
 // ends with the content of the latest save; a save handed over just before the window closed
 // still reaches the disk.
-struct StoreFiles;
-
 template <typename Work>
 auto onFileThread(Work work) {
   return QtConcurrent::run(&PreferencesStore::fileThread(), std::move(work));
@@ -113,36 +110,30 @@ struct StoreMaking {
     void await_resume() const noexcept {}
   };
 
-  struct State {
-    std::unique_ptr<PreferencesStore> store;
-    std::shared_ptr<StoreMaking> making;
-    // Stores forgotten by resetForTesting stay alive for callers still holding them.
-    std::vector<std::unique_ptr<PreferencesStore>> retired;
-  };
-
-  static State& state() {
-    static State s;
-    return s;
-  }
-
-  static QCoro::Task<> run(std::shared_ptr<StoreMaking> making) {
+  static QCoro::Task<> run(std::weak_ptr<PreferencesStoreState> owner, std::shared_ptr<StoreMaking> making) {
     std::unique_ptr<PreferencesStore> made;
     try {
-      StoreContent content = co_await readStoreContent();
+      QCoro::Task<StoreContent> reading = readStoreContent();
+      StoreContent content = co_await std::move(reading);
       made.reset(new PreferencesStore(std::move(content)));
     } catch (...) {
       making->error = std::current_exception();
     }
-    State& s = state();
+    const std::shared_ptr<PreferencesStoreState> s = owner.lock();
+    if (!s) {
+      // The app's services ended meanwhile: whoever waits learns so instead of waiting for ever.
+      made.reset();
+      making->error = std::make_exception_ptr(PreferencesStoreError("The store was closed."));
+    }
     if (made) {
       making->store = made.get();
-      if (s.making == making) {
-        s.store = std::move(made);
+      if (s->making == making) {
+        s->store = std::move(made);
       } else {
-        s.retired.push_back(std::move(made));
+        s->retired.push_back(std::move(made));
       }
     }
-    if (s.making == making) s.making.reset();
+    if (s && s->making == making) s->making.reset();
     making->done = true;
     // In arrival order: each runs up to its next wait, so a save's memory change comes before the
     // read of a load that was asked for after it.
@@ -152,13 +143,17 @@ struct StoreMaking {
 };
 
 QCoro::Task<PreferencesStore*> PreferencesStore::instance() {
-  StoreMaking::State& s = StoreMaking::state();
-  if (s.store) co_return s.store.get();
-  std::shared_ptr<StoreMaking> making = s.making;
-  if (!making) {
-    making = std::make_shared<StoreMaking>();
-    s.making = making;
-    StoreMaking::run(making);
+  std::shared_ptr<StoreMaking> making;
+  {
+    // Not held across the wait: services ending meanwhile take their store along.
+    const std::shared_ptr<PreferencesStoreState> s = AppServices::current().store();
+    if (s->store) co_return s->store.get();
+    making = s->making;
+    if (!making) {
+      making = std::make_shared<StoreMaking>();
+      s->making = making;
+      StoreMaking::run(s, making);
+    }
   }
   co_await StoreMaking::Awaiter{making.get()};
   if (making->error) std::rethrow_exception(making->error);
@@ -219,12 +214,11 @@ QCoro::Task<QString> PreferencesStore::setStringList(QString key, QStringList va
   co_return error;
 }
 
-QThreadPool& PreferencesStore::fileThread() { return serialPool<StoreFiles>(); }
+QThreadPool& PreferencesStore::fileThread() { return AppServices::current().store()->fileThread; }
 
 std::optional<QString> PreferencesStore::filePath() { return storeFilePath(); }
 
-void PreferencesStore::startEmpty() {
-  StoreMaking::State& s = StoreMaking::state();
+void PreferencesStore::startEmpty(PreferencesStoreState& s) {
   if (s.store) s.retired.push_back(std::move(s.store));
   s.store.reset(new PreferencesStore(StoreContent()));
 }
@@ -233,9 +227,6 @@ void PreferencesStore::waitForWrites() {
   fileThread().waitForDone();
 }
 
-void PreferencesStore::resetForTesting() {
-  waitForWrites();
-  StoreMaking::State& s = StoreMaking::state();
-  if (s.store) s.retired.push_back(std::move(s.store));
-  s.making.reset();
-}
+PreferencesStoreState::PreferencesStoreState() { fileThread.setMaxThreadCount(1); }
+
+PreferencesStoreState::~PreferencesStoreState() = default;

@@ -6,10 +6,12 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/store_content.h"
 
@@ -31,9 +33,11 @@ class StoreFileMalformed : public PreferencesStoreError {
 };
 
 // The per-user key-value store: one JSON object in one file in the application-support folder.
-// There is one store object per process, made by the first request; from then on every read is
-// answered from its copy in memory, and every change rewrites the whole file.
-class QThreadPool;
+// There is one store object per run of the app's services, made by the first request; from then
+// on every read is answered from its copy in memory, and every change rewrites the whole file.
+
+struct PreferencesStoreState;
+struct StoreMaking;
 
 class PreferencesStore {
  public:
@@ -60,9 +64,6 @@ class PreferencesStore {
   // Blocks until every write asked for so far has reached the disk.
   static void waitForWrites();
 
-  // Forgets the store object so that the next request reads the file again.
-  static void resetForTesting();
-
   // The store file's full path; nothing when the folder cannot be determined. Throws when the
   // folder lookup fails.
   static std::optional<QString> filePath();
@@ -83,7 +84,7 @@ class PreferencesStore {
  private:
   explicit PreferencesStore(StoreContent content);
   // An empty store in place of the one in use, which stays alive for whoever still holds it.
-  static void startEmpty();
+  static void startEmpty(PreferencesStoreState& state);
   friend struct StoreMaking;
 
   // What reads are answered from, on the UI thread.
@@ -92,4 +93,17 @@ class PreferencesStore {
   // The file's whole object, foreign members included. Only the file thread touches it, so a save
   // changes and encodes it there, in the order the saves were asked for.
   std::shared_ptr<nlohmann::ordered_json> fileObject_;
+};
+
+// What the store keeps for one run of the app's services, which own it and drain its file thread
+// before they end. Work still under way holds it weakly and ends quietly once it is gone.
+struct PreferencesStoreState {
+  PreferencesStoreState();
+  ~PreferencesStoreState();
+
+  std::unique_ptr<PreferencesStore> store;
+  std::shared_ptr<StoreMaking> making;
+  // Stores replaced by an empty one stay alive for callers still holding them.
+  std::vector<std::unique_ptr<PreferencesStore>> retired;
+  QThreadPool fileThread;  // one thread
 };

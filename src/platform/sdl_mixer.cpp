@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/app_services.h"
 #include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/audio_thread.h"
@@ -31,26 +32,6 @@ void StartWait::complete(std::exception_ptr error) {
 
 namespace {
 
-// Receives the audio thread's reports on the UI thread. A child of the application object, which
-// outlives the audio thread: that thread ends in one of the application's post routines.
-QObject* uiRelay = nullptr;
-
-void makeRelay() {
-  static const bool made = [] {
-    uiRelay = new QObject(QCoreApplication::instance());
-    qAddPostRoutine(&SdlMixer::endAll);
-    return true;
-  }();
-  Q_UNUSED(made);
-}
-
-// From the audio thread (or SDL's mixing thread) to the UI thread.
-template <typename Call>
-void toUi(Call call) {
-  if (!uiRelay || AudioThread::instance().hasEnded()) return;
-  QMetaObject::invokeMethod(uiRelay, std::move(call), Qt::QueuedConnection);
-}
-
 QString sdlError() { return QString::fromUtf8(SDL_GetError()); }
 
 AudioError closedError(const QString& soundPath) {
@@ -64,11 +45,12 @@ AudioError closedError(const QString& soundPath) {
 struct StartProbe {
   std::weak_ptr<SdlMixer> mixer;
   std::uint64_t token;
+  std::shared_ptr<AudioThread> thread;
   bool signalled = false;  // only touched under the mixer's audio lock
 
   void signal() {
     signalled = true;
-    toUi([weak = mixer, t = token] {
+    thread->toUi([weak = mixer, t = token] {
       if (const auto m = weak.lock()) m->onStarted(t);
     });
   }
@@ -89,6 +71,7 @@ struct StartProbe {
 
 // The mixer as the audio thread holds it; only that thread touches it after it is made.
 struct SdlMixer::Device {
+  std::shared_ptr<AudioThread> thread;
   QString assetFolder;
   sdl_output::DeviceOpener opener;
   std::atomic<bool> closing = false;  // set by the UI thread: jobs still queued do nothing
@@ -163,7 +146,7 @@ std::optional<QString> SdlMixer::Device::play(MixerChannel& channel, const QStri
     if (Mix_PlayChannel(number, sound, 0) < 0)
       throw AudioError(QStringLiteral("cannot play \"%1\": %2").arg(soundPath, sdlError()).toStdString());
     // Registered after the play call, so its first mix is one of the new sound.
-    auto* probe = new StartProbe{mixer, token};
+    auto* probe = new StartProbe{mixer, token, thread};
     if (Mix_RegisterEffect(number, &StartProbe::mixed, &StartProbe::done, probe) == 0) {
       delete probe;
       throw AudioError(QStringLiteral("cannot play \"%1\": %2").arg(soundPath, sdlError()).toStdString());
@@ -207,6 +190,7 @@ Mix_Chunk* SdlMixer::Device::chunk(const QString& soundPath) {
 }
 
 SdlMixer::SdlMixer(QString assetFolder, sdl_output::DeviceOpener openDevice) : device_(std::make_shared<Device>()) {
+  device_->thread = AppServices::current().audioThread();
   device_->assetFolder = std::move(assetFolder);
   device_->opener = std::move(openDevice);
 }
@@ -215,16 +199,15 @@ SdlMixer::~SdlMixer() { close(); }
 
 void SdlMixer::startOpening() {
   if (state_ != State::Closed) return;
-  makeRelay();
   state_ = State::Opening;
-  const bool queued = AudioThread::instance().post([device = device_, weak = weak_from_this()] {
+  const bool queued = device_->thread->post([device = device_, weak = weak_from_this()] {
     if (device->closing) return;
     sdl_output::Opened opened = device->openOutput();
     {
       const std::lock_guard lock(device->openedMutex);
       device->opened = std::move(opened);
     }
-    toUi([weak] {
+    device->thread->toUi([weak] {
       if (const auto mixer = weak.lock()) mixer->onOpened();
     });
   });
@@ -235,7 +218,7 @@ void SdlMixer::open() {
   startOpening();
   if (state_ != State::Opening) return;
   // Every job queued so far has run once this one has.
-  AudioThread::instance().runAndWait([] {}, std::chrono::hours(24));
+  device_->thread->runAndWait([] {}, std::chrono::hours(24));
   onOpened();
 }
 
@@ -262,9 +245,9 @@ void SdlMixer::close() {
   if (was == State::Opening) {
     // The output may hang while it opens: the audio thread closes it once it is open, before any
     // other mixer's job runs.
-    AudioThread::instance().post(std::move(closing));
+    device_->thread->post(std::move(closing));
   } else {
-    AudioThread::instance().runAndWait(std::move(closing), 2s);
+    device_->thread->runAndWait(std::move(closing), 2s);
   }
 }
 
@@ -280,13 +263,13 @@ std::shared_ptr<StartWait> SdlMixer::releaseChannel(const std::shared_ptr<MixerC
     done->complete();
     return done;
   }
-  const bool queued = AudioThread::instance().post([device = device_, channel, done, opening = state_ == State::Opening] {
+  const bool queued = device_->thread->post([device = device_, channel, done, opening = state_ == State::Opening] {
     if (device->open && channel->number >= 0) {
       Mix_HaltChannel(channel->number);
       Mix_UnregisterAllEffects(channel->number);
       device->freeChannels.push_back(std::exchange(channel->number, -1));
     }
-    if (!opening) toUi([done] { done->complete(); });
+    if (!opening) device->thread->toUi([done] { done->complete(); });
   });
   // An output still opening may hang; nothing of this channel sounds meanwhile, so there is
   // nothing to wait for.
@@ -299,7 +282,7 @@ std::shared_ptr<StartWait> SdlMixer::start(std::shared_ptr<MixerChannel> channel
   if (state_ == State::ClosedForGood) throw closedError(soundPath);
   auto wait = std::make_shared<StartWait>();
   const std::uint64_t token = ++nextToken_;
-  const bool queued = AudioThread::instance().post(
+  const bool queued = device_->thread->post(
       [device = device_, channel = std::move(channel), soundPath, wait, weak = weak_from_this(), token] {
         if (device->closing) return;
         std::optional<QString> outcome;
@@ -309,7 +292,7 @@ std::shared_ptr<StartWait> SdlMixer::start(std::shared_ptr<MixerChannel> channel
           outcome = device->play(*channel, soundPath, weak, token);
         }
         if (!outcome) return;
-        toUi([weak, token, error = *outcome] {
+        device->thread->toUi([weak, token, error = *outcome] {
           if (const auto mixer = weak.lock()) mixer->onPlayResult(token, error);
         });
       });
@@ -351,7 +334,7 @@ std::chrono::microseconds SdlMixer::decode(const QString& soundPath) {
     throw AudioError(QStringLiteral("cannot decode \"%1\": no sound output").arg(soundPath).toStdString());
   std::chrono::microseconds length{0};
   QString error;
-  const bool ran = AudioThread::instance().runAndWait(
+  const bool ran = device_->thread->runAndWait(
       [device = device_, soundPath, &length, &error] {
         try {
           length = device->length(soundPath);
@@ -365,9 +348,9 @@ std::chrono::microseconds SdlMixer::decode(const QString& soundPath) {
   return length;
 }
 
-void SdlMixer::endAll() {
-  AudioThread::instance().post([] {
+void SdlMixer::endAll(AudioThread& thread) {
+  thread.post([] {
     if (Device::owner) Device::owner->closeOutput();
   });
-  AudioThread::instance().end(2s);
+  thread.end(2s);
 }

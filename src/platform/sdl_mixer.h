@@ -13,6 +13,8 @@
 
 #include "platform/sdl_output.h"
 
+class AudioThread;
+
 // Completes once, from whichever comes first: the mixer reporting that a sound is being mixed,
 // the start timeout, or a failure, which the awaiting play then throws. Awaiting it after
 // completion does not suspend.
@@ -84,8 +86,8 @@ class SdlMixer : public std::enable_shared_from_this<SdlMixer> {
   // Decodes the sound once (later calls hit the cache) and returns its length. Throws AudioError.
   std::chrono::microseconds decode(const QString& soundPath);
 
-  // Ends the sound of every mixer and the audio thread; the application object's end calls it.
-  static void endAll();
+  // Ends the sound of every mixer and the audio thread; the end of the app's services calls it.
+  static void endAll(AudioThread& thread);
 
   // The audio thread's side.
   struct Device;

@@ -1,19 +1,14 @@
 #pragma once
 
-#include <QCoreApplication>
 #include <QThreadPool>
 
+#include "platform/app_services.h"
+
 // A pool of one thread: its jobs run one at a time, in the order they were handed over, and the
-// pool is drained before the application object goes, so no job outlives what it uses. Each Tag
-// type names a pool of its own.
+// app's services drain it before they end, so no job outlives what it uses. Each Tag type names a
+// pool of its own.
 template <class Tag>
 QThreadPool& serialPool() {
-  static QThreadPool pool;
-  static const bool made = [] {
-    pool.setMaxThreadCount(1);
-    qAddPostRoutine([] { pool.waitForDone(); });
-    return true;
-  }();
-  Q_UNUSED(made);
-  return pool;
+  static const char tag = 0;  // one address per Tag type
+  return AppServices::current().serialPool(&tag);
 }

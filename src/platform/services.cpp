@@ -1,35 +1,14 @@
 #include "platform/services.h"
 
-#include "platform/app_support_folder.h"
-#include "platform/preferences_file_access.h"
+#include "platform/app_services.h"
 
 namespace services {
-namespace {
 
-struct Registry {
-  std::shared_ptr<AppSupportFolder> appSupportFolder;
-  std::shared_ptr<PreferencesFileAccess> preferencesFileAccess;
-};
+void registerAppSupportFolder() { AppServices::current().registerAppSupportFolder(); }
 
-Registry& registry() {
-  static Registry r;
-  return r;
-}
+void registerPreferencesStore() { AppServices::current().registerPreferencesFileAccess(); }
 
-}  // namespace
-
-void registerAppSupportFolder() {
-  registry().appSupportFolder = std::make_shared<AppSupportFolder>(makePlatformAppSupportSystem());
-}
-
-void registerPreferencesStore() { registry().preferencesFileAccess = std::make_shared<DiskPreferencesFileAccess>(); }
-
-std::shared_ptr<AppSupportFolder> appSupportFolder() { return registry().appSupportFolder; }
-std::shared_ptr<PreferencesFileAccess> preferencesFileAccess() { return registry().preferencesFileAccess; }
-
-void setAppSupportFolder(std::shared_ptr<AppSupportFolder> folder) { registry().appSupportFolder = std::move(folder); }
-void setPreferencesFileAccess(std::shared_ptr<PreferencesFileAccess> access) {
-  registry().preferencesFileAccess = std::move(access);
-}
+std::shared_ptr<AppSupportFolder> appSupportFolder() { return AppServices::current().appSupportFolder(); }
+std::shared_ptr<PreferencesFileAccess> preferencesFileAccess() { return AppServices::current().preferencesFileAccess(); }
 
 }  // namespace services

@@ -5,9 +5,9 @@
 class AppSupportFolder;
 class PreferencesFileAccess;
 
-// The platform services behind the store, registered at start-up (see registerServices). A
-// service that was never registered makes the features needing it fail when they are used, with
-// an error saying so.
+// The platform services behind the store, registered at start-up (see registerServices) in the
+// app's services object. A service that was never registered makes the features needing it fail
+// when they are used, with an error saying so.
 namespace services {
 
 // Each throws std::exception when the platform cannot provide the service.
@@ -16,9 +16,5 @@ void registerPreferencesStore();
 
 std::shared_ptr<AppSupportFolder> appSupportFolder();
 std::shared_ptr<PreferencesFileAccess> preferencesFileAccess();
-
-// Puts another implementation in place (tests use fakes); nullptr unregisters.
-void setAppSupportFolder(std::shared_ptr<AppSupportFolder> folder);
-void setPreferencesFileAccess(std::shared_ptr<PreferencesFileAccess> access);
 
 }  // namespace services

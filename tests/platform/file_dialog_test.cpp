@@ -1,12 +1,16 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/file_dialog.h"
+#include "support/test_services.h"
 #include "support/task_outcome.h"
 
 namespace {
@@ -21,7 +25,6 @@ TEST(FileDialogFilter, OneLeadingDotIsDropped) {
 class RealFileDialog : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = services::fileDialog();
     services::registerFileDialog();
     window.resize(800, 600);
     window.show();
@@ -31,8 +34,6 @@ class RealFileDialog : public ::testing::Test {
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
   }
-  void TearDown() override { services::setFileDialog(previous_); }
-
   // Starts a pick and returns the dialog that it opened.
   QFileDialog* open(QCoro::Task<std::optional<QString>>& picking) {
     picking = services::fileDialog()->pickFile(&window, QStringLiteral("images"), {QStringLiteral("jpg"), QStringLiteral(".png")});
@@ -41,16 +42,16 @@ class RealFileDialog : public ::testing::Test {
     return d;
   }
 
-  QWidget window;
   QTemporaryDir photos;
+  std::unique_ptr<QWidget> owner = std::make_unique<QWidget>();
+  QWidget& window = *owner;
 
- private:
-  FileDialog* previous_ = nullptr;
+  QStringList settingsFiles() const { return QDir(config).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
+  const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 };
 
 TEST_F(RealFileDialog, APickedFileArrivesACancelGivesNothingAndNothingIsWritten) {
-  const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-  const QStringList before = QDir(config).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+  const QStringList before = settingsFiles();
   QCoro::Task<std::optional<QString>> picking;
   QFileDialog* d = open(picking);
   ASSERT_NE(d, nullptr);
@@ -90,11 +91,38 @@ TEST_F(RealFileDialog, APickedFileArrivesACancelGivesNothingAndNothingIsWritten)
   ASSERT_TRUE(cancelled.finished);
   ASSERT_TRUE(cancelled.value.has_value());
   EXPECT_EQ(*cancelled.value, std::nullopt);
-  // Qt's dialog keeps its history and last folder in a settings file of its own unless it is
-  // kept alive; the store file must stay the only file the app writes.
+  // Qt's dialog writes its history and last folder to a settings file of its own when it is
+  // destroyed, here with the services; the store file must stay the only file the app writes.
+  const QPointer<QFileDialog> gone = d;
+  restartAppServices();
+  EXPECT_TRUE(gone.isNull());
   QCoreApplication::processEvents();
-  EXPECT_EQ(QDir(config).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+  EXPECT_EQ(settingsFiles(), before);
   EXPECT_FALSE(QFile::exists(config + QStringLiteral("/QtProject.conf")));
+}
+
+TEST_F(RealFileDialog, AWindowClosedOverAnOpenDialogTakesItAlongAndNothingIsWritten) {
+  const QStringList before = settingsFiles();
+  QCoro::Task<std::optional<QString>> picking;
+  const QPointer<QFileDialog> d = open(picking);
+  ASSERT_FALSE(d.isNull());
+  owner.reset();
+  EXPECT_TRUE(d.isNull());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(settingsFiles(), before);
+  // The next pick opens a dialog of its own.
+  QWidget other;
+  other.show();
+  picking = services::fileDialog()->pickFile(&other, QStringLiteral("images"), {QStringLiteral("jpg")});
+  QFileDialog* next = other.findChild<QFileDialog*>();
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(next->isVisible());
+  next->reject();
+  const auto cancelled = awaitOutcome(std::move(picking));
+  ASSERT_TRUE(cancelled.value.has_value());
+  EXPECT_EQ(*cancelled.value, std::nullopt);
+  restartAppServices();
+  EXPECT_EQ(settingsFiles(), before);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/app_services.h"
 #include "platform/preferences_file_access.h"
 #include "platform/preferences_store.h"
 #include "platform/services.h"
@@ -18,6 +19,7 @@
 #include "support/qt_printers.h"
 #include "support/store_fixture.h"
 #include "support/task_outcome.h"
+#include "support/test_services.h"
 
 namespace {
 
@@ -101,7 +103,7 @@ TEST_P(WriteOnAFullDisk, NeverReplacesTheStoreAndSaysWhy) {
   const QString error = QString(c.error).replace(QStringLiteral("{size}"), QString::number(fileWith(texts('b')).size()));
   writeStoreFile(stored);
   bool failing = true;
-  services::setPreferencesFileAccess(std::make_shared<DiskPreferencesFileAccess>([&](const QString& file) {
+  AppServices::current().setPreferencesFileAccess(std::make_shared<DiskPreferencesFileAccess>([&](const QString& file) {
     return failing ? std::make_unique<FullDiskTempFile>(file, c.failure) : DiskPreferencesFileAccess::saveFile(file);
   }));
   ASSERT_EQ(awaitOutcome(load()).value.value_or(std::nullopt).value_or(QStringList()).size(), 200);
@@ -239,7 +241,7 @@ TEST_F(PreferencesFileAccessTest, LeftoverTemporaryFilesOfTheStoreAreRemovedAtTh
 
   // Only the first read looks.
   make(QStringLiteral("pikarimo_preferences.json.Laterr"), minutesAgo(5));
-  PreferencesStore::resetForTesting();
+  restartAppServices();
   console.lines.clear();
   EXPECT_FALSE(awaitOutcome(load()).failed());
   EXPECT_TRUE(console.lines.isEmpty());

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "platform/app_services.h"
 #include "platform/preferences_store.h"
 #include "platform/services.h"
 #include "support/await_task.h"
@@ -14,6 +15,7 @@
 #include "support/malformed_stores.h"
 #include "support/qt_printers.h"
 #include "support/store_fixture.h"
+#include "support/test_services.h"
 
 namespace {
 
@@ -91,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PreferencesStoreTest, ABrokenFileFailsEveryRequestAndIsNeverChanged) {
   for (const QByteArray& bytes : malformed_stores::notJson()) {
     SCOPED_TRACE(bytes.toStdString());
-    PreferencesStore::resetForTesting();
+    restartAppServices();
     files->reads = 0;
     writeStoreFile(bytes);
     const auto load = awaitOutcome(getList());
@@ -193,10 +195,10 @@ TEST_F(PreferencesStoreTest, AFailedWriteOnlyLogsAndKeepsTheNewValueInMemory) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PreferencesStore::resetForTesting();
+    restartAppServices();
     QDir(dataHome.path()).removeRecursively();
     system->knownFolder = {Status::ok, 0, dataHome.path()};
-    services::setAppSupportFolder(std::make_shared<AppSupportFolder>(system));
+    AppServices::current().setAppSupportFolder(std::make_shared<AppSupportFolder>(system));
 
     c.before(*this);
     EXPECT_EQ(get(), std::nullopt);
@@ -214,8 +216,8 @@ TEST_F(PreferencesStoreTest, AFailedWriteOnlyLogsAndKeepsTheNewValueInMemory) {
 TEST_F(PreferencesStoreTest, StartUpRegistrationPutsTheFileInTheUsersDataFolder) {
   const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
   qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
-  services::setAppSupportFolder(nullptr);
-  services::setPreferencesFileAccess(nullptr);
+  AppServices::current().setAppSupportFolder(nullptr);
+  AppServices::current().setPreferencesFileAccess(nullptr);
   EXPECT_TRUE(awaitOutcome(getList()).failed());  // nothing registered yet
 
   services::registerAppSupportFolder();

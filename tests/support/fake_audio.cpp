@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/app_services.h"
+
 struct FakeAudio::Log {
   std::vector<Event> events;
   Millis startDelay{0};
@@ -63,8 +65,10 @@ class FakePlayer final : public AudioPlayer {
 
 }  // namespace
 
-FakeAudio::FakeAudio() : log_(std::make_shared<Log>()) { setAudio(this); }
-FakeAudio::~FakeAudio() { setAudio(nullptr); }
+FakeAudio::FakeAudio() : log_(std::make_shared<Log>()) { AppServices::current().setAudio(this); }
+FakeAudio::~FakeAudio() {
+  if (AppServices::exists() && &AppServices::current().audio() == this) AppServices::current().setAudio(nullptr);
+}
 
 std::unique_ptr<AudioPlayer> FakeAudio::createPlayer(std::optional<QString> playerId) {
   const QString id = playerId.value_or(QStringLiteral("random-%1").arg(log_->nextRandomId++));

@@ -8,6 +8,7 @@
 #include <deque>
 #include <optional>
 
+#include "platform/app_services.h"
 #include "platform/file_dialog.h"
 
 // Stands in for the open-file dialog while it lives: each request takes the next queued answer
@@ -21,8 +22,10 @@ class FakeFileDialog final : public QObject, public FileDialog {
     QStringList extensions;
   };
 
-  FakeFileDialog() : previous_(services::fileDialog()) { services::setFileDialog(this); }
-  ~FakeFileDialog() override { services::setFileDialog(previous_); }
+  FakeFileDialog() { AppServices::current().setFileDialog(this); }
+  ~FakeFileDialog() override {
+    if (AppServices::exists() && AppServices::current().fileDialog() == this) AppServices::current().setFileDialog(nullptr);
+  }
 
   void queue(std::optional<QString> answer) { answers_.push_back(std::move(answer)); }
   // Answers a request that is waiting.
@@ -49,6 +52,5 @@ class FakeFileDialog final : public QObject, public FileDialog {
   void answered(std::optional<QString> path);
 
  private:
-  FileDialog* previous_;
   std::deque<std::optional<QString>> answers_;
 };

@@ -8,32 +8,27 @@
 
 #include <memory>
 
+#include "platform/app_services.h"
 #include "platform/app_support_folder.h"
 #include "platform/preferences_store.h"
-#include "platform/services.h"
 #include "support/fake_app_support_system.h"
 #include "support/gated_file_access.h"
 
-// A store of its own for every test: a fresh store object, an application-support folder in a
+// A store of its own for every test: the test's own services, an application-support folder in a
 // temporary folder, and the real disk behind gates that stand open unless the test closes them.
 class StoreFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    PreferencesStore::resetForTesting();
-    registeredFolder_ = services::appSupportFolder();
-    registeredFiles_ = services::preferencesFileAccess();
     system->knownFolder = {AppSupportSystem::KnownFolderStatus::ok, 0, dataHome.path()};
     system->setNames(QStringLiteral("Pikarimo"), QStringLiteral("StoreTest"));
-    services::setAppSupportFolder(std::make_shared<AppSupportFolder>(system));
-    services::setPreferencesFileAccess(files);
+    AppServices::current().setAppSupportFolder(std::make_shared<AppSupportFolder>(system));
+    AppServices::current().setPreferencesFileAccess(files);
   }
 
+  // The test's services end after it and wait for its writes, so the gates must stand open.
   void TearDown() override {
     files->readGate.open();
     files->writeGate.open();
-    PreferencesStore::resetForTesting();
-    services::setAppSupportFolder(registeredFolder_);
-    services::setPreferencesFileAccess(registeredFiles_);
   }
 
  public:
@@ -58,8 +53,4 @@ class StoreFixture : public ::testing::Test {
   QTemporaryDir dataHome;
   std::shared_ptr<FakeAppSupportSystem> system = std::make_shared<FakeAppSupportSystem>();
   std::shared_ptr<GatedFileAccess> files = std::make_shared<GatedFileAccess>();
-
- private:
-  std::shared_ptr<AppSupportFolder> registeredFolder_;
-  std::shared_ptr<PreferencesFileAccess> registeredFiles_;
 };

@@ -7,14 +7,15 @@
 #include <map>
 #include <utility>
 
+#include "platform/app_services.h"
 #include "platform/clock.h"
 
 // A clock that only moves when the test says so. It fires every callback whose deadline is
 // reached, in deadline order (ties in scheduling order), handling posted events after each,
-// so a 50 s show runs in milliseconds and exactly. Installs itself as the app clock.
+// so a 50 s show runs in milliseconds and exactly. Installs itself as the app clock while it lives.
 class VirtualClock final : public Clock {
  public:
-  VirtualClock() { setAppClock(this); }
+  VirtualClock() { AppServices::current().setClock(this); }
   // A coroutine asleep on this clock would otherwise stay suspended for ever, its frame and the
   // frames of those awaiting it lost: every pending wait runs out as if its time had come, so
   // each loop finds its object gone and ends. A loop whose object outlives the clock would keep
@@ -25,7 +26,7 @@ class VirtualClock final : public Clock {
       now_ = node.key().first;
       node.mapped()();
     }
-    setAppClock(nullptr);
+    if (AppServices::exists() && &AppServices::current().clock() == this) AppServices::current().setClock(nullptr);
   }
 
   Millis now() const override { return now_; }

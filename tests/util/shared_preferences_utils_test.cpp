@@ -5,6 +5,7 @@
 #include "support/malformed_stores.h"
 #include "support/qt_printers.h"
 #include "support/store_fixture.h"
+#include "support/test_services.h"
 #include "util/shared_preferences_utils.h"
 
 namespace {
@@ -54,7 +55,7 @@ TEST_F(SharedPreferencesUtilTest, SetsComeBackExactlyAsSaved) {
   };
   save(sets);
   expectSameSets(load(), sets);
-  PreferencesStore::resetForTesting();  // and from the file, as at the next start
+  restartAppServices();  // and from the file, as at the next start
   expectSameSets(load(), sets);
 }
 
@@ -84,7 +85,7 @@ TEST_F(SharedPreferencesUtilTest, AFurtherMemberOfASetLoadsAndIsGoneAfterTheNext
 TEST_F(SharedPreferencesUtilTest, ABadStoredValueFailsTheWholeLoadEveryTime) {
   for (const QByteArray& value : malformed_stores::badPhotoLists()) {
     SCOPED_TRACE(value.toStdString());
-    PreferencesStore::resetForTesting();
+    restartAppServices();
     writeStoreFile(R"({"pkrmapp.photoListKey":)" + value + "}");
     for (int attempt = 0; attempt < 2; ++attempt) {
       const auto outcome = tryLoad();
@@ -114,7 +115,7 @@ TEST_F(SharedPreferencesUtilTest, ADeeplyNestedStoreFailsEveryLoadAndIsNeverWrit
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PreferencesStore::resetForTesting();
+    restartAppServices();
     writeStoreFile(c.file);
     for (int attempt = 0; attempt < 2; ++attempt) EXPECT_TRUE(tryLoad().failed());
     if (c.storeRefused) {
@@ -129,7 +130,7 @@ TEST_F(SharedPreferencesUtilTest, ADeeplyNestedStoreFailsEveryLoadAndIsNeverWrit
 TEST_F(SharedPreferencesUtilTest, ALoadAfterASaveSeesTheSavedListWhileTheFileIsStillWritten) {
   for (const bool storeMadeFirst : {true, false}) {
     SCOPED_TRACE(storeMadeFirst ? "store already made" : "store still being made");
-    PreferencesStore::resetForTesting();
+    restartAppServices();
     QFile::remove(storeFile());
     if (storeMadeFirst) {
       EXPECT_TRUE(load().isEmpty());

@@ -8,6 +8,7 @@
 #include "support/console_capture.h"
 #include "support/malformed_stores.h"
 #include "support/store_fixture.h"
+#include "support/test_services.h"
 #include "ui/kit/card.h"
 #include "ui/kit/header_row.h"
 #include "ui/kit/icon_button.h"
@@ -77,7 +78,7 @@ TEST_F(EditListScreenTest, AStoreThatCannotBeReadSaysSoInPlaceOfTheCards) {
   files.append("{\"x\":" + QByteArray(50000, '[') + QByteArray(50000, ']') + "}");
   for (const QByteArray& file : files) {
     SCOPED_TRACE(file.left(80).toStdString());
-    PreferencesStore::resetForTesting();
+    restartAppServices();
     writeStoreFile(file);
     ConsoleCapture console;
     EditList* list = open(QSize(1280, 720))->list();
@@ -118,7 +119,7 @@ TEST_F(EditListScreenTest, CardsKeepClearOfTheFloatingScrollBar) {
   EXPECT_EQ(few->cardAt(0)->width(), few->width() - 8);  // nothing to scroll: the whole width
   QStringList titles;
   for (int i = 0; i < 40; ++i) titles << QStringLiteral("セット%1").arg(i);
-  PreferencesStore::resetForTesting();  // the store keeps what it read; this file is new
+  restartAppServices();  // the store keeps what it read; this file is new
   storeTitles(titles);
   EditList* list = open(QSize(800, 600))->list();
   ASSERT_NE(list->cardAt(0), nullptr);

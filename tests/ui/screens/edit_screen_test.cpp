@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "support/editor_fixture.h"
+#include "support/test_services.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EditScreenTest, YesDuringASlowLoadWaitsAndThenDeletes) {
   writeStoreFile(storeFileFor({{"a", {}}, {"b", {}}}));
   EditListScreen* list = openEditList();
-  PreferencesStore::resetForTesting();  // the editor's load reads the file again, behind the gate
+  restartAppServices();  // the editor's load reads the file again, behind the gate
   files->readGate.close();
   click(list->list()->cardAt(0));
   app->settle();
@@ -173,7 +174,7 @@ TEST_F(EditScreenTest, YesOverAStoreThatCannotBeReadWritesNothing) {
   writeStoreFile(storeFileFor({{"a", {}}}));
   EditListScreen* list = openEditList();
   // The store file is spoilt after the list read it and before the editor does.
-  PreferencesStore::resetForTesting();
+  restartAppServices();
   writeStoreFile("{\"pkrmapp.photoListKey\":[\"{\"]}");
   click(list->list()->cardAt(0));
   app->settle();
@@ -193,7 +194,7 @@ TEST_F(EditScreenTest, Screenshots) {
     app.reset();
     writeStoreFile(storeFileFor({{"夏の旅行", {photo("w.jpg", {400, 300}), photo("t.jpg", {300, 400}), "/nowhere/gone.jpg",
                                               photo("s.jpg", {200, 200}), photo("x.jpg", {640, 200}), photo("p.jpg", {300, 200})}}}));
-    PreferencesStore::resetForTesting();
+    restartAppServices();
     EditScreen* s = openEditor(0, size);
     ASSERT_TRUE(QTest::qWaitFor([&] {
       for (int k = 0; k < 6; ++k)

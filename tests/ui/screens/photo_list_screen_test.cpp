@@ -6,11 +6,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "platform/app_services.h"
 #include "support/app_harness.h"
 #include "support/console_capture.h"
 #include "support/fake_audio.h"
 #include "support/fake_file_existence.h"
 #include "support/store_fixture.h"
+#include "support/test_services.h"
 #include "ui/kit/card.h"
 #include "ui/kit/dialog_card.h"
 #include "ui/kit/header_row.h"
@@ -32,17 +34,17 @@ class PhotoListScreenTest : public StoreFixture {
  protected:
   void SetUp() override {
     StoreFixture::SetUp();
-    services::setFileExistence(disk);
+    AppServices::current().setFileExistence(disk);
   }
   void TearDown() override {
     disk->gate.open();
-    services::setFileExistence(nullptr);
+    AppServices::current().setFileExistence(nullptr);
     StoreFixture::TearDown();
   }
 
   // Stores one set per path list, titled "set0", "set1", ..., as the store file holds them.
   void storeSets(const QList<QStringList>& pathLists) {
-    PreferencesStore::resetForTesting();  // the store keeps what it read; this file is new
+    restartAppServices();  // the store keeps what it read; this file is new
     nlohmann::ordered_json stored = nlohmann::ordered_json::array();
     for (int i = 0; i < pathLists.size(); ++i)
       stored.push_back(PhotoModel(QStringLiteral("set%1").arg(i), pathLists[i]).toJson().dump());
@@ -119,7 +121,7 @@ TEST_F(PhotoListScreenTest, ATapChecksEveryPathInOrderThenPlaysOrWarns) {
     SCOPED_TRACE(c.name);
     disk = std::make_shared<FakeFileExistence>();
     disk->addFiles(c.existing);
-    services::setFileExistence(disk);
+    AppServices::current().setFileExistence(disk);
     storeSets({c.paths});
     PhotoListScreen* screen = open();
     ConsoleCapture console;
@@ -142,7 +144,7 @@ TEST_F(PhotoListScreenTest, ATapChecksEveryPathInOrderThenPlaysOrWarns) {
 }
 
 TEST_F(PhotoListScreenTest, OnRealDiskAFolderCountsAsMissingAndPhotosPutBackPass) {
-  services::setFileExistence(nullptr);
+  AppServices::current().setFileExistence(nullptr);
   QTemporaryDir photos;
   const QString a = photos.filePath(QStringLiteral("a.jpg"));
   const QString moved = photos.filePath(QStringLiteral("moved.jpg"));

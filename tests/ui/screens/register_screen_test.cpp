@@ -6,6 +6,7 @@
 
 #include "support/console_capture.h"
 #include "support/editor_fixture.h"
+#include "support/test_services.h"
 
 namespace {
 
@@ -219,7 +220,7 @@ TEST_F(RegisterScreenTest, DroppedImageFilesAndFoldersAreAddedInOrderWithOneRedr
 TEST_F(RegisterScreenTest, ASavePressedDuringASlowLoadWaitsAndSavesOnce) {
   writeStoreFile(storeFileFor({{"a", {}}}));
   EditListScreen* list = openEditList();
-  PreferencesStore::resetForTesting();  // the editor's load reads the file again, behind the gate
+  restartAppServices();  // the editor's load reads the file again, behind the gate
   files->readGate.close();
   QTest::mouseClick(list->newButton(), Qt::LeftButton);
   app->settle();

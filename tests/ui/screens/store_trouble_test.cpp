@@ -7,6 +7,7 @@
 #include "support/console_capture.h"
 #include "support/editor_fixture.h"
 #include "support/malformed_stores.h"
+#include "support/test_services.h"
 #include "ui/screens/photo_list_screen.h"
 #include "ui/widgets/photo_list.h"
 #include "ui/widgets/store_messages.h"
@@ -46,7 +47,7 @@ TEST_F(StoreTrouble, AnUnreadableStoreIsSaidInJapaneseWithThePathAndCanBeSetAsid
   for (const QByteArray& file : files) {
     SCOPED_TRACE(file.left(60).toStdString());
     app.reset();
-    PreferencesStore::resetForTesting();
+    restartAppServices();
     QDir(folder()).removeRecursively();
     writeStoreFile(file);
     const QString a = photo("a.jpg");
@@ -99,7 +100,7 @@ TEST_F(StoreTrouble, TheSetListsSetAnUnreadableStoreAsideAndShowItEmpty) {
     for (int chooser = 0; chooser < 2; ++chooser) {
       SCOPED_TRACE(file.left(60).toStdString() + (chooser ? " chooser" : " edit list"));
       app.reset();
-      PreferencesStore::resetForTesting();
+      restartAppServices();
       QDir(folder()).removeRecursively();
       writeStoreFile(file);
       app = std::make_unique<AppHarness>(QSize(800, 600));
@@ -227,7 +228,7 @@ TEST_F(StoreTrouble, ErrorDialogScreenshots) {
   for (QSize size : {QSize(1280, 720), QSize(800, 600), QSize(640, 400)}) {
     const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
     app.reset();
-    PreferencesStore::resetForTesting();
+    restartAppServices();
     writeStoreFile("{\"pkrmapp.photoListKey\":[");
     RegisterScreen* s = openRegister(size);
     click(s->registerButton());
@@ -236,7 +237,7 @@ TEST_F(StoreTrouble, ErrorDialogScreenshots) {
     click(topDialog()->button(0));
 
     app.reset();
-    PreferencesStore::resetForTesting();
+    restartAppServices();
     writeStoreFile(storeFileFor({}));
     s = openRegister(size);
     files->failWrites(QStringLiteral("No space left on device"));
