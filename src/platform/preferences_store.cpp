@@ -1,6 +1,7 @@
 #include "platform/preferences_store.h"
 
 #include <QCoreApplication>
+#include <QPromise>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QCoro/QCoroFuture>
@@ -93,6 +94,16 @@ QCoro::Task<StoreContent> readStoreContent() {
   co_return std::move(outcome.content);
 }
 
+// A list whose texts are already there, in the form of one still being made.
+QFuture<QStringList> madeTexts(QStringList texts) {
+  QPromise<QStringList> making;
+  QFuture<QStringList> made = making.future();
+  making.start();
+  making.addResult(std::move(texts));
+  making.finish();
+  return made;
+}
+
 void reportWriteError(const QString& error) {
   debug_console::print(QStringLiteral("Error saving preferences to disk: ") + error);
 }
@@ -166,20 +177,30 @@ QCoro::Task<PreferencesStore*> PreferencesStore::instance() {
 }
 
 PreferencesStore::PreferencesStore(StoreContent content)
-    : lists_(std::move(content.lists)),
-      otherKeys_(std::move(content.otherKeys)),
-      fileObject_(std::make_shared<ordered_json>(std::move(content.object))) {}
+    : otherKeys_(std::move(content.otherKeys)),
+      fileObject_(std::make_shared<ordered_json>(std::move(content.object))) {
+  for (auto list = content.lists.begin(); list != content.lists.end(); ++list)
+    lists_.insert(list.key(), madeTexts(std::move(list.value())));
+}
 
-std::optional<QStringList> PreferencesStore::getStringList(const QString& key) const {
+QCoro::Task<std::optional<QStringList>> PreferencesStore::getStringList(QString key) const {
+  // Looked up before anything waits: the answer is the list as it stands at the call.
   const auto list = lists_.constFind(key);
-  if (list != lists_.cend()) return *list;
-  if (!otherKeys_.contains(key)) return std::nullopt;
+  if (list != lists_.cend()) {
+    const QFuture<QStringList> texts = *list;
+    co_return co_await texts;
+  }
+  if (!otherKeys_.contains(key)) co_return std::nullopt;
   throw StoreFileMalformed(QStringLiteral("The stored value of \"%1\" is not a list of texts.").arg(key).toStdString());
 }
 
 QCoro::Task<QString> PreferencesStore::setStringList(QString key, QStringList value) {
+  return setStringList(std::move(key), madeTexts(std::move(value)));
+}
+
+QCoro::Task<QString> PreferencesStore::setStringList(QString key, QFuture<QStringList> texts) {
   // Reads see the new list at once; the file's object follows on the file thread.
-  lists_.insert(key, value);
+  lists_.insert(key, texts);
   otherKeys_.remove(key);
 
   std::optional<QString> path;
@@ -194,7 +215,13 @@ QCoro::Task<QString> PreferencesStore::setStringList(QString key, QStringList va
   // The file's object changes even when it cannot be written now, so a later save writes this
   // list too. Changed and encoded on the file thread: a large store takes tens of milliseconds.
   const QString file = path.value_or(QString());
-  QFuture<QString> writing = onFileThread([object = fileObject_, key, value, access, file] {
+  QFuture<QString> writing = onFileThread([object = fileObject_, key, texts, access, file] {
+    QStringList value;
+    try {
+      value = texts.result();
+    } catch (const std::exception& e) {
+      return QString::fromUtf8(e.what());
+    }
     ordered_json list = ordered_json::array();
     for (const QString& text : value) list.push_back(json_text::toUtf8(text));
     (*object)[store_content::memberName(key)] = std::move(list);

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <QDateTime>
+#include <QFuture>
 #include <QString>
 #include <QStringList>
 
@@ -45,14 +46,19 @@ class PreferencesStore {
   // kept, so the next request reads the file again.
   static QCoro::Task<PreferencesStore*> instance();
 
-  // The list of texts under `key`; nothing when the key is absent. Throws PreferencesStoreError
-  // when the value is not a list of texts. The copy shares its data, so it costs nothing.
-  std::optional<QStringList> getStringList(const QString& key) const;
+  // The list of texts under `key`; nothing when the key is absent. Fails with PreferencesStoreError
+  // when the value is not a list of texts. A list whose texts a save is still making is waited
+  // for, so a read asked for after a save sees it. The copy shares its data, so it costs nothing.
+  QCoro::Task<std::optional<QStringList>> getStringList(QString key) const;
 
   // Replaces the value in memory before returning to the caller, then writes the whole store to
   // its file. The task ends when the write has ended and delivers why it failed, or an empty text
   // when the file was written; a failure is also reported on the debug console, never thrown.
   QCoro::Task<QString> setStringList(QString key, QStringList value);
+  // The same for texts that are still being made off the UI thread: reads asked for from now on
+  // wait for them, and the file thread writes them once they are made, after the writes asked
+  // for before. Should making them fail, the file keeps its list and the task delivers why.
+  QCoro::Task<QString> setStringList(QString key, QFuture<QStringList> texts);
 
   // The one thread that reads, writes and renames the store file, in the order asked for.
   static QThreadPool& fileThread();
@@ -86,8 +92,8 @@ class PreferencesStore {
   static void startEmpty();
   friend struct StoreMaking;
 
-  // What reads are answered from, on the UI thread.
-  QHash<QString, QStringList> lists_;
+  // What reads are answered from, on the UI thread: every list, made or still being made.
+  QHash<QString, QFuture<QStringList>> lists_;
   QSet<QString> otherKeys_;
   // The file's whole object, foreign members included. Only the file thread touches it, so a save
   // changes and encodes it there, in the order the saves were asked for.

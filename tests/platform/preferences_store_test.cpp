@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDateTime>
 #include <QFile>
+#include <QPromise>
 
 #include <functional>
+#include <stdexcept>
 
 #include "platform/preferences_store.h"
 #include "platform/services.h"
@@ -23,13 +26,21 @@ const QString kKey = QStringLiteral("k");
 QCoro::Task<std::optional<QStringList>> getList(QStringList* answered = nullptr, QString label = {}) {
   const PreferencesStore* store = co_await PreferencesStore::instance();
   if (answered) answered->append(label);
-  co_return store->getStringList(kKey);
+  auto reading = store->getStringList(kKey);
+  co_return co_await std::move(reading);
 }
 
 QCoro::Task<> setList(QStringList value, QStringList* answered = nullptr, QString label = {}) {
   PreferencesStore* store = co_await PreferencesStore::instance();
   if (answered) answered->append(label);
   co_await store->setStringList(kKey, std::move(value));
+}
+
+// A save of texts that are still being made off the UI thread.
+QCoro::Task<QString> setTexts(QFuture<QStringList> texts) {
+  PreferencesStore* store = co_await PreferencesStore::instance();
+  auto storing = store->setStringList(kKey, std::move(texts));
+  co_return co_await std::move(storing);
 }
 
 class PreferencesStoreTest : public StoreFixture {
@@ -155,6 +166,41 @@ TEST_F(PreferencesStoreTest, OverlappingSavesEndWithTheLastOne) {
   EXPECT_FALSE(awaitOutcome(std::move(first)).failed());
   EXPECT_FALSE(awaitOutcome(std::move(second)).failed());
   EXPECT_EQ(storeFileBytes(), QByteArray(R"({"pkrmapp.k":["two"]})"));
+}
+
+TEST_F(PreferencesStoreTest, ReadsWaitForTextsStillBeingMadeAndTheFileGetsTheSavesInOrder) {
+  EXPECT_EQ(get(), std::nullopt);
+  QPromise<QStringList> making;
+  making.start();
+  auto first = setTexts(making.future());
+  auto readAfterFirst = getList();
+  auto second = setList({QStringLiteral("two")});
+  auto readAfterSecond = getList();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(readAfterFirst.isReady());
+  EXPECT_EQ(awaitOutcome(std::move(readAfterSecond)).value, QStringList{QStringLiteral("two")});
+  EXPECT_TRUE(storeFileBytes().isNull());  // the first write waits for its texts, the second for it
+
+  making.addResult(QStringList{QStringLiteral("one")});
+  making.finish();
+  EXPECT_EQ(awaitOutcome(std::move(readAfterFirst)).value, QStringList{QStringLiteral("one")});
+  EXPECT_EQ(awaitOutcome(std::move(first)).value, QString());
+  EXPECT_FALSE(awaitOutcome(std::move(second)).failed());
+  EXPECT_EQ(storeFileBytes(), QByteArray(R"({"pkrmapp.k":["two"]})"));
+}
+
+TEST_F(PreferencesStoreTest, TextsThatCannotBeMadeFailTheSaveLikeAFailedWriteAndLeaveTheFile) {
+  set({QStringLiteral("kept")});
+  QPromise<QStringList> making;
+  making.start();
+  making.setException(std::make_exception_ptr(std::runtime_error("out of memory")));
+  making.finish();
+  ConsoleCapture console;
+  EXPECT_EQ(awaitOutcome(setTexts(making.future())).value, QStringLiteral("out of memory"));
+  EXPECT_EQ(console.lines, QStringList{QStringLiteral("Error saving preferences to disk: out of memory")});
+  EXPECT_EQ(storeFileBytes(), QByteArray(R"({"pkrmapp.k":["kept"]})"));
+  set({QStringLiteral("later")});
+  EXPECT_EQ(storeFileBytes(), QByteArray(R"({"pkrmapp.k":["later"]})"));
 }
 
 TEST_F(PreferencesStoreTest, AFailedLookupFailsTheMakingUntilItWorks) {
