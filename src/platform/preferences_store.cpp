@@ -8,6 +8,7 @@
 
 #include <coroutine>
 #include <exception>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -94,14 +95,48 @@ QCoro::Task<StoreContent> readStoreContent() {
   co_return std::move(outcome.content);
 }
 
-// A list whose texts are already there, in the form of one still being made.
-QFuture<QStringList> madeTexts(QStringList texts) {
-  QPromise<QStringList> making;
-  QFuture<QStringList> made = making.future();
-  making.start();
-  making.addResult(std::move(texts));
-  making.finish();
+// The one thread that turns the lists of saves into their texts, in the order they were asked for.
+struct TextMaking;
+
+}  // namespace
+
+// A list's texts, made or still being made: reads on the UI thread await one handle and the file
+// thread blocks on the other (a blocking wait on a QFuture may reach for Qt's global thread pool).
+struct ListTexts {
+  QFuture<QStringList> forReads;
+  std::shared_future<QStringList> forWrite;
+};
+
+namespace {
+
+ListTexts madeTexts(QStringList texts) {
+  QPromise<QStringList> forReads;
+  std::promise<QStringList> forWrite;
+  ListTexts made{forReads.future(), forWrite.get_future().share()};
+  forReads.start();
+  forReads.addResult(texts);
+  forReads.finish();
+  forWrite.set_value(std::move(texts));
   return made;
+}
+
+ListTexts startMaking(std::function<QStringList()> makeTexts) {
+  auto forReads = std::make_shared<QPromise<QStringList>>();
+  auto forWrite = std::make_shared<std::promise<QStringList>>();
+  ListTexts making{forReads->future(), forWrite->get_future().share()};
+  forReads->start();
+  serialPool<TextMaking>().start([forReads, forWrite, makeTexts = std::move(makeTexts)] {
+    try {
+      QStringList texts = makeTexts();
+      forReads->addResult(texts);
+      forWrite->set_value(std::move(texts));
+    } catch (...) {
+      forReads->setException(std::current_exception());
+      forWrite->set_exception(std::current_exception());
+    }
+    forReads->finish();
+  });
+  return making;
 }
 
 void reportWriteError(const QString& error) {
@@ -180,7 +215,7 @@ PreferencesStore::PreferencesStore(StoreContent content)
     : otherKeys_(std::move(content.otherKeys)),
       fileObject_(std::make_shared<ordered_json>(std::move(content.object))) {
   for (auto list = content.lists.begin(); list != content.lists.end(); ++list)
-    lists_.insert(list.key(), madeTexts(std::move(list.value())));
+    lists_.insert(list.key(), madeTexts(std::move(list.value())).forReads);
 }
 
 QCoro::Task<std::optional<QStringList>> PreferencesStore::getStringList(QString key) const {
@@ -195,12 +230,16 @@ QCoro::Task<std::optional<QStringList>> PreferencesStore::getStringList(QString 
 }
 
 QCoro::Task<QString> PreferencesStore::setStringList(QString key, QStringList value) {
-  return setStringList(std::move(key), madeTexts(std::move(value)));
+  return store(std::move(key), madeTexts(std::move(value)));
 }
 
-QCoro::Task<QString> PreferencesStore::setStringList(QString key, QFuture<QStringList> texts) {
+QCoro::Task<QString> PreferencesStore::setStringListFrom(QString key, std::function<QStringList()> makeTexts) {
+  return store(std::move(key), startMaking(std::move(makeTexts)));
+}
+
+QCoro::Task<QString> PreferencesStore::store(QString key, ListTexts texts) {
   // Reads see the new list at once; the file's object follows on the file thread.
-  lists_.insert(key, texts);
+  lists_.insert(key, texts.forReads);
   otherKeys_.remove(key);
 
   std::optional<QString> path;
@@ -215,10 +254,10 @@ QCoro::Task<QString> PreferencesStore::setStringList(QString key, QFuture<QStrin
   // The file's object changes even when it cannot be written now, so a later save writes this
   // list too. Changed and encoded on the file thread: a large store takes tens of milliseconds.
   const QString file = path.value_or(QString());
-  QFuture<QString> writing = onFileThread([object = fileObject_, key, texts, access, file] {
+  QFuture<QString> writing = onFileThread([object = fileObject_, key, texts = texts.forWrite, access, file] {
     QStringList value;
     try {
-      value = texts.result();
+      value = texts.get();
     } catch (const std::exception& e) {
       return QString::fromUtf8(e.what());
     }

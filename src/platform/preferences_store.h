@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -35,6 +36,7 @@ class StoreFileMalformed : public PreferencesStoreError {
 // There is one store object per process, made by the first request; from then on every read is
 // answered from its copy in memory, and every change rewrites the whole file.
 class QThreadPool;
+struct ListTexts;
 
 class PreferencesStore {
  public:
@@ -55,10 +57,11 @@ class PreferencesStore {
   // its file. The task ends when the write has ended and delivers why it failed, or an empty text
   // when the file was written; a failure is also reported on the debug console, never thrown.
   QCoro::Task<QString> setStringList(QString key, QStringList value);
-  // The same for texts that are still being made off the UI thread: reads asked for from now on
-  // wait for them, and the file thread writes them once they are made, after the writes asked
-  // for before. Should making them fail, the file keeps its list and the task delivers why.
-  QCoro::Task<QString> setStringList(QString key, QFuture<QStringList> texts);
+  // The same for a list whose texts `makeTexts` makes on a worker thread of the store's, one save
+  // after another, so that a long list costs the UI thread nothing. Reads asked for from now on
+  // wait for the texts, and the file thread writes them after the writes asked for before. Should
+  // making them fail, the file keeps its list and the task delivers why.
+  QCoro::Task<QString> setStringListFrom(QString key, std::function<QStringList()> makeTexts);
 
   // The one thread that reads, writes and renames the store file, in the order asked for.
   static QThreadPool& fileThread();
@@ -88,6 +91,7 @@ class PreferencesStore {
 
  private:
   explicit PreferencesStore(StoreContent content);
+  QCoro::Task<QString> store(QString key, ListTexts texts);
   // An empty store in place of the one in use, which stays alive for whoever still holds it.
   static void startEmpty();
   friend struct StoreMaking;

@@ -1,6 +1,5 @@
 #include "util/shared_preferences_utils.h"
 
-#include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QCoro/QCoroFuture>
 
@@ -15,34 +14,20 @@ namespace {
 
 const QString kPhotoListKey = QString::fromLatin1(SharedPreferencesUtil::photoListKey);
 
-// Sets are decoded and encoded on a thread of their own, not on the UI thread: every build of a
-// set list loads them all, every save stores them all, and a thousand sets take tens of
-// milliseconds each way. One thread keeps the saves' texts in the order the saves were asked for.
-struct SetTexts;
+// Sets are decoded on a thread of their own, not on the UI thread: every build of a set list
+// loads them all, and a thousand sets take tens of milliseconds.
+struct SetDecoding;
 
 struct Decoded {
   QList<PhotoModelPtr> sets;
   std::exception_ptr error;
 };
 
-QFuture<QStringList> encodeOffThread(QList<PhotoModelPtr> sets) {
-  auto encoding = std::make_shared<QPromise<QStringList>>();
-  QFuture<QStringList> texts = encoding->future();
-  encoding->start();
-  serialPool<SetTexts>().start([encoding, sets = std::move(sets)] {
-    try {
-      encoding->addResult(encodePhotoModels(sets));
-    } catch (...) {
-      encoding->setException(std::current_exception());
-    }
-    encoding->finish();
-  });
-  return texts;
-}
-
-QCoro::Task<QString> storePhotoTexts(QFuture<QStringList> texts) {
+QCoro::Task<QString> storePhotoSets(QList<PhotoModelPtr> sets) {
   PreferencesStore* store = co_await PreferencesStore::instance();
-  auto storing = store->setStringList(kPhotoListKey, std::move(texts));
+  // Turning a thousand sets into their texts takes tens of milliseconds: the store does it on a
+  // worker thread of its own.
+  auto storing = store->setStringListFrom(kPhotoListKey, [sets = std::move(sets)] { return encodePhotoModels(sets); });
   co_return co_await std::move(storing);
 }
 
@@ -54,7 +39,7 @@ QCoro::Task<QList<PhotoModelPtr>> SharedPreferencesUtil::loadPhotoList() {
   // them), so a load asked for after a save decodes the saved list, whenever the decoding runs.
   const std::optional<QStringList> texts = co_await getPhotoList();
   if (!texts) co_return QList<PhotoModelPtr>();
-  QFuture<Decoded> decoding = QtConcurrent::run(&serialPool<SetTexts>(), [texts = *texts] {
+  QFuture<Decoded> decoding = QtConcurrent::run(&serialPool<SetDecoding>(), [texts = *texts] {
     try {
       return Decoded{decodePhotoModels(texts), {}};
     } catch (...) {
@@ -73,11 +58,10 @@ QCoro::Task<std::optional<QStringList>> SharedPreferencesUtil::getPhotoList() {
 }
 
 QCoro::Task<QString> SharedPreferencesUtil::setPhotoList(const QList<PhotoModelPtr>& photoModelList) {
-  // Copied before anything waits, so the sets are stored as they were at the call. Only the
-  // fields are copied here (their texts share their data); turning them into the stored texts takes
-  // tens of milliseconds for a thousand sets, and that runs off the UI thread.
+  // Copied before anything waits, so the sets are stored as they were at the call; the copies
+  // share their texts' data with the sets, so this costs next to nothing.
   QList<PhotoModelPtr> sets;
   sets.reserve(photoModelList.size());
   for (const PhotoModelPtr& set : photoModelList) sets.append(std::make_shared<PhotoModel>(*set));
-  return storePhotoTexts(encodeOffThread(std::move(sets)));
+  return storePhotoSets(std::move(sets));
 }

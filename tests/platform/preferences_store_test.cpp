@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QDateTime>
 #include <QFile>
-#include <QPromise>
 
 #include <functional>
 #include <stdexcept>
@@ -36,10 +35,10 @@ QCoro::Task<> setList(QStringList value, QStringList* answered = nullptr, QStrin
   co_await store->setStringList(kKey, std::move(value));
 }
 
-// A save of texts that are still being made off the UI thread.
-QCoro::Task<QString> setTexts(QFuture<QStringList> texts) {
+// A save whose texts are made off the UI thread, by `makeTexts`.
+QCoro::Task<QString> setListFrom(std::function<QStringList()> makeTexts) {
   PreferencesStore* store = co_await PreferencesStore::instance();
-  auto storing = store->setStringList(kKey, std::move(texts));
+  auto storing = store->setStringListFrom(kKey, std::move(makeTexts));
   co_return co_await std::move(storing);
 }
 
@@ -170,33 +169,35 @@ TEST_F(PreferencesStoreTest, OverlappingSavesEndWithTheLastOne) {
 
 TEST_F(PreferencesStoreTest, ReadsWaitForTextsStillBeingMadeAndTheFileGetsTheSavesInOrder) {
   EXPECT_EQ(get(), std::nullopt);
-  QPromise<QStringList> making;
-  making.start();
-  auto first = setTexts(making.future());
+  // Holds the making of the first save's texts, as a long list would.
+  GatedFileAccess::Gate making;
+  making.close();
+  auto first = setListFrom([&making] {
+    making.pass();
+    return QStringList{QStringLiteral("one")};
+  });
   auto readAfterFirst = getList();
-  auto second = setList({QStringLiteral("two")});
+  auto second = setListFrom([] { return QStringList{QStringLiteral("two")}; });
   auto readAfterSecond = getList();
   QCoreApplication::processEvents();
-  EXPECT_FALSE(readAfterFirst.isReady());
-  EXPECT_EQ(awaitOutcome(std::move(readAfterSecond)).value, QStringList{QStringLiteral("two")});
-  EXPECT_TRUE(storeFileBytes().isNull());  // the first write waits for its texts, the second for it
+  const bool firstReadWaited = !readAfterFirst.isReady() && !readAfterSecond.isReady();
+  const bool nothingWritten = storeFileBytes().isNull();
+  making.open();
+  EXPECT_TRUE(firstReadWaited);
+  EXPECT_TRUE(nothingWritten);
 
-  making.addResult(QStringList{QStringLiteral("one")});
-  making.finish();
   EXPECT_EQ(awaitOutcome(std::move(readAfterFirst)).value, QStringList{QStringLiteral("one")});
+  EXPECT_EQ(awaitOutcome(std::move(readAfterSecond)).value, QStringList{QStringLiteral("two")});
   EXPECT_EQ(awaitOutcome(std::move(first)).value, QString());
-  EXPECT_FALSE(awaitOutcome(std::move(second)).failed());
+  EXPECT_EQ(awaitOutcome(std::move(second)).value, QString());
   EXPECT_EQ(storeFileBytes(), QByteArray(R"({"pkrmapp.k":["two"]})"));
 }
 
 TEST_F(PreferencesStoreTest, TextsThatCannotBeMadeFailTheSaveLikeAFailedWriteAndLeaveTheFile) {
   set({QStringLiteral("kept")});
-  QPromise<QStringList> making;
-  making.start();
-  making.setException(std::make_exception_ptr(std::runtime_error("out of memory")));
-  making.finish();
   ConsoleCapture console;
-  EXPECT_EQ(awaitOutcome(setTexts(making.future())).value, QStringLiteral("out of memory"));
+  const auto failed = awaitOutcome(setListFrom([]() -> QStringList { throw std::runtime_error("out of memory"); }));
+  EXPECT_EQ(failed.value, QStringLiteral("out of memory"));
   EXPECT_EQ(console.lines, QStringList{QStringLiteral("Error saving preferences to disk: out of memory")});
   EXPECT_EQ(storeFileBytes(), QByteArray(R"({"pkrmapp.k":["kept"]})"));
   set({QStringLiteral("later")});
