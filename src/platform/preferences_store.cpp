@@ -239,7 +239,13 @@ QCoro::Task<QString> PreferencesStore::setStringListFrom(QString key, std::funct
 
 QCoro::Task<QString> PreferencesStore::store(QString key, ListTexts texts) {
   // Reads see the new list at once; the file's object follows on the file thread.
-  lists_.insert(key, texts.forReads);
+  {
+    QFuture<QStringList> replaced = lists_.take(key);
+    lists_.insert(key, texts.forReads);
+    // The replaced list may be the last hold on tens of megabytes of texts, which take the UI
+    // thread milliseconds to free: the worker lets go of it.
+    serialPool<TextMaking>().start([replaced = std::move(replaced)] {});
+  }
   otherKeys_.remove(key);
 
   std::optional<QString> path;
