@@ -1,11 +1,14 @@
 #include "platform/preferences_store.h"
 
+#include <QCoreApplication>
+#include <QPromise>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QCoro/QCoroFuture>
 
 #include <coroutine>
 #include <exception>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -90,6 +93,50 @@ QCoro::Task<StoreContent> readStoreContent() {
   co_return std::move(outcome.content);
 }
 
+// The one thread that turns the lists of saves into their texts, in the order they were asked for.
+struct TextMaking;
+
+}  // namespace
+
+// A list's texts, made or still being made: reads on the UI thread await one handle and the file
+// thread blocks on the other (a blocking wait on a QFuture may reach for Qt's global thread pool).
+struct ListTexts {
+  QFuture<QStringList> forReads;
+  std::shared_future<QStringList> forWrite;
+};
+
+namespace {
+
+ListTexts madeTexts(QStringList texts) {
+  QPromise<QStringList> forReads;
+  std::promise<QStringList> forWrite;
+  ListTexts made{forReads.future(), forWrite.get_future().share()};
+  forReads.start();
+  forReads.addResult(texts);
+  forReads.finish();
+  forWrite.set_value(std::move(texts));
+  return made;
+}
+
+ListTexts startMaking(std::function<QStringList()> makeTexts) {
+  auto forReads = std::make_shared<QPromise<QStringList>>();
+  auto forWrite = std::make_shared<std::promise<QStringList>>();
+  ListTexts making{forReads->future(), forWrite->get_future().share()};
+  forReads->start();
+  serialPool<TextMaking>().start([forReads, forWrite, makeTexts = std::move(makeTexts)] {
+    try {
+      QStringList texts = makeTexts();
+      forReads->addResult(texts);
+      forWrite->set_value(std::move(texts));
+    } catch (...) {
+      forReads->setException(std::current_exception());
+      forWrite->set_exception(std::current_exception());
+    }
+    forReads->finish();
+  });
+  return making;
+}
+
 void reportWriteError(const QString& error) {
   debug_console::print(QStringLiteral("Error saving preferences to disk: ") + error);
 }
@@ -161,20 +208,40 @@ QCoro::Task<PreferencesStore*> PreferencesStore::instance() {
 }
 
 PreferencesStore::PreferencesStore(StoreContent content)
-    : lists_(std::move(content.lists)),
-      otherKeys_(std::move(content.otherKeys)),
-      fileObject_(std::make_shared<ordered_json>(std::move(content.object))) {}
+    : otherKeys_(std::move(content.otherKeys)),
+      fileObject_(std::make_shared<ordered_json>(std::move(content.object))) {
+  for (auto list = content.lists.begin(); list != content.lists.end(); ++list)
+    lists_.insert(list.key(), madeTexts(std::move(list.value())).forReads);
+}
 
-std::optional<QStringList> PreferencesStore::getStringList(const QString& key) const {
+QCoro::Task<std::optional<QStringList>> PreferencesStore::getStringList(QString key) const {
+  // Looked up before anything waits: the answer is the list as it stands at the call.
   const auto list = lists_.constFind(key);
-  if (list != lists_.cend()) return *list;
-  if (!otherKeys_.contains(key)) return std::nullopt;
+  if (list != lists_.cend()) {
+    const QFuture<QStringList> texts = *list;
+    co_return co_await texts;
+  }
+  if (!otherKeys_.contains(key)) co_return std::nullopt;
   throw StoreFileMalformed(QStringLiteral("The stored value of \"%1\" is not a list of texts.").arg(key).toStdString());
 }
 
 QCoro::Task<QString> PreferencesStore::setStringList(QString key, QStringList value) {
+  return store(std::move(key), madeTexts(std::move(value)));
+}
+
+QCoro::Task<QString> PreferencesStore::setStringListFrom(QString key, std::function<QStringList()> makeTexts) {
+  return store(std::move(key), startMaking(std::move(makeTexts)));
+}
+
+QCoro::Task<QString> PreferencesStore::store(QString key, ListTexts texts) {
   // Reads see the new list at once; the file's object follows on the file thread.
-  lists_.insert(key, value);
+  {
+    QFuture<QStringList> replaced = lists_.take(key);
+    lists_.insert(key, texts.forReads);
+    // The replaced list may be the last hold on tens of megabytes of texts, which take the UI
+    // thread milliseconds to free: the worker lets go of it.
+    serialPool<TextMaking>().start([replaced = std::move(replaced)] {});
+  }
   otherKeys_.remove(key);
 
   std::optional<QString> path;
@@ -189,7 +256,13 @@ QCoro::Task<QString> PreferencesStore::setStringList(QString key, QStringList va
   // The file's object changes even when it cannot be written now, so a later save writes this
   // list too. Changed and encoded on the file thread: a large store takes tens of milliseconds.
   const QString file = path.value_or(QString());
-  QFuture<QString> writing = onFileThread([object = fileObject_, key, value, access, file] {
+  QFuture<QString> writing = onFileThread([object = fileObject_, key, texts = texts.forWrite, access, file] {
+    QStringList value;
+    try {
+      value = texts.get();
+    } catch (const std::exception& e) {
+      return QString::fromUtf8(e.what());
+    }
     ordered_json list = ordered_json::array();
     for (const QString& text : value) list.push_back(json_text::toUtf8(text));
     (*object)[store_content::memberName(key)] = std::move(list);

@@ -4,10 +4,12 @@
 #include <nlohmann/json.hpp>
 
 #include <QDateTime>
+#include <QFuture>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -38,6 +40,7 @@ class StoreFileMalformed : public PreferencesStoreError {
 
 struct PreferencesStoreState;
 struct StoreMaking;
+struct ListTexts;
 
 class PreferencesStore {
  public:
@@ -49,14 +52,20 @@ class PreferencesStore {
   // kept, so the next request reads the file again.
   static QCoro::Task<PreferencesStore*> instance();
 
-  // The list of texts under `key`; nothing when the key is absent. Throws PreferencesStoreError
-  // when the value is not a list of texts. The copy shares its data, so it costs nothing.
-  std::optional<QStringList> getStringList(const QString& key) const;
+  // The list of texts under `key`; nothing when the key is absent. Fails with PreferencesStoreError
+  // when the value is not a list of texts. A list whose texts a save is still making is waited
+  // for, so a read asked for after a save sees it. The copy shares its data, so it costs nothing.
+  QCoro::Task<std::optional<QStringList>> getStringList(QString key) const;
 
   // Replaces the value in memory before returning to the caller, then writes the whole store to
   // its file. The task ends when the write has ended and delivers why it failed, or an empty text
   // when the file was written; a failure is also reported on the debug console, never thrown.
   QCoro::Task<QString> setStringList(QString key, QStringList value);
+  // The same for a list whose texts `makeTexts` makes on a worker thread of the store's, one save
+  // after another, so that a long list costs the UI thread nothing. Reads asked for from now on
+  // wait for the texts, and the file thread writes them after the writes asked for before. Should
+  // making them fail, the file keeps its list and the task delivers why.
+  QCoro::Task<QString> setStringListFrom(QString key, std::function<QStringList()> makeTexts);
 
   // The one thread that reads, writes and renames the store file, in the order asked for.
   static QThreadPool& fileThread();
@@ -83,12 +92,13 @@ class PreferencesStore {
 
  private:
   explicit PreferencesStore(StoreContent content);
+  QCoro::Task<QString> store(QString key, ListTexts texts);
   // An empty store in place of the one in use, which stays alive for whoever still holds it.
   static void startEmpty(PreferencesStoreState& state);
   friend struct StoreMaking;
 
-  // What reads are answered from, on the UI thread.
-  QHash<QString, QStringList> lists_;
+  // What reads are answered from, on the UI thread: every list, made or still being made.
+  QHash<QString, QFuture<QStringList>> lists_;
   QSet<QString> otherKeys_;
   // The file's whole object, foreign members included. Only the file thread touches it, so a save
   // changes and encodes it there, in the order the saves were asked for.

@@ -4,6 +4,7 @@
 #include <QCoro/QCoroFuture>
 
 #include <exception>
+#include <memory>
 
 #include "platform/debug_console.h"
 #include "platform/preferences_store.h"
@@ -22,9 +23,11 @@ struct Decoded {
   std::exception_ptr error;
 };
 
-QCoro::Task<QString> storePhotoTexts(QStringList texts) {
+QCoro::Task<QString> storePhotoSets(QList<PhotoModelPtr> sets) {
   PreferencesStore* store = co_await PreferencesStore::instance();
-  auto storing = store->setStringList(kPhotoListKey, std::move(texts));
+  // Turning a thousand sets into their texts takes tens of milliseconds: the store does it on a
+  // worker thread of its own.
+  auto storing = store->setStringListFrom(kPhotoListKey, [sets = std::move(sets)] { return encodePhotoModels(sets); });
   co_return co_await std::move(storing);
 }
 
@@ -32,8 +35,8 @@ QCoro::Task<QString> storePhotoTexts(QStringList texts) {
 
 QCoro::Task<QList<PhotoModelPtr>> SharedPreferencesUtil::loadPhotoList() {
   debug_console::print(QStringLiteral("loadPhotoList"));
-  // The texts are taken from the store's memory now, so a load asked for after a save decodes
-  // the saved list, whenever the decoding runs.
+  // The texts are looked up in the store's memory now (and waited for while a save still makes
+  // them), so a load asked for after a save decodes the saved list, whenever the decoding runs.
   const std::optional<QStringList> texts = co_await getPhotoList();
   if (!texts) co_return QList<PhotoModelPtr>();
   QFuture<Decoded> decoding = QtConcurrent::run(&serialPool<SetDecoding>(), [texts = *texts] {
@@ -50,10 +53,15 @@ QCoro::Task<QList<PhotoModelPtr>> SharedPreferencesUtil::loadPhotoList() {
 
 QCoro::Task<std::optional<QStringList>> SharedPreferencesUtil::getPhotoList() {
   const PreferencesStore* store = co_await PreferencesStore::instance();
-  co_return store->getStringList(kPhotoListKey);
+  auto reading = store->getStringList(kPhotoListKey);
+  co_return co_await std::move(reading);
 }
 
 QCoro::Task<QString> SharedPreferencesUtil::setPhotoList(const QList<PhotoModelPtr>& photoModelList) {
-  // Encoded before anything waits, so the sets are stored as they were at the call.
-  return storePhotoTexts(encodePhotoModels(photoModelList));
+  // Copied before anything waits, so the sets are stored as they were at the call; the copies
+  // share their texts' data with the sets, so this costs next to nothing.
+  QList<PhotoModelPtr> sets;
+  sets.reserve(photoModelList.size());
+  for (const PhotoModelPtr& set : photoModelList) sets.append(std::make_shared<PhotoModel>(*set));
+  return storePhotoSets(std::move(sets));
 }

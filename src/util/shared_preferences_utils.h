@@ -23,9 +23,10 @@ class SharedPreferencesUtil {
   // A copy of the stored texts, one JSON text per set; nothing when no set was ever saved.
   static QCoro::Task<std::optional<QStringList>> getPhotoList();
 
-  // Stores the sets in place of the whole stored list. A load started after this call sees the new
-  // list at once, even while the file is still being written. The task ends when the write has
-  // ended and delivers why the write failed (empty when the file was written); it fails only when
-  // the store itself cannot be made, so start it with runDetached() or catch.
+  // Stores the sets as they are at the call in place of the whole stored list. A load started after
+  // this call sees the new list, even while the sets are still being turned into their stored texts
+  // or the file is still being written. The task ends when the write has ended and delivers why
+  // the write failed (empty when the file was written); it fails only when the store itself cannot
+  // be made, so start it with runDetached() or catch.
   static QCoro::Task<QString> setPhotoList(const QList<PhotoModelPtr>& photoModelList);
 };

@@ -28,7 +28,8 @@ const QString kSaveError = QStringLiteral("Error saving preferences to disk: ");
 
 QCoro::Task<std::optional<QStringList>> load() {
   const PreferencesStore* store = co_await PreferencesStore::instance();
-  co_return store->getStringList(kKey);
+  auto reading = store->getStringList(kKey);
+  co_return co_await std::move(reading);
 }
 
 QCoro::Task<QString> save(QStringList value) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDateTime>
 #include <QFile>
 
 #include <functional>
+#include <stdexcept>
 
 #include "platform/app_services.h"
 #include "platform/preferences_store.h"
@@ -25,13 +27,21 @@ const QString kKey = QStringLiteral("k");
 QCoro::Task<std::optional<QStringList>> getList(QStringList* answered = nullptr, QString label = {}) {
   const PreferencesStore* store = co_await PreferencesStore::instance();
   if (answered) answered->append(label);
-  co_return store->getStringList(kKey);
+  auto reading = store->getStringList(kKey);
+  co_return co_await std::move(reading);
 }
 
 QCoro::Task<> setList(QStringList value, QStringList* answered = nullptr, QString label = {}) {
   PreferencesStore* store = co_await PreferencesStore::instance();
   if (answered) answered->append(label);
   co_await store->setStringList(kKey, std::move(value));
+}
+
+// A save whose texts are made off the UI thread, by `makeTexts`.
+QCoro::Task<QString> setListFrom(std::function<QStringList()> makeTexts) {
+  PreferencesStore* store = co_await PreferencesStore::instance();
+  auto storing = store->setStringListFrom(kKey, std::move(makeTexts));
+  co_return co_await std::move(storing);
 }
 
 class PreferencesStoreTest : public StoreFixture {
@@ -157,6 +167,43 @@ TEST_F(PreferencesStoreTest, OverlappingSavesEndWithTheLastOne) {
   EXPECT_FALSE(awaitOutcome(std::move(first)).failed());
   EXPECT_FALSE(awaitOutcome(std::move(second)).failed());
   EXPECT_EQ(storeFileBytes(), QByteArray(R"({"pkrmapp.k":["two"]})"));
+}
+
+TEST_F(PreferencesStoreTest, ReadsWaitForTextsStillBeingMadeAndTheFileGetsTheSavesInOrder) {
+  EXPECT_EQ(get(), std::nullopt);
+  // Holds the making of the first save's texts, as a long list would.
+  GatedFileAccess::Gate making;
+  making.close();
+  auto first = setListFrom([&making] {
+    making.pass();
+    return QStringList{QStringLiteral("one")};
+  });
+  auto readAfterFirst = getList();
+  auto second = setListFrom([] { return QStringList{QStringLiteral("two")}; });
+  auto readAfterSecond = getList();
+  QCoreApplication::processEvents();
+  const bool firstReadWaited = !readAfterFirst.isReady() && !readAfterSecond.isReady();
+  const bool nothingWritten = storeFileBytes().isNull();
+  making.open();
+  EXPECT_TRUE(firstReadWaited);
+  EXPECT_TRUE(nothingWritten);
+
+  EXPECT_EQ(awaitOutcome(std::move(readAfterFirst)).value, QStringList{QStringLiteral("one")});
+  EXPECT_EQ(awaitOutcome(std::move(readAfterSecond)).value, QStringList{QStringLiteral("two")});
+  EXPECT_EQ(awaitOutcome(std::move(first)).value, QString());
+  EXPECT_EQ(awaitOutcome(std::move(second)).value, QString());
+  EXPECT_EQ(storeFileBytes(), QByteArray(R"({"pkrmapp.k":["two"]})"));
+}
+
+TEST_F(PreferencesStoreTest, TextsThatCannotBeMadeFailTheSaveLikeAFailedWriteAndLeaveTheFile) {
+  set({QStringLiteral("kept")});
+  ConsoleCapture console;
+  const auto failed = awaitOutcome(setListFrom([]() -> QStringList { throw std::runtime_error("out of memory"); }));
+  EXPECT_EQ(failed.value, QStringLiteral("out of memory"));
+  EXPECT_EQ(console.lines, QStringList{QStringLiteral("Error saving preferences to disk: out of memory")});
+  EXPECT_EQ(storeFileBytes(), QByteArray(R"({"pkrmapp.k":["kept"]})"));
+  set({QStringLiteral("later")});
+  EXPECT_EQ(storeFileBytes(), QByteArray(R"({"pkrmapp.k":["later"]})"));
 }
 
 TEST_F(PreferencesStoreTest, AFailedLookupFailsTheMakingUntilItWorks) {

@@ -12,6 +12,17 @@ namespace {
 
 PhotoModelPtr photoSet(const QString& title, const QStringList& paths) { return std::make_shared<PhotoModel>(title, paths); }
 
+// Enough sets that turning them into their texts takes the worker a while (about 15 ms).
+QList<PhotoModelPtr> manySets(const QString& title) {
+  QList<PhotoModelPtr> sets;
+  for (int s = 0; s < 400; ++s) {
+    QStringList paths;
+    for (int p = 0; p < 50; ++p) paths << QStringLiteral("C:\\写真\\set%1\\IMG_%2.jpg").arg(s).arg(p);
+    sets.append(photoSet(QStringLiteral("%1 %2").arg(title).arg(s), paths));
+  }
+  return sets;
+}
+
 class SharedPreferencesUtilTest : public StoreFixture {
  protected:
   TaskOutcome<QList<PhotoModelPtr>> tryLoad() { return awaitOutcome(SharedPreferencesUtil::loadPhotoList()); }
@@ -64,6 +75,28 @@ TEST_F(SharedPreferencesUtilTest, StoreFileHoldsEachSetAsEscapedJsonText) {
   EXPECT_EQ(storeFileBytes(), QByteArray(R"({"pkrmapp.photoListKey":["{\"title\":\"a\\\"b ピカ\",)"
                                          R"(\"photoPathList\":[\"C:\\\\photos\\\\1.jpg\"]}",)"
                                          R"("{\"title\":\"\",\"photoPathList\":[]}"]})"));
+}
+
+// The sets become their texts off the UI thread; the file must hold the very bytes it held when
+// they were encoded on the calling thread and handed to the store as texts.
+TEST_F(SharedPreferencesUtilTest, TheFileHoldsTheSameBytesAsWhenTheSetsWereEncodedOnTheCallingThread) {
+  const QByteArray before = R"({"flutter.x":1,"pkrmapp.photoListKey":["{}"],"pkrmapp.other":["a"],"z":{"ü":[null]}})";
+  QList<PhotoModelPtr> sets = manySets(QStringLiteral("夏休み「ピカリモ」😀 \"q\"\t"));
+  sets.append(photoSet(QString(""), {}));
+  writeStoreFile(before);
+  const auto storeTexts = [](QStringList texts) -> QCoro::Task<QString> {
+    PreferencesStore* store = co_await PreferencesStore::instance();
+    auto storing = store->setStringList(QString::fromLatin1(SharedPreferencesUtil::photoListKey), std::move(texts));
+    co_return co_await std::move(storing);
+  };
+  EXPECT_EQ(awaitOutcome(storeTexts(encodePhotoModels(sets))).value, QString());
+  const QByteArray encodedOnTheCallingThread = storeFileBytes();
+
+  restartAppServices();
+  writeStoreFile(before);
+  save(sets);
+  EXPECT_EQ(storeFileBytes(), encodedOnTheCallingThread);
+  EXPECT_TRUE(storeFileBytes().startsWith(R"({"flutter.x":1,"pkrmapp.photoListKey":["{\"title\":\"夏休み)"));
 }
 
 TEST_F(SharedPreferencesUtilTest, DeletingTheMiddleSetKeepsTheOthersInOrder) {
@@ -153,6 +186,38 @@ TEST_F(SharedPreferencesUtilTest, ALoadAfterASaveSeesTheSavedListWhileTheFileIsS
     EXPECT_FALSE(awaitOutcome(std::move(saving)).failed());
     EXPECT_TRUE(storeFileBytes().contains(R"(\"title\":\"saved\")"));
   }
+}
+
+// Saves in quick succession, each encoded off the UI thread while the next is asked for: a load
+// sees the save asked for just before it, and the file ends with the last save.
+TEST_F(SharedPreferencesUtilTest, LoadsRightAfterSavesOfManySetsSeeThemAndTheLastSaveEndsOnDisk) {
+  save({photoSet("old", {"/old.jpg"})});
+  const QList<PhotoModelPtr> many = manySets(QStringLiteral("many"));
+  const QList<PhotoModelPtr> few = {photoSet(QStringLiteral("few"), {QStringLiteral("/few.jpg")})};
+
+  auto savingMany = SharedPreferencesUtil::setPhotoList(many);
+  auto loadingMany = SharedPreferencesUtil::loadPhotoList();
+  auto savingFew = SharedPreferencesUtil::setPhotoList(few);
+  auto loadingFew = SharedPreferencesUtil::loadPhotoList();
+  auto savingManyAgain = SharedPreferencesUtil::setPhotoList(many);
+  auto loadingManyAgain = SharedPreferencesUtil::loadPhotoList();
+  auto savingLast = SharedPreferencesUtil::setPhotoList(few);
+
+  const auto loadedMany = awaitOutcome(std::move(loadingMany));
+  ASSERT_TRUE(loadedMany.value);
+  expectSameSets(*loadedMany.value, many);
+  const auto loadedFew = awaitOutcome(std::move(loadingFew));
+  ASSERT_TRUE(loadedFew.value);
+  expectSameSets(*loadedFew.value, few);
+  const auto loadedManyAgain = awaitOutcome(std::move(loadingManyAgain));
+  ASSERT_TRUE(loadedManyAgain.value);
+  expectSameSets(*loadedManyAgain.value, many);
+  for (auto* saving : {&savingMany, &savingFew, &savingManyAgain, &savingLast})
+    EXPECT_EQ(awaitOutcome(std::move(*saving)).value, QString());
+
+  EXPECT_EQ(storeFileBytes(), QByteArray(R"({"pkrmapp.photoListKey":["{\"title\":\"few\",\"photoPathList\":[\"/few.jpg\"]}"]})"));
+  restartAppServices();
+  expectSameSets(load(), few);
 }
 
 }  // namespace
