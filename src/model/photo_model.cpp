@@ -1,5 +1,7 @@
 #include "model/photo_model.h"
 
+#include <QThreadPool>
+
 #include <stdexcept>
 
 #include "platform/json_text.h"
@@ -49,4 +51,9 @@ QStringList encodePhotoModels(const QList<PhotoModelPtr>& photoModels) {
   for (const PhotoModelPtr& photoModel : photoModels)
     texts.append(json_text::fromUtf8(json_text::encode(photoModel->toJson())));
   return texts;
+}
+
+void releaseOffUiThread(std::optional<QList<PhotoModelPtr>> sets) {
+  if (!sets || sets->isEmpty()) return;
+  QThreadPool::globalInstance()->start([sets = std::move(sets)]() mutable { sets.reset(); });
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 // One photo set: a name and the full paths of its photos, in showing order. Screens share one
 // object by pointer, because the editor changes the very set the list beneath it shows.
@@ -33,3 +34,7 @@ using PhotoModelPtr = std::shared_ptr<PhotoModel>;
 QList<PhotoModelPtr> decodePhotoModels(const QStringList& texts);
 // The JSON text of every set, in list order.
 QStringList encodePhotoModels(const QList<PhotoModelPtr>& photoModels);
+
+// Frees a list of sets on a worker thread: a thousand sets hold tens of thousands of path texts,
+// and freeing them on the UI thread would hold it up for milliseconds.
+void releaseOffUiThread(std::optional<QList<PhotoModelPtr>> sets);

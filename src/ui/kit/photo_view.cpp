@@ -33,6 +33,12 @@ QSize PhotoView::deviceBox() const {
   return {int(width() * dpr), int(height() * dpr)};
 }
 
+void PhotoView::dropImage() {
+  image_ = QImage();
+  imageBox_ = QSize();
+  requestedBox_ = QSize();
+}
+
 void PhotoView::syncImage() {
   const QSize box = deviceBox();
   if (path_.isEmpty() || box.isEmpty() || box == imageBox_) return;

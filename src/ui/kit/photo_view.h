@@ -31,6 +31,9 @@ class PhotoView : public QWidget {
   bool isSettled() const { return path_.isEmpty() || (imageBox_.isValid() && imageBox_ == deviceBox()); }
   // The box, in device pixels, that the photo is decoded to fit.
   QSize deviceBox() const;
+  // Lets go of the decoded photo and of a decode under way; the path stays, so a later paint
+  // would decode it again. For views that are not shown any more.
+  void dropImage();
 
  signals:
   // The decode for the current path finished: the photo is on its way to the screen, or the

@@ -4,7 +4,6 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QScrollBar>
-#include <QThreadPool>
 
 #include <utility>
 
@@ -22,13 +21,6 @@
 namespace {
 constexpr int kCardMargin = 4;  // room for the card's shadow inside its row
 constexpr qreal kElevation = 5;
-
-// A thousand sets hold tens of thousands of path texts, and freeing them all would hold up the UI
-// thread for milliseconds at every rebuild of every set list on the stack.
-void releaseOffUiThread(std::optional<QList<PhotoModelPtr>> sets) {
-  if (!sets || sets->isEmpty()) return;
-  QThreadPool::globalInstance()->start([sets = std::move(sets)]() mutable { sets.reset(); });
-}
 
 }  // namespace
 

@@ -1,4 +1,6 @@
+#include <QImage>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -7,6 +9,7 @@
 
 #include "ui/kit/dialog_card.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/photo_view.h"
 #include "ui/kit/screen.h"
 #include "util/back_animation.h"
 
@@ -125,6 +128,25 @@ TEST(Navigator, ResizeRebuildsOnlyTheScreenOnTopAndCoveredScreensLetGo) {
   app.settle();
   EXPECT_EQ(below->releases, 1);
   EXPECT_EQ(above->releases, 1);
+}
+
+TEST(Navigator, ACoveredScreenLetsGoOfThePhotoItShowed) {
+  AppHarness app;
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("photo.png"));
+  QImage photo(320, 240, QImage::Format_RGB32);
+  photo.fill(Qt::darkCyan);
+  ASSERT_TRUE(photo.save(file));
+  auto* below = new ColourScreen(Qt::red);
+  auto* view = new PhotoView(below);
+  view->setGeometry(0, 0, 400, 300);
+  view->setPhotoPath(file);
+  app.nav->showFirst(below);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !view->shownImage().isNull(); }, 5000));
+  app.nav->push(new ColourScreen(Qt::green));
+  app.settle();
+  ASSERT_TRUE(below->isCovered());
+  EXPECT_TRUE(view->shownImage().isNull());
 }
 
 }  // namespace

@@ -143,6 +143,33 @@ TEST_F(RegisterScreenTest, TheBackArrowWritesNothing) {
   EXPECT_EQ(savedFile(), storeFileFor({{"a", {}}}));
 }
 
+// Every editor loads all stored sets; one left behind on the stack must not keep them, nor keep
+// what a load that ends after it was left delivers.
+TEST_F(RegisterScreenTest, ALeftEditorLetsGoOfTheStoredSets) {
+  writeStoreFile(storeFileFor({{"a", {}}}));
+  RegisterScreen* s = openRegister();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s->registerState().photoModelList.has_value(); }, 5000));
+  click(s->header()->backButton());
+  app->settle();
+  EXPECT_TRUE(s->isCovered());
+  EXPECT_FALSE(s->registerState().photoModelList.has_value());
+
+  EditListScreen* list = freshList();
+  PreferencesStore::resetForTesting();  // the next editor's load reads the file again, behind the gate
+  files->readGate.close();
+  QTest::mouseClick(list->newButton(), Qt::LeftButton);
+  app->settle();
+  auto* slow = app->top<RegisterScreen>();
+  ASSERT_NE(slow, nullptr);
+  ASSERT_TRUE(slow->registerState().isLoading());
+  click(slow->header()->backButton());
+  app->settle();
+  files->readGate.open();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !slow->registerState().isLoading(); }, 5000));
+  EXPECT_FALSE(slow->registerState().photoModelList.has_value());
+  EXPECT_TRUE(slow->registerState().loadError.isEmpty());
+}
+
 TEST_F(RegisterScreenTest, MissingAndUndecodableFilesShowThePlaceholderUntilPutBack) {
   const QString moved = photo("moved.jpg");
   const QString broken = fixtures::writeBytes(QDir(photoDir.path()), QStringLiteral("broken.jpg"), "not a JPEG");

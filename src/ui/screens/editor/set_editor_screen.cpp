@@ -116,6 +116,8 @@ void SetEditorScreen::placeActionRow(qreal top, qreal innerLeft, qreal innerW) {
   }
 }
 
+void SetEditorScreen::release() { state_->release(); }
+
 void SetEditorScreen::leave() {
   if (busy_ || left_) return;
   left_ = true;

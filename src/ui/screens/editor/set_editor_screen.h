@@ -47,6 +47,7 @@ class SetEditorScreen : public Screen {
   ~SetEditorScreen() override;
 
   void build(qreal W, qreal H) override;
+  void release() override;
   virtual void secondAction() = 0;
   // What "登録" makes of the stored list.
   virtual QList<PhotoModelPtr> savedList(QList<PhotoModelPtr> stored) = 0;

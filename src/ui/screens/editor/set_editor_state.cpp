@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include <exception>
+#include <utility>
 
 #include "platform/file_dialog.h"
 #include "platform/image_files.h"
@@ -23,11 +24,22 @@ QCoro::Task<> SetEditorState::initPhotoList() {
     error = std::current_exception();
   }
   if (!self) co_return;
+  if (released_) {
+    releaseOffUiThread(std::move(loaded));
+    loading_ = false;
+    Q_EMIT loadFinished();
+    co_return;
+  }
   photoModelList = std::move(loaded);
   loadError = error ? errorText(error) : QString();
   if (error) loadProblem = store_messages::problemOf(error);
   loading_ = false;
   Q_EMIT loadFinished();
+}
+
+void SetEditorState::release() {
+  released_ = true;
+  releaseOffUiThread(std::exchange(photoModelList, std::nullopt));
 }
 
 QCoro::Task<bool> SetEditorState::ensureLoaded() {

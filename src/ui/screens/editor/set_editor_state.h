@@ -29,6 +29,9 @@ class SetEditorState : public QObject {
   // started anew, without the set this editor may have been opened on.
   bool startedAnew = false;
   bool isLoading() const { return loading_; }
+  // The editor is covered for good: the stored sets are let go, and a load still running keeps
+  // nothing when it ends.
+  void release();
 
   // Loads every stored set into photoModelList; nobody waits for the first load, and nothing is
   // redrawn after it. A failure is kept in loadError.
@@ -59,4 +62,5 @@ class SetEditorState : public QObject {
 
  private:
   bool loading_ = false;
+  bool released_ = false;
 };
