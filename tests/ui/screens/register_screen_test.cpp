@@ -155,7 +155,7 @@ TEST_F(RegisterScreenTest, ALeftEditorLetsGoOfTheStoredSets) {
   EXPECT_FALSE(s->registerState().photoModelList.has_value());
 
   EditListScreen* list = freshList();
-  PreferencesStore::resetForTesting();  // the next editor's load reads the file again, behind the gate
+  restartAppServices();  // the next editor's load reads the file again, behind the gate
   files->readGate.close();
   QTest::mouseClick(list->newButton(), Qt::LeftButton);
   app->settle();
