@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -90,10 +91,16 @@ Memory memoryNow() {
   return {bench::statusKb("VmRSS:"), (heap.uordblks + heap.hblkhd) / 1048576.0};
 }
 
-// One resize of the window, to the smaller size and back, each timed from the call until the
-// screen on top has been painted at the new size and `done` holds; the median of 6 resizes.
-double resizeMs(Navigator& nav, PaintWatch& watch, const std::function<bool()>& done, double& maxMs) {
-  QList<double> times;
+struct Resize {
+  double paintedMs = 0;  // the screen on top painted at the new size
+  double doneMs = 0;     // and its content back (a set list's cards)
+};
+
+// Resizes the window to the smaller size and back, three times, each resize timed from the call
+// until the screen on top has been painted at the new size, and until `done` holds; the median
+// and the longest of the 6 resizes.
+bool timeResizes(Navigator& nav, PaintWatch& watch, const std::function<bool()>& done, Resize& median, Resize& longest) {
+  QList<double> painted, finished;
   for (int i = 0; i < 6; ++i) {
     const QSize size = i % 2 ? kWindow : kSmaller;
     watch.watched = nav.top();
@@ -101,27 +108,28 @@ double resizeMs(Navigator& nav, PaintWatch& watch, const std::function<bool()>& 
     QElapsedTimer clock;
     clock.start();
     nav.resize(size);
-    if (!bench::spinUntil([&] { return nav.top()->size() == size && watch.painted && done(); }, 30000)) {
-      failed(QStringLiteral("a resize to %1×%2 did not reach the screen").arg(size.width()).arg(size.height()));
-      return -1;
-    }
-    times << clock.nsecsElapsed() / 1e6;
+    const QString step = QStringLiteral("a resize to %1×%2 did not reach the screen").arg(size.width()).arg(size.height());
+    if (!bench::spinUntil([&] { return nav.top()->size() == size && watch.painted; }, 30000)) return failed(step);
+    painted << clock.nsecsElapsed() / 1e6;
+    if (!bench::spinUntil(done, 30000)) return failed(step);
+    finished << clock.nsecsElapsed() / 1e6;
   }
-  maxMs = *std::max_element(times.cbegin(), times.cend());
-  return bench::median(times);
+  median = {bench::median(painted), bench::median(finished)};
+  longest = {*std::max_element(painted.cbegin(), painted.cend()), *std::max_element(finished.cbegin(), finished.cend())};
+  return true;
 }
 
 // Runs `cycle` the given number of times and reports memory after cycles 1, 10, 25, 50, 75 and
 // the last, and the resize time after the first and the last.
+// `explain` then weighs what the covered screens hold.
 int measure(const char* name, Navigator& nav, int cycles, const std::function<bool(int)>& cycle,
-            const std::function<bool()>& settled) {
+            const std::function<bool()>& settled, const std::function<void()>& explain) {
   PaintWatch watch;
   qApp->installEventFilter(&watch);
   const Memory start = memoryNow();
   std::printf("%s: before the first cycle RSS %.1f MB, heap in use %.1f MB, %d screens\n", name, start.rssKb / 1024.0,
               start.heapMb, nav.depth());
   Memory at10{};
-  double firstResize = 0, firstMax = 0;
   QElapsedTimer took;
   took.start();
   for (int c = 1; c <= cycles; ++c) {
@@ -132,21 +140,16 @@ int measure(const char* name, Navigator& nav, int cycles, const std::function<bo
     if (c == 1 || c == 10 || c == 25 || c == 50 || c == 75 || c == cycles) {
       const Memory m = memoryNow();
       if (c == 10) at10 = m;
-      std::printf("  after cycle %3d: RSS %7.1f MB, heap in use %7.1f MB, %3d screens, %5lld widgets (%.0f s)\n", c,
-                  m.rssKb / 1024.0, m.heapMb, nav.depth(), qlonglong(QApplication::allWidgets().size()),
+      std::printf("  after cycle %3d: RSS %7.1f MB, heap in use %7.1f MB, %3d screens, %5lld widgets, %ld threads (%.0f s)\n", c,
+                  m.rssKb / 1024.0, m.heapMb, nav.depth(), qlonglong(QApplication::allWidgets().size()), bench::statusKb("Threads:"),
                   took.nsecsElapsed() / 1e9);
     }
     if (c == 1 || c == cycles) {
-      double maxMs = 0;
-      const double ms = resizeMs(nav, watch, settled, maxMs);
-      if (ms < 0) return 1;
-      if (c == 1) {
-        firstResize = ms;
-        firstMax = maxMs;
-      } else {
-        std::printf("  one resize, median of 6 (max): after cycle 1 %.1f ms (%.1f), after cycle %d %.1f ms (%.1f)\n",
-                    firstResize, firstMax, c, ms, maxMs);
-      }
+      Resize median, longest;
+      if (!timeResizes(nav, watch, settled, median, longest)) return 1;
+      std::printf("  one resize after cycle %3d, median of 6 (max): painted at the new size %.1f ms (%.1f), "
+                  "content back %.1f ms (%.1f)\n",
+                  c, median.paintedMs, longest.paintedMs, median.doneMs, longest.doneMs);
     }
   }
   if (cycles >= 10) {
@@ -154,6 +157,11 @@ int measure(const char* name, Navigator& nav, int cycles, const std::function<bo
     std::printf("%s: RSS after cycle %d minus after cycle 10: %+.1f MB (heap in use %+.1f MB)\n", name, cycles,
                 (last.rssKb - at10.rssKb) / 1024.0, last.heapMb - at10.heapMb);
   }
+  // What of the RSS is memory the allocator keeps free for later use rather than memory in use.
+  malloc_trim(0);
+  std::printf("  RSS after cycle %d once the allocator gives its free memory back: %.1f MB\n", cycles,
+              memoryNow().rssKb / 1024.0);
+  explain();
   qApp->removeEventFilter(&watch);
   return 0;
 }
@@ -189,7 +197,29 @@ int setsCycles(Navigator& nav, int cycles) {
     auto* list = qobject_cast<EditListScreen*>(nav.top());
     return list && listShown(list);
   };
-  return measure("新規作成 → back over 2,000 sets", nav, cycles, cycle, settled);
+  // Each editor loads the stored sets for its 登録; the heap that letting go of them frees is
+  // what the covered editors hold.
+  const auto explain = [&nav] {
+    const Memory before = memoryNow();
+    int editors = 0;
+    for (int i = 0; i < nav.depth(); ++i) {
+      auto* editor = qobject_cast<RegisterScreen*>(nav.entry(i));
+      if (editor && editor->isCovered() && editor->state().photoModelList) {
+        editor->state().photoModelList.reset();
+        ++editors;
+      }
+    }
+    Memory after = memoryNow();
+    const double heapFreed = before.heapMb - after.heapMb;
+    // The allocator keeps freed memory for later use; giving it back shows what RSS it was.
+    malloc_trim(0);
+    after = memoryNow();
+    std::printf("  the stored lists loaded by the %d covered editors, let go by the benchmark: heap %.1f MB less "
+                "(%.2f MB an editor); RSS %.1f MB less once the allocator gives the freed memory back\n",
+                editors, heapFreed, editors ? heapFreed / editors : 0.0,
+                (before.rssKb - after.rssKb) / 1024.0);
+  };
+  return measure("新規作成 → back over 2,000 sets", nav, cycles, cycle, settled, explain);
 }
 
 bool photoOnShow(PhotoView* view) { return view->isSettled() && !view->shownImage().isNull(); }
@@ -222,7 +252,24 @@ int playCycles(Navigator& nav, int cycles, bool keep) {
     roulette->header()->backButton()->click();
     return arrive<SlideScreen>(nav, QStringLiteral("the back arrow did not lead to the slide show")) != nullptr;
   };
-  const int status = measure("slide show → roulette → back", nav, cycles, cycle, [] { return true; });
+  // The photos the covered screens still show, counted once however many share them.
+  const auto explain = [&nav] {
+    int holding = 0;
+    QSet<qint64> distinct;
+    double bytes = 0;
+    for (int i = 0; i < nav.depth() - 1; ++i) {
+      auto* screen = nav.entry(i);
+      for (PhotoView* view : screen->findChildren<PhotoView*>()) {
+        if (view->shownImage().isNull()) continue;
+        ++holding;
+        if (!distinct.contains(view->shownImage().cacheKey())) bytes += view->shownImage().sizeInBytes();
+        distinct.insert(view->shownImage().cacheKey());
+      }
+    }
+    std::printf("  covered screens still holding a decoded photo: %d, %lld distinct pictures, %.1f MB\n", holding,
+                qlonglong(distinct.size()), bytes / 1048576.0);
+  };
+  const int status = measure("slide show → roulette → back", nav, cycles, cycle, [] { return true; }, explain);
   if (!keep) dir.removeRecursively();
   return status;
 }

@@ -206,21 +206,28 @@ int main(int argc, char** argv) {
       failed("the window was not shown");
       return 1;
     }
-    QList<Run> all;
-    for (int i = 0; i < runs; ++i) {
-      Run run;
-      if (!runOnce(nav, run)) {
-        status = 1;
-        break;
+    // The same runs with the disk's own quick answer tell what the slow share adds.
+    for (const bool slow : {true, false}) {
+      // Tests still asked for tiles scrolled past would hold up the next kind's answers.
+      bench::spinUntil([&] { return share->inFlight == 0 && existenceTests().activeThreadCount() == 0; }, 60000);
+      services::setFileExistence(slow ? std::shared_ptr<const FileExistence>(share) : nullptr);
+      const char* kind = slow ? "every existence test 200 ms" : "the disk's own existence test";
+      QList<Run> all;
+      for (int i = 0; i < runs; ++i) {
+        Run run;
+        if (!runOnce(nav, run)) {
+          std::printf("FAILED in run %d, %s\n", i + 1, kind);
+          status = 1;
+          break;
+        }
+        all << run;
+        std::printf("run %d, %s: longest stall opening %.1f ms (UI thread busy %.1f), scrolling %.1f ms (%.1f), "
+                    "removing %.1f ms (%.1f); tiles answered after %.0f / %.0f / %.0f ms, decoded after %.0f / %.0f / %.0f ms\n",
+                    i + 1, kind, run.open.stallMs, run.open.cpuMs, run.scroll.stallMs, run.scroll.cpuMs, run.remove.stallMs,
+                    run.remove.cpuMs, run.open.answeredMs, run.scroll.answeredMs, run.remove.answeredMs,
+                    run.open.decodedMs, run.scroll.decodedMs, run.remove.decodedMs);
       }
-      all << run;
-      std::printf("run %d: longest stall opening %.1f ms (UI thread busy %.1f), scrolling %.1f ms (%.1f), "
-                  "removing %.1f ms (%.1f); tiles answered after %.0f / %.0f / %.0f ms, decoded after %.0f / %.0f / %.0f ms\n",
-                  i + 1, run.open.stallMs, run.open.cpuMs, run.scroll.stallMs, run.scroll.cpuMs, run.remove.stallMs,
-                  run.remove.cpuMs, run.open.answeredMs, run.scroll.answeredMs, run.remove.answeredMs,
-                  run.open.decodedMs, run.scroll.decodedMs, run.remove.decodedMs);
-    }
-    if (!all.isEmpty()) {
+      if (status != 0) break;
       const auto report = [&](const char* what, Phase Run::*phase) {
         QList<double> stalls, cpu;
         for (const Run& r : all) {
@@ -231,12 +238,11 @@ int main(int argc, char** argv) {
                     *std::max_element(stalls.cbegin(), stalls.cend()), bench::median(cpu),
                     *std::max_element(cpu.cbegin(), cpu.cend()));
       };
-      std::printf("editor over %d photos, every existence test 200 ms; longest UI-thread stall, median of %lld runs:\n",
-                  photoCount, qlonglong(all.size()));
+      std::printf("editor over %d photos, %s; longest UI-thread stall, median of %d runs:\n", photoCount, kind, runs);
       report("opening from the set list", &Run::open);
       report("scrolling five screens   ", &Run::scroll);
       report("a badge press removing   ", &Run::remove);
-      std::printf("  existence tests answered: %d\n", share->answered.load());
+      if (slow) std::printf("  existence tests answered: %d\n", share->answered.load());
     }
     // Tests still asked for tiles scrolled past end on their own; the app need not wait for
     // them, but a clean exit here keeps the figures of one run apart from the next.
