@@ -53,7 +53,9 @@ struct Tap {
   double paintedMs = -1;  // its first frame is painted
 };
 
-Tap tapOnce(Navigator& nav, FirstPaint& paint, bool cold) {
+// With `skipMove` the forward move ends as soon as the slide show is pushed, which leaves out the
+// wait for the move's first frame.
+Tap tapOnce(Navigator& nav, FirstPaint& paint, bool cold, bool skipMove = false) {
   nav.showFirst(new PhotoListScreen);
   auto* chooser = qobject_cast<PhotoListScreen*>(nav.top());
   if (!bench::spinUntil([&] { return chooser->list()->cardAt(0) != nullptr; })) return {};
@@ -65,6 +67,7 @@ Tap tapOnce(Navigator& nav, FirstPaint& paint, bool cold) {
   chooser->list()->cardAt(0)->click();
   if (!bench::spinUntil([&] { return qobject_cast<SlideScreen*>(nav.top()) != nullptr; })) return {};
   tap.checkedMs = clock.nsecsElapsed() / 1e6;
+  if (skipMove) nav.finishTransition();
   if (!bench::spinUntil([&] { return paint.painted; })) return {};
   tap.paintedMs = clock.nsecsElapsed() / 1e6;
   nav.finishTransition();
@@ -166,6 +169,9 @@ int main(int argc, char** argv) {
   QList<Tap> warm;
   for (int i = 0; i < runs; ++i) warm << tapOnce(nav, paint, false);
   report("directory entries cached", warm);
+  QList<Tap> skipped;
+  for (int i = 0; i < runs; ++i) skipped << tapOnce(nav, paint, false, true);
+  report("cached, move skipped", skipped);
   if (dropDirectoryCaches()) {
     QList<Tap> cold;
     for (int i = 0; i < runs; ++i) cold << tapOnce(nav, paint, true);
