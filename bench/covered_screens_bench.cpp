@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -252,22 +253,26 @@ int playCycles(Navigator& nav, int cycles, bool keep) {
     roulette->header()->backButton()->click();
     return arrive<SlideScreen>(nav, QStringLiteral("the back arrow did not lead to the slide show")) != nullptr;
   };
-  // The photos the covered screens still show, counted once however many share them.
+  // The photos the covered screens still show, by kind of screen, counted once however many
+  // share them.
   const auto explain = [&nav] {
-    int holding = 0;
+    QMap<QString, int> holding;
     QSet<qint64> distinct;
     double bytes = 0;
     for (int i = 0; i < nav.depth() - 1; ++i) {
-      auto* screen = nav.entry(i);
+      QWidget* screen = nav.entry(i);
       for (PhotoView* view : screen->findChildren<PhotoView*>()) {
         if (view->shownImage().isNull()) continue;
-        ++holding;
+        ++holding[QString::fromLatin1(screen->metaObject()->className())];
         if (!distinct.contains(view->shownImage().cacheKey())) bytes += view->shownImage().sizeInBytes();
         distinct.insert(view->shownImage().cacheKey());
       }
     }
-    std::printf("  covered screens still holding a decoded photo: %d, %lld distinct pictures, %.1f MB\n", holding,
-                qlonglong(distinct.size()), bytes / 1048576.0);
+    QStringList kinds;
+    for (auto it = holding.cbegin(); it != holding.cend(); ++it) kinds << QStringLiteral("%1 %2").arg(it.value()).arg(it.key());
+    std::printf("  covered screens still holding a decoded photo: %s; %lld distinct pictures, %.1f MB\n",
+                kinds.isEmpty() ? "none" : qPrintable(kinds.join(QStringLiteral(", "))), qlonglong(distinct.size()),
+                bytes / 1048576.0);
   };
   const int status = measure("slide show → roulette → back", nav, cycles, cycle, [] { return true; }, explain);
   if (!keep) dir.removeRecursively();
