@@ -121,8 +121,8 @@ bool timeResizes(Navigator& nav, PaintWatch& watch, const std::function<bool()>&
 }
 
 // Runs `cycle` the given number of times and reports memory after cycles 1, 10, 25, 50, 75 and
-// the last, and the resize time after the first and the last.
-// `explain` then weighs what the covered screens hold.
+// the last, and the resize time after the first and the last; `explain` then weighs what the
+// covered screens hold.
 int measure(const char* name, Navigator& nav, int cycles, const std::function<bool(int)>& cycle,
             const std::function<bool()>& settled, const std::function<void()>& explain) {
   PaintWatch watch;
