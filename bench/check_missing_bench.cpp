@@ -15,6 +15,7 @@
 
 #include "bench_support.h"
 #include "my_app.h"
+#include "platform/debug_console.h"
 #include "platform/services.h"
 #include "platform/sdl_audio.h"
 #include "ui/kit/card.h"
@@ -53,7 +54,9 @@ struct Tap {
   double paintedMs = -1;  // its first frame is painted
 };
 
-Tap tapOnce(Navigator& nav, FirstPaint& paint, bool cold) {
+// With `skipMove` the forward move ends as soon as the slide show is pushed, which leaves out the
+// wait for the move's first frame.
+Tap tapOnce(Navigator& nav, FirstPaint& paint, bool cold, bool skipMove = false) {
   nav.showFirst(new PhotoListScreen);
   auto* chooser = qobject_cast<PhotoListScreen*>(nav.top());
   if (!bench::spinUntil([&] { return chooser->list()->cardAt(0) != nullptr; })) return {};
@@ -65,6 +68,7 @@ Tap tapOnce(Navigator& nav, FirstPaint& paint, bool cold) {
   chooser->list()->cardAt(0)->click();
   if (!bench::spinUntil([&] { return qobject_cast<SlideScreen*>(nav.top()) != nullptr; })) return {};
   tap.checkedMs = clock.nsecsElapsed() / 1e6;
+  if (skipMove) nav.finishTransition();
   if (!bench::spinUntil([&] { return paint.painted; })) return {};
   tap.paintedMs = clock.nsecsElapsed() / 1e6;
   nav.finishTransition();
@@ -125,21 +129,34 @@ int main(int argc, char** argv) {
   for (const QString& p : std::as_const(paths)) found += QFileInfo(p).isFile();
   std::printf("1,000 stats in a plain loop: %.2f ms (%d found)\n", plain.nsecsElapsed() / 1e6, found);
 
-  // The check by itself, without the chooser or the slide show.
-  QList<double> alone;
-  for (int i = 0; i < runs; ++i) {
-    bool done = false;
-    QElapsedTimer clock;
-    clock.start();
-    [](PhotoModelPtr set, bool& done) -> QCoro::Task<> {
-      QCoro::Task<bool> checking = PhotoList::checkMissingPath(set);
-      co_await std::move(checking);
-      done = true;
-    }(std::make_shared<PhotoModel>(QString(), paths), done);
-    if (!bench::spinUntil([&] { return done; })) return 1;
-    alone << clock.nsecsElapsed() / 1e6;
+  // The check by itself, without the chooser or the slide show; then without writing its 1,000
+  // console lines, which shows what of it the console takes.
+  const auto checkAlone = [&]() -> double {
+    QList<double> alone;
+    for (int i = 0; i < runs; ++i) {
+      bool done = false;
+      QElapsedTimer clock;
+      clock.start();
+      [](PhotoModelPtr set, bool& done) -> QCoro::Task<> {
+        QCoro::Task<bool> checking = PhotoList::checkMissingPath(set);
+        co_await std::move(checking);
+        done = true;
+      }(std::make_shared<PhotoModel>(QString(), paths), done);
+      if (!bench::spinUntil([&] { return done; })) return -1;
+      alone << clock.nsecsElapsed() / 1e6;
+    }
+    return bench::median(alone);
+  };
+  const double alone = checkAlone();
+  debug_console::setSink([](const QString&) {});
+  const double quietConsole = checkAlone();
+  debug_console::setSink({});
+  if (alone < 0 || quietConsole < 0) {
+    std::printf("checkMissingPath did not finish within 60 s\n");
+    return 1;
   }
-  std::printf("checkMissingPath alone: %.1f ms, median of %d\n", bench::median(alone), runs);
+  std::printf("checkMissingPath alone: %.1f ms, without writing its console lines %.1f ms, median of %d\n", alone,
+              quietConsole, runs);
 
   Navigator nav;
   MyApp::registerRoutes(nav);
@@ -152,6 +169,9 @@ int main(int argc, char** argv) {
   QList<Tap> warm;
   for (int i = 0; i < runs; ++i) warm << tapOnce(nav, paint, false);
   report("directory entries cached", warm);
+  QList<Tap> skipped;
+  for (int i = 0; i < runs; ++i) skipped << tapOnce(nav, paint, false, true);
+  report("cached, move skipped", skipped);
   if (dropDirectoryCaches()) {
     QList<Tap> cold;
     for (int i = 0; i < runs; ++i) cold << tapOnce(nav, paint, true);
