@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
   report("set list opening over a 60 MB store", opening, openingCpu);
   report("resize over 1,000 sets x 50 photos ", resizing, resizingCpu);
   report("saving over a 60 MB store          ", saving, savingCpu);
-  std::printf("  of which the save call itself (encoding the sets): %.1f ms (max %.1f ms)\n", bench::median(savingCall),
+  std::printf("  of which the save call itself: %.1f ms (max %.1f ms)\n", bench::median(savingCall),
               *std::max_element(savingCall.begin(), savingCall.end()));
   return 0;
 }
