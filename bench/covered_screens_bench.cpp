@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "bench_services.h"
 #include "bench_support.h"
 #include "my_app.h"
 #include "platform/debug_console.h"
@@ -283,6 +284,7 @@ int runPart(int argc, char** argv, const QString& part, int cycles) {
   QTemporaryDir dataHome;
   qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
   QApplication app(argc, argv);
+  bench::Services appServices;
   debug_console::setSink([](const QString&) {});
   services::registerAppSupportFolder();
   services::registerPreferencesStore();

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QWindow>
 
 #include <QCoro/QCoroTask>
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "bench_services.h"
 #include "bench_support.h"
 #include "my_app.h"
 #include "platform/debug_console.h"
@@ -182,6 +184,7 @@ int main(int argc, char** argv) {
   QTemporaryDir dataHome;
   qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
   QApplication app(argc, argv);
+  bench::Services appServices;
   debug_console::setSink([](const QString&) {});
   services::registerAppSupportFolder();
   services::registerPreferencesStore();
@@ -193,7 +196,7 @@ int main(int argc, char** argv) {
 
   QCoro::waitFor(SharedPreferencesUtil::setPhotoList({std::make_shared<PhotoModel>(QStringLiteral("1000枚"), paths)}));
   auto share = std::make_shared<SlowShareExistence>();
-  services::setFileExistence(share);
+  AppServices::current().setFileExistence(share);
 
   int status = 0;
   {
@@ -209,8 +212,8 @@ int main(int argc, char** argv) {
     // The same runs with the disk's own quick answer tell what the slow share adds.
     for (const bool slow : {true, false}) {
       // Tests still asked for tiles scrolled past would hold up the next kind's answers.
-      bench::spinUntil([&] { return share->inFlight == 0 && existenceTests().activeThreadCount() == 0; }, 60000);
-      services::setFileExistence(slow ? std::shared_ptr<const FileExistence>(share) : nullptr);
+      bench::spinUntil([&] { return share->inFlight == 0 && AppServices::current().existenceTests().activeThreadCount() == 0; }, 60000);
+      AppServices::current().setFileExistence(slow ? std::shared_ptr<const FileExistence>(share) : nullptr);
       const char* kind = slow ? "every existence test 200 ms" : "the disk's own existence test";
       QList<Run> all;
       for (int i = 0; i < runs; ++i) {
@@ -246,7 +249,7 @@ int main(int argc, char** argv) {
     }
     // Tests still asked for tiles scrolled past end on their own; the app need not wait for
     // them, but a clean exit here keeps the figures of one run apart from the next.
-    bench::spinUntil([&] { return share->inFlight == 0 && existenceTests().activeThreadCount() == 0; }, 60000);
+    bench::spinUntil([&] { return share->inFlight == 0 && AppServices::current().existenceTests().activeThreadCount() == 0; }, 60000);
     bench::spinUntil([] { return false; }, 100);
   }
   if (!keep) QDir(QFileInfo(paths.first()).path()).removeRecursively();

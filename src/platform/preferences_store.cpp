@@ -17,6 +17,7 @@
 #include "platform/debug_console.h"
 #include "platform/json_text.h"
 #include "platform/preferences_file_access.h"
+#include "platform/serial_pool.h"
 #include "platform/services.h"
 
 using nlohmann::ordered_json;

@@ -28,7 +28,8 @@ const QString kKey = QStringLiteral("k");
 
 QCoro::Task<std::optional<QStringList>> getList() {
   const PreferencesStore* store = co_await PreferencesStore::instance();
-  co_return store->getStringList(kKey);
+  auto reading = store->getStringList(kKey);
+  co_return co_await std::move(reading);
 }
 
 QCoro::Task<QString> setList(QStringList value) {
