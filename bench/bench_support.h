@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+
+#include "model/photo_model.h"
 
 // Helpers shared by the photo benchmarks: realistic large JPEGs, waiting on the event loop,
 // and the process's memory figures.
@@ -42,6 +45,32 @@ inline QString twelveMegapixelPhoto(const QDir& dir, int k) {
   const QString path = dir.filePath(QStringLiteral("photo%1.jpg").arg(k, 2, 10, QLatin1Char('0')));
   if (!QFile::exists(path)) photoLike({4000, 3000}, k).save(path, "JPG", 90);
   return path;
+}
+
+// `count` photo paths in the temporary folder `folderName`: links named linkNNNN.jpg to `distinct`
+// 12 MP photos, so a thousand-photo set costs the disk only `distinct` files.
+inline QStringList linkedTwelveMegapixelPhotos(const QString& folderName, int count, int distinct) {
+  QDir dir(QDir::temp().filePath(folderName));
+  dir.mkpath(".");
+  QStringList paths;
+  for (int k = 0; k < count; ++k) {
+    const QString source = twelveMegapixelPhoto(dir, k % distinct);
+    paths << dir.filePath(QStringLiteral("link%1.jpg").arg(k, 4, 10, QLatin1Char('0')));
+    if (!QFileInfo::exists(paths.last())) QFile::link(source, paths.last());
+  }
+  return paths;
+}
+
+// `count` sets of `photos` Windows-style paths each, named "セット N".
+inline QList<PhotoModelPtr> manySets(int count, int photos) {
+  QList<PhotoModelPtr> list;
+  for (int s = 0; s < count; ++s) {
+    QStringList paths;
+    for (int p = 0; p < photos; ++p)
+      paths.append(QStringLiteral("C:\\Users\\hanako\\Pictures\\2024\\夏休み\\set%1\\IMG_%2.jpg").arg(s).arg(p, 4, 10, QLatin1Char('0')));
+    list.append(std::make_shared<PhotoModel>(QStringLiteral("セット %1").arg(s), paths));
+  }
+  return list;
 }
 
 // Asks the kernel to forget the file's cached pages, so the next read comes from the disk.

@@ -168,21 +168,11 @@ int measure(const char* name, Navigator& nav, int cycles, const std::function<bo
   return 0;
 }
 
-QList<PhotoModelPtr> manySets(int count, int photos) {
-  QList<PhotoModelPtr> list;
-  for (int s = 0; s < count; ++s) {
-    QStringList paths;
-    for (int p = 0; p < photos; ++p)
-      paths.append(QStringLiteral("C:\\Users\\hanako\\Pictures\\2024\\夏休み\\set%1\\IMG_%2.jpg").arg(s).arg(p, 4, 10, QLatin1Char('0')));
-    list.append(std::make_shared<PhotoModel>(QStringLiteral("セット %1").arg(s), paths));
-  }
-  return list;
-}
 
 bool listShown(EditListScreen* screen) { return !screen->list()->isReading() && screen->list()->cardAt(0); }
 
 int setsCycles(Navigator& nav, int cycles) {
-  QCoro::waitFor(SharedPreferencesUtil::setPhotoList(manySets(2000, 50)));
+  QCoro::waitFor(SharedPreferencesUtil::setPhotoList(bench::manySets(2000, 50)));
   nav.showFirst(new EditListScreen);
   if (!arrive<EditListScreen>(nav, QStringLiteral("the set list did not show its 2,000 sets"), listShown)) return 1;
   const auto cycle = [&nav](int) {
@@ -286,8 +276,6 @@ int runPart(int argc, char** argv, const QString& part, int cycles) {
   QApplication app(argc, argv);
   bench::Services appServices;
   debug_console::setSink([](const QString&) {});
-  services::registerAppSupportFolder();
-  services::registerPreferencesStore();
   MyApp::applyTheme(app);
   openSoundOutput();
   Navigator nav;

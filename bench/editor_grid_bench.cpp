@@ -28,17 +28,6 @@ namespace {
 constexpr int distinctPhotos = 24;
 constexpr int photoCount = 1000;
 
-QStringList makePhotos() {
-  QDir dir(QDir::temp().filePath("pikarimo_editor_bench"));
-  dir.mkpath(".");
-  QStringList paths;
-  for (int k = 0; k < photoCount; ++k) {
-    const QString source = bench::twelveMegapixelPhoto(dir, k % distinctPhotos);
-    paths << dir.filePath(QStringLiteral("link%1.jpg").arg(k, 4, 10, QLatin1Char('0')));
-    if (!QFileInfo::exists(paths.last())) QFile::link(source, paths.last());
-  }
-  return paths;
-}
 
 }  // namespace
 
@@ -48,7 +37,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   bench::Services appServices;
   const bool keep = app.arguments().contains("--keep");
-  const QStringList paths = makePhotos();
+  const QStringList paths = bench::linkedTwelveMegapixelPhotos(QStringLiteral("pikarimo_editor_bench"), photoCount, distinctPhotos);
   for (const QString& p : paths) bench::dropFromPageCache(QFileInfo(p).symLinkTarget());
 
   Navigator nav;

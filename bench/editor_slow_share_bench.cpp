@@ -62,17 +62,6 @@ class SlowShareExistence final : public FileExistence {
   mutable std::atomic<int> answered{0};
 };
 
-QStringList makePhotos() {
-  QDir dir(QDir::temp().filePath("pikarimo_slow_share_bench"));
-  dir.mkpath(".");
-  QStringList paths;
-  for (int k = 0; k < photoCount; ++k) {
-    const QString source = bench::twelveMegapixelPhoto(dir, k % distinctPhotos);
-    paths << dir.filePath(QStringLiteral("link%1.jpg").arg(k, 4, 10, QLatin1Char('0')));
-    if (!QFileInfo::exists(paths.last())) QFile::link(source, paths.last());
-  }
-  return paths;
-}
 
 bool allAnswered(const ThumbnailGrid& grid) {
   if (grid.madeTiles() == 0) return false;
@@ -186,12 +175,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   bench::Services appServices;
   debug_console::setSink([](const QString&) {});
-  services::registerAppSupportFolder();
-  services::registerPreferencesStore();
   MyApp::applyTheme(app);
   const int runs = argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : 3;
   const bool keep = app.arguments().contains("--keep");
-  const QStringList paths = makePhotos();
+  const QStringList paths = bench::linkedTwelveMegapixelPhotos(QStringLiteral("pikarimo_slow_share_bench"), photoCount, distinctPhotos);
   for (int k = 0; k < distinctPhotos; ++k) bench::dropFromPageCache(QFileInfo(paths[k]).symLinkTarget());
 
   QCoro::waitFor(SharedPreferencesUtil::setPhotoList({std::make_shared<PhotoModel>(QStringLiteral("1000枚"), paths)}));

@@ -27,21 +27,11 @@
 
 namespace {
 
-QList<PhotoModelPtr> sets(int count, int photos) {
-  QList<PhotoModelPtr> list;
-  for (int s = 0; s < count; ++s) {
-    QStringList paths;
-    for (int p = 0; p < photos; ++p)
-      paths.append(QStringLiteral("C:\\Users\\hanako\\Pictures\\2024\\夏休み\\set%1\\IMG_%2.jpg").arg(s).arg(p, 4, 10, QLatin1Char('0')));
-    list.append(std::make_shared<PhotoModel>(QStringLiteral("セット %1").arg(s), paths));
-  }
-  return list;
-}
 
 // Saves the sets, then forgets the store so that the next load reads the file as at a new start.
 void storeSets(int count, int photos) {
   bench::Services::restart();
-  QCoro::waitFor(SharedPreferencesUtil::setPhotoList(sets(count, photos)));
+  QCoro::waitFor(SharedPreferencesUtil::setPhotoList(bench::manySets(count, photos)));
   PreferencesStore::waitForWrites();
   bench::Services::restart();
 }
