@@ -9,6 +9,9 @@
 #include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
+
+#include <memory>
 
 #include "platform/app_services.h"
 
@@ -47,7 +50,18 @@ class NativeFileDialog final : public FileDialog {
     dialog->open();
     // The dialog is waited for without a nested event loop, so the screens keep running.
     QPointer<QFileDialog> open = dialog;
-    const int result = co_await qCoro(dialog, &QFileDialog::finished);
+    // Waited for through a relay that fires when the dialog finishes or is destroyed: the window it
+    // is open over may take it along, and then finished() never comes.
+    auto result = std::make_shared<int>(QDialog::Rejected);
+    auto* relay = new QTimer;
+    relay->setSingleShot(true);
+    QObject::connect(dialog, &QFileDialog::finished, relay, [relay, result](int r) {
+      *result = r;
+      relay->start(0);
+    });
+    QObject::connect(dialog, &QObject::destroyed, relay, [relay] { relay->start(0); });
+    co_await qCoro(relay, &QTimer::timeout);
+    relay->deleteLater();
     // The window it was open over may have taken it along, or the app's services ended meanwhile.
     if (!open) co_return std::nullopt;
     const QStringList chosen = dialog->selectedFiles();
@@ -56,7 +70,7 @@ class NativeFileDialog final : public FileDialog {
       if (QWidget* popup = completer->popup(); popup && popup->isVisible()) popup->hide();
     // Kept apart from the window, so closing the window never destroys it.
     dialog->setParent(nullptr, dialog->windowFlags());
-    if (result != QDialog::Accepted || chosen.isEmpty()) co_return std::nullopt;
+    if (*result != QDialog::Accepted || chosen.isEmpty()) co_return std::nullopt;
     co_return chosen.constFirst();
   }
 

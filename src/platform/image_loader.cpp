@@ -60,6 +60,11 @@ ImageLoader::ImageLoader() {
 
 ImageLoader::~ImageLoader() = default;
 
+bool ImageLoader::isIdle() const {
+  QMutexLocker lock(&mutex_);
+  return inFlight_.isEmpty();
+}
+
 void ImageLoader::stopTakingWork() {
   stopped_ = true;
   slowWatch_.stop();

@@ -56,6 +56,8 @@ class ImageLoader : public QObject {
   // How long the end of the app waits for decodes still running.
   static constexpr std::chrono::milliseconds exitWait{500};
 
+  // True when no decode is queued or running.
+  bool isIdle() const;
   // Drops the decodes not yet started and answers later requests with a null image at once.
   void stopTakingWork();
   // Waits at most `bound` for the decodes still running; false when one did not end in time
