@@ -1,15 +1,15 @@
 #include "platform/file_dialog.h"
 
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroFuture>
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPromise>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTimer>
 
 #include <memory>
 
@@ -50,18 +50,21 @@ class NativeFileDialog final : public FileDialog {
     dialog->open();
     // The dialog is waited for without a nested event loop, so the screens keep running.
     QPointer<QFileDialog> open = dialog;
-    // Waited for through a relay that fires when the dialog finishes or is destroyed: the window it
-    // is open over may take it along, and then finished() never comes.
+    // Waited for through a promise kept when the dialog finishes or is destroyed: the window it is
+    // open over may take it along, and then finished() never comes.
     auto result = std::make_shared<int>(QDialog::Rejected);
-    auto* relay = new QTimer;
-    relay->setSingleShot(true);
-    QObject::connect(dialog, &QFileDialog::finished, relay, [relay, result](int r) {
+    auto closed = std::make_shared<QPromise<void>>();
+    closed->start();
+    const QFuture<void> closing = closed->future();
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [closed, result](int r) {
+      if (closed->future().isFinished()) return;
       *result = r;
-      relay->start(0);
+      closed->finish();
     });
-    QObject::connect(dialog, &QObject::destroyed, relay, [relay] { relay->start(0); });
-    co_await qCoro(relay, &QTimer::timeout);
-    relay->deleteLater();
+    QObject::connect(dialog, &QObject::destroyed, [closed] {
+      if (!closed->future().isFinished()) closed->finish();
+    });
+    co_await closing;
     // The window it was open over may have taken it along, or the app's services ended meanwhile.
     if (!open) co_return std::nullopt;
     const QStringList chosen = dialog->selectedFiles();
