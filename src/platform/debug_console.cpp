@@ -31,6 +31,27 @@ void print(const QString& line) {
 #endif
 }
 
+void printAll(const QStringList& lines) {
+  if (sink()) {
+    for (const QString& line : lines) sink()(line);
+    return;
+  }
+  QByteArray utf8;
+  for (const QString& line : lines) {
+    utf8 += line.toUtf8();
+    utf8 += '\n';
+  }
+  std::fwrite(utf8.constData(), 1, static_cast<size_t>(utf8.size()), stderr);
+  std::fflush(stderr);
+#ifdef Q_OS_WIN
+  // The debugger output keeps a call per line, as viewers show each call's text as a line.
+  for (const QString& line : lines) {
+    const std::u16string text = debuggerText(line);
+    win32::writeDebuggerOutput(std::wstring(text.begin(), text.end()));
+  }
+#endif
+}
+
 void setSink(Sink s) { sink() = std::move(s); }
 
 }  // namespace debug_console

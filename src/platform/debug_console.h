@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <string>
@@ -9,6 +10,11 @@ namespace debug_console {
 
 // Writes one diagnostic line: to stderr, and on Windows to the debugger output too.
 void print(const QString& line);
+
+// Writes several lines in order, exactly as `print` would one after another, but with one write to
+// stderr for them all: a check of a thousand photos writes a thousand lines, and a write each cost
+// the host a few milliseconds before the slide show could open.
+void printAll(const QStringList& lines);
 
 // The text a line becomes in the debugger output: UTF-16, ended by a line break, as debug-output
 // viewers show each call's text as it is and run one call's text into the next.

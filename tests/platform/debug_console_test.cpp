@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+#include <unistd.h>
 
 #include "platform/debug_console.h"
 
@@ -19,6 +24,33 @@ TEST(DebugConsole, DebuggerTextIsTheLineInUtf16EndedByALineBreak) {
       {QStringLiteral("Error saving preferences to disk: a\nb"), u"Error saving preferences to disk: a\nb\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(debug_console::debuggerText(c.line), c.text) << c.line.toStdString();
+}
+
+// Lines written together reach stderr exactly as the same lines written one by one would, and a
+// test's sink still sees each of them.
+TEST(DebugConsole, LinesWrittenTogetherAreTheLinesOneByOne) {
+  const QStringList lines = {QStringLiteral("/写真/a.jpgは存在します"), QString(),
+                             QStringLiteral("/写真/b.jpgが存在しません")};
+  QTemporaryFile captured;
+  ASSERT_TRUE(captured.open());
+  std::fflush(stderr);
+  const int savedStderr = dup(STDERR_FILENO);
+  dup2(captured.handle(), STDERR_FILENO);
+  debug_console::print(QStringLiteral("loadPhotoList"));
+  debug_console::printAll(lines);
+  debug_console::printAll({});
+  std::fflush(stderr);
+  dup2(savedStderr, STDERR_FILENO);
+  close(savedStderr);
+  captured.seek(0);
+  EXPECT_EQ(QString::fromUtf8(captured.readAll()),
+            QStringLiteral("loadPhotoList\n/写真/a.jpgは存在します\n\n/写真/b.jpgが存在しません\n"));
+
+  QStringList seen;
+  debug_console::setSink([&seen](const QString& line) { seen << line; });
+  debug_console::printAll(lines);
+  debug_console::setSink({});
+  EXPECT_EQ(seen, lines);
 }
 
 }  // namespace

@@ -151,7 +151,11 @@ void Navigator::pushScreen(Screen* screen, Motion motion) {
   builtSize_ = size();
   entries_.append({screen, Kind::Screen});
   screen->rebuild();
-  placeAt(screen, motion == Motion::None ? 1.0 : 0.0, motion);
+  // The standard move draws its first frame at once, where the animation's first tick would put
+  // the page, instead of a tick later: the new page starts to come in as soon as it is pushed.
+  // The move still ends 300 ms after the push, and no tick puts the page back behind that frame.
+  const qreal firstFrame = motion == Motion::Forward ? frameMs / transitionMs : 0.0;
+  placeAt(screen, motion == Motion::None ? 1.0 : firstFrame, motion);
   screen->show();
   screen->raise();
   screen->setFocus();
@@ -164,8 +168,8 @@ void Navigator::pushScreen(Screen* screen, Motion motion) {
   anim->setEndValue(1.0);
   anim->setDuration(transitionMs);  // progress runs linearly in time; the curve is applied per frame
   QPointer<Screen> page(screen);
-  connect(anim, &QVariantAnimation::valueChanged, this, [this, page, motion](const QVariant& v) {
-    if (page) placeAt(page, v.toReal(), motion);
+  connect(anim, &QVariantAnimation::valueChanged, this, [this, page, motion, firstFrame](const QVariant& v) {
+    if (page) placeAt(page, std::max(v.toReal(), firstFrame), motion);
   });
   connect(anim, &QVariantAnimation::finished, this, [this, page, motion] {
     if (page) placeAt(page, 1.0, motion);

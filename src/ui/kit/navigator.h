@@ -17,6 +17,7 @@ class Navigator : public QWidget {
  public:
   using ScreenFactory = std::function<Screen*()>;
   static constexpr int transitionMs = 300;
+  static constexpr qreal frameMs = 1000.0 / 60;  // one frame of a move at 60 frames a second
 
   explicit Navigator(QWidget* parent = nullptr);
   ~Navigator() override;

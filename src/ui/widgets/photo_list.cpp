@@ -30,10 +30,13 @@ QCoro::Task<bool> PhotoList::checkMissingPath(PhotoModelPtr photoModel) {
   const QStringList paths = photoModel->photoPathList;
   QCoro::Task<ExistenceAnswers> asking = filesExistAsync(paths);
   const ExistenceAnswers answers = co_await std::move(asking);
+  QStringList lines;
+  lines.reserve(answers.exists.size());
   for (qsizetype i = 0; i < answers.exists.size(); ++i) {
-    debug_console::print(paths[i] + (answers.exists[i] ? kExists : kMissing));
+    lines.append(paths[i] + (answers.exists[i] ? kExists : kMissing));
     if (!answers.exists[i]) missing = true;
   }
+  debug_console::printAll(lines);
   if (!answers.error.isEmpty()) throw std::runtime_error(answers.error.toStdString());
   co_return missing;
 }

@@ -49,6 +49,29 @@ TEST(Navigator, BackSlideCoversTheLeftHalfHalfwayThrough) {
   EXPECT_EQ(incoming->geometry(), QRect(0, 0, 800, 400));
 }
 
+// The standard move's first frame is on screen as soon as the page is pushed, not a tick later;
+// the animation's own ticks never put the page back behind it, and it still lasts 300 ms.
+TEST(Navigator, AForwardMoveShowsItsFirstFrameAtOnce) {
+  AppHarness app(QSize(1000, 400));
+  app.nav->showFirst(new ColourScreen(Qt::red));
+  auto* incoming = new ColourScreen(Qt::blue);
+  app.nav->push(incoming);
+  QVariantAnimation* move = app.nav->transition();
+  ASSERT_NE(move, nullptr);
+  move->pause();
+  const int first = incoming->x();
+  EXPECT_GT(first, 500);  // part of the page is in view...
+  EXPECT_LT(first, 1000);
+  EXPECT_EQ(app.nav->grab().toImage().pixelColor(999, 200), QColor(Qt::blue));
+  move->setCurrentTime(0);  // ...and the animation's start does not take it back out
+  EXPECT_EQ(incoming->x(), first);
+  move->setCurrentTime(150);
+  EXPECT_LT(incoming->x(), first);
+  EXPECT_EQ(move->duration(), Navigator::transitionMs);
+  move->setCurrentTime(Navigator::transitionMs);
+  EXPECT_EQ(incoming->geometry(), QRect(0, 0, 1000, 400));
+}
+
 TEST(Navigator, BackSlideEasesInAndOut) {
   AppHarness app(QSize(1000, 400));
   app.nav->showFirst(new ColourScreen(Qt::red));
