@@ -132,6 +132,7 @@ int measure(const char* name, Navigator& nav, int cycles, const std::function<bo
   std::printf("%s: before the first cycle RSS %.1f MB, heap in use %.1f MB, %d screens\n", name, start.rssKb / 1024.0,
               start.heapMb, nav.depth());
   Memory at10{};
+  Memory atLast{};  // read right after the last cycle, before its resizes
   QElapsedTimer took;
   took.start();
   for (int c = 1; c <= cycles; ++c) {
@@ -142,6 +143,7 @@ int measure(const char* name, Navigator& nav, int cycles, const std::function<bo
     if (c == 1 || c == 10 || c == 25 || c == 50 || c == 75 || c == cycles) {
       const Memory m = memoryNow();
       if (c == 10) at10 = m;
+      if (c == cycles) atLast = m;
       std::printf("  after cycle %3d: RSS %7.1f MB, heap in use %7.1f MB, %3d screens, %5lld widgets, %ld threads (%.0f s)\n", c,
                   m.rssKb / 1024.0, m.heapMb, nav.depth(), qlonglong(QApplication::allWidgets().size()), bench::statusKb("Threads:"),
                   took.nsecsElapsed() / 1e9);
@@ -155,8 +157,12 @@ int measure(const char* name, Navigator& nav, int cycles, const std::function<bo
     }
   }
   if (cycles >= 10) {
+    // Read right after the cycle, like the reading after cycle 10; the resizes after the last
+    // cycle make new window-sized pictures, which the allocator may then keep for later.
     const Memory last = memoryNow();
-    std::printf("%s: RSS after cycle %d minus after cycle 10: %+.1f MB (heap in use %+.1f MB)\n", name, cycles,
+    std::printf("%s: RSS after cycle %d minus after cycle 10: %+.1f MB (heap in use %+.1f MB); "
+                "after its six resizes %+.1f MB (heap in use %+.1f MB)\n",
+                name, cycles, (atLast.rssKb - at10.rssKb) / 1024.0, atLast.heapMb - at10.heapMb,
                 (last.rssKb - at10.rssKb) / 1024.0, last.heapMb - at10.heapMb);
   }
   // What of the RSS is memory the allocator keeps free for later use rather than memory in use.
