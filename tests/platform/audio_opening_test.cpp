@@ -2,13 +2,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -189,24 +187,15 @@ TEST_F(AudioOpeningTest, MixersClosedAsSoonAsTheyStartOpeningEndCleanly) {
 
 // Without a sound card, ALSA's library writes lines of its own to stderr while SDL probes.
 TEST(AudioOutputProbe, LeavesTheConsoleToTheProductsOwnLines) {
-  QTemporaryFile captured;
-  ASSERT_TRUE(captured.open());
   const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
   qputenv("SDL_AUDIODRIVER", "alsa");
-  std::fflush(stderr);
-  const int savedStderr = dup(STDERR_FILENO);
-  dup2(captured.handle(), STDERR_FILENO);
-  {
+  const QByteArray written = stderrWrittenBy([] {
     ConsoleCapture console;
     SdlAudioService service;
     service.open();
-  }
-  std::fflush(stderr);
-  dup2(savedStderr, STDERR_FILENO);
-  close(savedStderr);
+  });
   qputenv("SDL_AUDIODRIVER", driver);
-  captured.seek(0);
-  EXPECT_EQ(captured.readAll(), QByteArray());
+  EXPECT_EQ(written, QByteArray());
 }
 
 }  // namespace

@@ -1,13 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QString>
-#include <QTemporaryFile>
-
-#include <cstdio>
-
-#include <unistd.h>
 
 #include "platform/debug_console.h"
+#include "support/console_capture.h"
 
 namespace {
 
@@ -31,26 +27,17 @@ TEST(DebugConsole, DebuggerTextIsTheLineInUtf16EndedByALineBreak) {
 TEST(DebugConsole, LinesWrittenTogetherAreTheLinesOneByOne) {
   const QStringList lines = {QStringLiteral("/写真/a.jpgは存在します"), QString(),
                              QStringLiteral("/写真/b.jpgが存在しません")};
-  QTemporaryFile captured;
-  ASSERT_TRUE(captured.open());
-  std::fflush(stderr);
-  const int savedStderr = dup(STDERR_FILENO);
-  dup2(captured.handle(), STDERR_FILENO);
-  debug_console::print(QStringLiteral("loadPhotoList"));
-  debug_console::printAll(lines);
-  debug_console::printAll({});
-  std::fflush(stderr);
-  dup2(savedStderr, STDERR_FILENO);
-  close(savedStderr);
-  captured.seek(0);
-  EXPECT_EQ(QString::fromUtf8(captured.readAll()),
+  const QByteArray written = stderrWrittenBy([&lines] {
+    debug_console::print(QStringLiteral("loadPhotoList"));
+    debug_console::printAll(lines);
+    debug_console::printAll({});
+  });
+  EXPECT_EQ(QString::fromUtf8(written),
             QStringLiteral("loadPhotoList\n/写真/a.jpgは存在します\n\n/写真/b.jpgが存在しません\n"));
 
-  QStringList seen;
-  debug_console::setSink([&seen](const QString& line) { seen << line; });
+  ConsoleCapture console;
   debug_console::printAll(lines);
-  debug_console::setSink({});
-  EXPECT_EQ(seen, lines);
+  EXPECT_EQ(console.lines, lines);
 }
 
 }  // namespace

@@ -1,6 +1,14 @@
 #pragma once
 
+#include <QByteArray>
 #include <QStringList>
+#include <QTemporaryFile>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+
+#include <unistd.h>
 
 #include "platform/debug_console.h"
 
@@ -16,3 +24,22 @@ class ConsoleCapture {
 
   QStringList lines;
 };
+
+// What `run` writes to the process's stderr, by any means (the app's console lines, a library's
+// own messages).
+inline QByteArray stderrWrittenBy(const std::function<void()>& run) {
+  QTemporaryFile captured;
+  if (!captured.open()) {
+    ADD_FAILURE() << "no temporary file to capture stderr in";
+    return {};
+  }
+  std::fflush(stderr);
+  const int savedStderr = dup(STDERR_FILENO);
+  dup2(captured.handle(), STDERR_FILENO);
+  run();
+  std::fflush(stderr);
+  dup2(savedStderr, STDERR_FILENO);
+  close(savedStderr);
+  captured.seek(0);
+  return captured.readAll();
+}
