@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 
 #include <memory>
+#include <utility>
 
 #include "platform/app_services.h"
 
@@ -36,6 +37,28 @@ class NativeFileDialog final : public FileDialog {
   QCoro::Task<std::optional<QString>> pickFile(QWidget* window, QString filterLabel, QStringList extensions) override {
     QFileDialog* dialog = this->dialog();
     if (dialog->isVisible()) co_return std::nullopt;  // one dialog at a time
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setOption(QFileDialog::ShowDirsOnly, false);
+    dialog->setNameFilter(fileDialogFilter(filterLabel, extensions));
+    auto running = run(window);
+    co_return co_await std::move(running);
+  }
+
+  QCoro::Task<std::optional<QString>> pickFolder(QWidget* window) override {
+    QFileDialog* dialog = this->dialog();
+    if (dialog->isVisible()) co_return std::nullopt;
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    auto running = run(window);
+    co_return co_await std::move(running);
+  }
+
+  QFileDialog* current() const { return dialog_; }
+
+ private:
+  // Shows the dialog as set up and waits for its end without a nested event loop.
+  QCoro::Task<std::optional<QString>> run(QWidget* window) {
+    QFileDialog* dialog = this->dialog();
     // Each opening starts where the first did, not in the folder of the last choice.
     dialog->setDirectoryUrl(startFolder_);
     dialog->setHistory({});
@@ -43,7 +66,6 @@ class NativeFileDialog final : public FileDialog {
     // cannot empty it.
     dialog->selectFile(QString());
     if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->clear();
-    dialog->setNameFilter(fileDialogFilter(filterLabel, extensions));
     QWidget* owner = window ? window->window() : nullptr;
     dialog->setParent(owner, dialog->windowFlags());
     dialog->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
@@ -77,9 +99,6 @@ class NativeFileDialog final : public FileDialog {
     co_return chosen.constFirst();
   }
 
-  QFileDialog* current() const { return dialog_; }
-
- private:
   QFileDialog* dialog() {
     if (!dialog_) {
       dialog_ = new QFileDialog;

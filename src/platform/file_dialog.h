@@ -9,7 +9,8 @@
 
 class QWidget;
 
-// The desktop's open-file dialog: one existing file, no folders, one file-type filter.
+// The desktop's open-file dialog: one existing file, no folders, one file-type filter; and the
+// same dialog choosing one existing folder.
 class FileDialog {
  public:
   virtual ~FileDialog() = default;
@@ -17,6 +18,8 @@ class FileDialog {
   // system gives it, or nothing when the user cancels. Extensions are given without the dot.
   virtual QCoro::Task<std::optional<QString>> pickFile(QWidget* window, QString filterLabel,
                                                        QStringList extensions) = 0;
+  // As pickFile, for one folder.
+  virtual QCoro::Task<std::optional<QString>> pickFolder(QWidget* window) = 0;
 };
 
 // The dialog's one filter line, "label (*.a *.b)"; one leading dot of an extension is dropped.

@@ -14,10 +14,6 @@ namespace image_files {
 
 namespace {
 
-// Folders are read one at a time on a thread that the store and the existence tests don't share,
-// so a folder on a hung network share holds up nothing else.
-struct FolderReads;
-
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // Compares the digit runs starting at a[i] and b[j] by value; advances i and j past them.

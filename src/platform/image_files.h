@@ -7,6 +7,10 @@
 // Which files a set can hold, and how a folder of them is read.
 namespace image_files {
 
+// Names the thread that folders are read on, one at a time: the store and the existence tests
+// don't share it, so a folder on a hung network share holds up nothing else.
+struct FolderReads;
+
 // The extensions of the files a set can hold (JPEG and PNG), without a dot, as the open-file
 // dialog's filter takes them.
 QStringList extensions();

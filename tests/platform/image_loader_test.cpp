@@ -15,6 +15,7 @@
 #include "platform/image_loader.h"
 #include "support/await_task.h"
 #include "support/image_fixtures.h"
+#include "support/photo_files.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ class ImageLoaderTest : public ::testing::Test {
     return image.value_or(QImage());
   }
 
-  QTemporaryDir tmp;
-  QDir dir{tmp.path()};
+  PhotoFolder folder;
+  QDir dir = folder.dir();
 };
 
 TEST(ImageLoaderFit, ScalesDownKeepingProportionsAndNeverEnlarges) {
@@ -53,7 +54,7 @@ TEST_F(ImageLoaderTest, DecodesAtTheSizeOfTheBoxNeverLarger) {
       {"png_named.jpg", "PNG", {200, 100}, {100, 100}, {100, 50}},
   };
   for (const Case& c : cases) {
-    const QString path = fixtures::writeImage(dir, c.name, c.stored, c.format);
+    const QString path = folder.photo(c.name, c.stored, c.format);
     const QImage image = loadNow(path, c.box);
     EXPECT_EQ(image.size(), c.expected) << c.name;
     // Left half red, right half blue, scaled with the image.
@@ -64,7 +65,7 @@ TEST_F(ImageLoaderTest, DecodesAtTheSizeOfTheBoxNeverLarger) {
 
 TEST_F(ImageLoaderTest, AppliesTheExifOrientation) {
   // Stored 60×40 red|blue, to be turned a quarter clockwise: upright 40×60, red on top.
-  const QString path = fixtures::writeExifJpeg(dir, "turned.jpg", {60, 40}, 6);
+  const QString path = fixtures::writeExifJpeg(dir, folder.fileName("turned.jpg"), {60, 40}, 6);
   for (QSize box : {QSize(1000, 1000), QSize(20, 20)}) {
     const QImage image = loadNow(path, box);
     EXPECT_EQ(image.size(), ImageLoader::fittedSize({40, 60}, box));
@@ -75,11 +76,11 @@ TEST_F(ImageLoaderTest, AppliesTheExifOrientation) {
 
 TEST_F(ImageLoaderTest, UnusableFilesGiveANullImage) {
   const QString paths[] = {
-      dir.filePath("missing.jpg"),
-      fixtures::writeBytes(dir, "text.jpg", "these are not the pixels you are looking for"),
-      fixtures::writeBytes(dir, "empty.png", ""),
-      fixtures::writePngClaimingSize(dir, "huge.png", 100000, 100000),
-      fixtures::writeJpegClaimingSize(dir, "huge.jpg", 60000, 60000),
+      folder.filePath("missing.jpg"),
+      folder.bytes("text.jpg", "these are not the pixels you are looking for"),
+      folder.bytes("empty.png", ""),
+      fixtures::writePngClaimingSize(dir, folder.fileName("huge.png"), 100000, 100000),
+      fixtures::writeJpegClaimingSize(dir, folder.fileName("huge.jpg"), 60000, 60000),
       dir.path(),
       "",
   };
@@ -87,13 +88,13 @@ TEST_F(ImageLoaderTest, UnusableFilesGiveANullImage) {
     EXPECT_TRUE(loadNow(path, {100, 100}).isNull()) << path.toStdString();
     EXPECT_FALSE(ImageLoader::instance().cached(path, {100, 100})) << path.toStdString();
   }
-  const QString fine = fixtures::writeImage(dir, "fine.png", {10, 10}, "PNG");
+  const QString fine = folder.photo("fine.png", {10, 10}, "PNG");
   EXPECT_TRUE(loadNow(fine, {0, 0}).isNull());
 }
 
 TEST_F(ImageLoaderTest, OnlyRegularFilesAreDecodedSoAFifoGivesANullImageAtOnce) {
   // Opening a FIFO blocks until someone writes to it, as a file on a hung network share does.
-  const QString fifo = dir.filePath("pipe.jpg");
+  const QString fifo = folder.filePath("pipe.jpg");
   ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
   EXPECT_TRUE(loadNow(fifo, {100, 100}).isNull());
   EXPECT_TRUE(loadNow(QStringLiteral("/dev/zero"), {100, 100}).isNull());
@@ -118,8 +119,8 @@ TEST_F(ImageLoaderTest, DecodesThatDoNotFinishHoldUpOtherPhotosOnlyBriefly) {
   // More stuck decodes than there are decoder threads.
   std::vector<QCoro::Task<QImage>> hanging;
   for (int i = 0; i < ImageLoader::decodeThreads + 2; ++i)
-    hanging.push_back(loader.load(dir.filePath(QStringLiteral("stuck%1.jpg").arg(i)), {100, 100}));
-  const QString fine = fixtures::writeImage(dir, "fine.jpg", {200, 100}, "JPG");
+    hanging.push_back(loader.load(folder.filePath(QStringLiteral("stuck%1.jpg").arg(i)), {100, 100}));
+  const QString fine = folder.photo("fine.jpg", {200, 100}, "JPG");
   const auto image = awaitTask(loader.load(fine, {100, 100}), 5000);
   {
     const std::lock_guard lock(stuck->mutex);
@@ -135,14 +136,14 @@ TEST_F(ImageLoaderTest, DecodesThatDoNotFinishHoldUpOtherPhotosOnlyBriefly) {
 TEST_F(ImageLoaderTest, AFailureIsNotRemembered) {
   // The host may put a moved photo back while the app runs.
   // Several boxes, since a failure that ends fast is where a remembered result would hide.
-  const QString path = dir.filePath("back_later.png");
+  const QString path = folder.filePath("back_later.png");
   for (int side = 10; side < 50; ++side) EXPECT_TRUE(loadNow(path, {side, side}).isNull());
-  ASSERT_EQ(fixtures::writeImage(dir, "back_later.png", {100, 100}, "PNG"), path);
+  ASSERT_EQ(folder.photo("back_later.png", {100, 100}, "PNG"), path);
   for (int side = 10; side < 50; ++side) EXPECT_EQ(loadNow(path, {side, side}).size(), QSize(side, side));
 }
 
 TEST_F(ImageLoaderTest, ResumesOnTheUiThreadAndThenAnswersFromTheCacheAtOnce) {
-  const QString path = fixtures::writeImage(dir, "a.jpg", {300, 200}, "JPG");
+  const QString path = folder.photo("a.jpg", {300, 200}, "JPG");
   ImageLoader& loader = ImageLoader::instance();
   EXPECT_FALSE(loader.cached(path, {150, 150}));
 
@@ -162,7 +163,7 @@ TEST_F(ImageLoaderTest, ResumesOnTheUiThreadAndThenAnswersFromTheCacheAtOnce) {
 }
 
 TEST_F(ImageLoaderTest, IdenticalRequestsShareOneDecode) {
-  const QString path = fixtures::writeImage(dir, "shared.png", {800, 600}, "PNG");
+  const QString path = folder.photo("shared.png", {800, 600}, "PNG");
   ImageLoader& loader = ImageLoader::instance();
   auto first = loader.load(path, {200, 200});
   auto second = loader.load(path, {200, 200});
@@ -173,7 +174,7 @@ TEST_F(ImageLoaderTest, IdenticalRequestsShareOneDecode) {
 }
 
 TEST_F(ImageLoaderTest, PrefetchFillsTheCache) {
-  const QString path = fixtures::writeImage(dir, "next.jpg", {640, 480}, "JPG");
+  const QString path = folder.photo("next.jpg", {640, 480}, "JPG");
   ImageLoader::instance().prefetch(path, {320, 320});
   EXPECT_TRUE(QTest::qWaitFor([&] { return ImageLoader::instance().cached(path, {320, 320}).has_value(); }, 10000));
   EXPECT_EQ(ImageLoader::instance().cached(path, {320, 320})->size(), QSize(320, 240));

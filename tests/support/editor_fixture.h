@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLabel>
+#include <QMimeData>
+#include <QUrl>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -16,6 +18,7 @@
 #include "support/app_harness.h"
 #include "support/fake_file_dialog.h"
 #include "support/image_fixtures.h"
+#include "support/photo_files.h"
 #include "support/store_fixture.h"
 #include "ui/kit/card.h"
 #include "ui/kit/dialog_card.h"
@@ -52,10 +55,8 @@ class EditorFixture : public StoreFixture {
     StoreFixture::TearDown();
   }
 
-  // A small real JPEG in the test's photo folder.
-  QString photo(const QString& name, QSize size = QSize(64, 48)) {
-    return fixtures::writeImage(QDir(photoDir.path()), name, size, "JPG");
-  }
+  // A small real JPEG in the test's photo folder, named as a host names it.
+  QString photo(const QString& name, QSize size = QSize(64, 48)) { return photos.photo(name, size); }
 
   EditListScreen* openEditList(QSize window = QSize(1280, 720)) {
     if (!app) app = std::make_unique<AppHarness>(window);
@@ -133,5 +134,19 @@ class EditorFixture : public StoreFixture {
 
   std::unique_ptr<AppHarness> app;
   FakeFileDialog dialog;
-  QTemporaryDir photoDir;
+  PhotoFolder photos;
 };
+
+// Drops a list of local paths (and web addresses) on the screen as the file manager would; false
+// when the screen refuses them at the door.
+inline bool dropOn(QWidget* screen, const QList<QUrl>& urls) {
+  QMimeData mime;
+  mime.setUrls(urls);
+  QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  enter.ignore();
+  QApplication::sendEvent(screen, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(screen, &drop);
+  return true;
+}

@@ -11,8 +11,9 @@
 #include "platform/app_services.h"
 #include "platform/file_dialog.h"
 
-// Stands in for the open-file dialog while it lives: each request takes the next queued answer
-// (a path, or nothing for a cancel); with no answer queued, the request waits for answer().
+// Stands in for the open-file dialog while it lives: each request, for a file or a folder, takes
+// the next queued answer (a path, or nothing for a cancel); with no answer queued, the request
+// waits for answer().
 class FakeFileDialog final : public QObject, public FileDialog {
   Q_OBJECT
  public:
@@ -20,6 +21,7 @@ class FakeFileDialog final : public QObject, public FileDialog {
     QPointer<QWidget> window;
     QString filterLabel;
     QStringList extensions;
+    bool folder = false;  // a folder was asked for
   };
 
   FakeFileDialog() { AppServices::current().setFileDialog(this); }
@@ -30,6 +32,12 @@ class FakeFileDialog final : public QObject, public FileDialog {
   void queue(std::optional<QString> answer) { answers_.push_back(std::move(answer)); }
   // Answers a request that is waiting.
   void answer(std::optional<QString> path) { Q_EMIT answered(std::move(path)); }
+
+  QCoro::Task<std::optional<QString>> pickFolder(QWidget* window) override {
+    auto asking = pickFile(window, QString(), {});
+    requests.back().folder = true;
+    co_return co_await std::move(asking);
+  }
 
   QCoro::Task<std::optional<QString>> pickFile(QWidget* window, QString label, QStringList extensions) override {
     requests.push_back({window, label, extensions});

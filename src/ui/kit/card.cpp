@@ -1,5 +1,6 @@
 #include "ui/kit/card.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -31,7 +32,25 @@ void Card::paintEvent(QPaintEvent*) {
   if (focus_look::shown(this)) focus_look::paintRing(p, r, 4);
   p.setPen(theme::text);
   p.setFont(font());
-  p.drawText(r.adjusted(8, 0, -8, 0), Qt::AlignCenter | Qt::TextWordWrap, text());
+  const QRectF textArea = r.adjusted(8, 0, -8, 0);
+  p.drawText(textArea, Qt::AlignCenter | Qt::TextSingleLine, shownText(textArea.width()));
+}
+
+QString Card::shownText(qreal width) {
+  if (width == elidedWidth_ && font() == elidedFont_) return elided_;
+  const QFontMetricsF fm(font());
+  // Only as much of a very long title as could ever fit is measured: a title of a million
+  // characters would otherwise be laid out whole on every paint.
+  const qreal narrowest = qMax<qreal>(1, fm.horizontalAdvance(QLatin1Char('.')));
+  const qsizetype cap = qsizetype(width / narrowest) + 8;
+  QString line = text().left(cap);
+  for (QChar& c : line)
+    if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+      c = QLatin1Char(' ');
+  elided_ = fm.elidedText(line, Qt::ElideRight, width);
+  elidedWidth_ = width;
+  elidedFont_ = font();
+  return elided_;
 }
 
 void Card::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -2,8 +2,11 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QFont>
+#include <QString>
 
-// A raised, rounded surface with a centred text; the whole card is its tap target.
+// A raised, rounded surface with a centred line of text, cut with "…" where it does not fit; the
+// whole card is its tap target.
 class Card : public QAbstractButton {
   Q_OBJECT
  public:
@@ -16,6 +19,12 @@ class Card : public QAbstractButton {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  // The text as one line cut to `width`, kept until the width or the font changes.
+  QString shownText(qreal width);
+
   QColor color_;
+  QString elided_;
+  qreal elidedWidth_ = -1;
+  QFont elidedFont_;
   bool secondClick_ = false;
 };

@@ -3,8 +3,12 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
+#include "platform/assets.h"
+#include "platform/debug_console.h"
 #include "platform/image_loader.h"
+#include "ui/kit/theme.h"
 #include "util/detached_task.h"
 
 QRectF photoRectIn(QSizeF imageSize, const QRectF& area) {
@@ -14,15 +18,25 @@ QRectF photoRectIn(QSizeF imageSize, const QRectF& area) {
   return {area.center() - QPointF(shown.width() / 2, shown.height() / 2), shown};
 }
 
+QString placeholderFile() { return assets::resolve(QString::fromLatin1(assets::errorImagePath)); }
+
 PhotoView::PhotoView(QWidget* parent) : QWidget(parent) {}
 
 void PhotoView::setPhotoPath(QString filePath) {
   if (filePath == path_) return;
   path_ = std::move(filePath);
+  reportedUnusable_ = false;
   // The photo on show stays until the next one is decoded, so quick changes never flash blank.
   if (path_.isEmpty()) image_ = QImage();
   imageBox_ = QSize();
   requestedBox_ = QSize();
+  update();
+}
+
+void PhotoView::setNote(const QString& text, qreal pixelSize) {
+  if (text == note_ && pixelSize == notePixelSize_) return;
+  note_ = text;
+  notePixelSize_ = pixelSize;
   update();
 }
 
@@ -57,6 +71,13 @@ QCoro::Task<> PhotoView::fetch(QPointer<PhotoView> view, QString filePath, QSize
   QImage image = co_await ImageLoader::instance().load(filePath, box);
   // The view may have gone, or moved on to another photo or size, while the decode ran.
   if (!view || view->path_ != filePath || view->requestedBox_ != box) co_return;
+  if (image.isNull()) {
+    // A file that is there but holds no photo shows the placeholder, not a blank area.
+    if (!std::exchange(view->reportedUnusable_, true)) debug_console::print(QStringLiteral("Cannot show the photo ") + filePath);
+    QCoro::Task<QImage> placeholder = ImageLoader::instance().load(placeholderFile(), box);
+    image = co_await std::move(placeholder);
+    if (!view || view->path_ != filePath || view->requestedBox_ != box) co_return;
+  }
   view->image_ = std::move(image);
   view->imageBox_ = box;
   view->update();
@@ -65,8 +86,14 @@ QCoro::Task<> PhotoView::fetch(QPointer<PhotoView> view, QString filePath, QSize
 
 void PhotoView::paintEvent(QPaintEvent*) {
   syncImage();
-  if (image_.isNull()) return;
   QPainter painter(this);
+  if (image_.isNull()) {
+    if (note_.isEmpty()) return;
+    painter.setPen(theme::text);
+    painter.setFont(theme::font(notePixelSize_));
+    painter.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextWordWrap, note_);
+    return;
+  }
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.drawImage(photoRect(), image_);
 }

@@ -11,6 +11,9 @@
 // scaled down to fit and never enlarged (a pixel counts as one unit, as for any bundled image).
 QRectF photoRectIn(QSizeF imageSize, const QRectF& area);
 
+// The installed placeholder image, shown for a photo that is missing or cannot be decoded.
+QString placeholderFile();
+
 // One photo drawn whole and centred in the widget's rectangle, decoded at the size it is shown.
 // Paints nothing of its own around the photo, so the screen's background shows through.
 class PhotoView : public QWidget {
@@ -19,9 +22,13 @@ class PhotoView : public QWidget {
  public:
   explicit PhotoView(QWidget* parent = nullptr);
 
-  // An empty path leaves the area blank; so does a file that cannot be decoded.
+  // An empty path leaves the area blank; a file that cannot be decoded shows the placeholder
+  // image, with a line on the debug console.
   void setPhotoPath(QString filePath);
   const QString& photoPath() const { return path_; }
+  // A line drawn in the middle of the area while it shows no photo; empty for none.
+  void setNote(const QString& text, qreal pixelSize);
+  const QString& note() const { return note_; }
 
   // The decoded photo on show (device pixels), null while blank or still decoding.
   const QImage& shownImage() const { return image_; }
@@ -36,8 +43,8 @@ class PhotoView : public QWidget {
   void dropImage();
 
  signals:
-  // The decode for the current path finished: the photo is on its way to the screen, or the
-  // area stays blank because the file could not be decoded.
+  // The decode for the current path finished: the photo, or the placeholder for a file that
+  // could not be decoded, is on its way to the screen.
   void photoLoaded();
 
  protected:
@@ -53,4 +60,7 @@ class PhotoView : public QWidget {
   QImage image_;
   QSize imageBox_;      // the box image_ was decoded for, set on failure too
   QSize requestedBox_;  // the box of the decode under way
+  bool reportedUnusable_ = false;
+  QString note_;
+  qreal notePixelSize_ = 0;  // the console has been told this path holds no photo
 };

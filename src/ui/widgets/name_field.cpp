@@ -1,10 +1,13 @@
 #include "ui/widgets/name_field.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QTimer>
 
 #include <limits>
 
@@ -15,6 +18,60 @@ const QString kLabel = QStringLiteral("セットの名前");
 const QString kHint = QStringLiteral("セットの名前を入力");
 const QColor kLabelColor(0, 0, 0, 0x99);
 const QColor kHintColor(0, 0, 0, 0x61);
+
+// The toolkit draws the caret in the text's colour; the field draws its own in the theme's blue,
+// so the built-in one is given no width.
+class NoCaretStyle : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    return metric == PM_TextCursorWidth ? 0 : QProxyStyle::pixelMetric(metric, option, widget);
+  }
+};
+
+class BlueCaretEdit : public QLineEdit {
+ public:
+  explicit BlueCaretEdit(QWidget* parent) : QLineEdit(parent), style_(new NoCaretStyle) {
+    style_->setParent(this);
+    setStyle(style_);
+    blink_.setInterval(qMax(100, QApplication::cursorFlashTime() / 2));
+    connect(&blink_, &QTimer::timeout, this, [this] {
+      caretOn_ = !caretOn_;
+      update();
+    });
+    connect(this, &QLineEdit::cursorPositionChanged, this, &BlueCaretEdit::restartBlink);
+    connect(this, &QLineEdit::textChanged, this, &BlueCaretEdit::restartBlink);
+  }
+
+ protected:
+  void focusInEvent(QFocusEvent* e) override {
+    QLineEdit::focusInEvent(e);
+    restartBlink();
+  }
+  void focusOutEvent(QFocusEvent* e) override {
+    QLineEdit::focusOutEvent(e);
+    blink_.stop();
+    update();
+  }
+  void paintEvent(QPaintEvent* e) override {
+    QLineEdit::paintEvent(e);
+    if (!hasFocus() || !caretOn_ || hasSelectedText()) return;
+    const QRect at = cursorRect();
+    QPainter p(this);
+    p.fillRect(QRectF(at.center().x() - 1, at.top(), 2, at.height()), theme::blue);
+  }
+
+ private:
+  // The caret shows at once after every move or edit, and blinks while the field rests.
+  void restartBlink() {
+    caretOn_ = true;
+    if (hasFocus() && QApplication::cursorFlashTime() > 0) blink_.start();
+    update();
+  }
+
+  NoCaretStyle* style_;
+  QTimer blink_;
+  bool caretOn_ = true;
+};
 
 QLabel* makeText(const QString& text, QColor color, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -29,7 +86,7 @@ QLabel* makeText(const QString& text, QColor color, QWidget* parent) {
 
 NameField::NameField(QWidget* parent)
     : QWidget(parent),
-      edit_(new QLineEdit(this)),
+      edit_(new BlueCaretEdit(this)),
       label_(makeText(kLabel, kLabelColor, this)),
       hint_(makeText(kHint, kHintColor, this)) {
   // QLineEdit cuts its text at 32,767 characters by default, which would shorten a longer stored
@@ -91,6 +148,11 @@ void NameField::place() {
   edit_->setGeometry(editRect.toRect());
   hint_->setGeometry(editRect.toRect());
   hint_->setVisible(edit_->hasFocus() && empty);
+  // While the field has focus its label, its line and its caret take the theme's blue.
+  QPalette pal = label_->palette();
+  pal.setColor(QPalette::WindowText, edit_->hasFocus() ? theme::blue : kLabelColor);
+  label_->setPalette(pal);
+  update();
   if (floating) {
     label_->setFont(theme::font(smallLabel));
     label_->setGeometry(QRectF(editRect.left(), top, editRect.width(), labelHeight).toRect());
@@ -110,4 +172,8 @@ void NameField::paintEvent(QPaintEvent*) {
   p.setPen(QPen(theme::black, borderWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
   p.setBrush(Qt::NoBrush);
   p.drawRect(r);
+  if (edit_->hasFocus()) {
+    const QRectF under(edit_->geometry().left(), edit_->geometry().bottom() + 1, edit_->width(), focusLineWidth);
+    p.fillRect(under, theme::blue);
+  }
 }

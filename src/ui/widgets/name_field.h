@@ -7,11 +7,14 @@ class QLineEdit;
 
 // The set-name field of the set editors: a pale-yellow box with a black border holding a centred
 // single-line field with a floating label and a hint. The screen sets its content from the title
-// it keeps at every build; every edit is reported at once.
+// it keeps at every build; every edit is reported at once. While it has focus, its label, a line
+// under the text and the caret are drawn in the theme's blue.
 class NameField : public QWidget {
   Q_OBJECT
  public:
   static constexpr int borderWidth = 3;
+  // The blue line under the text while the field has focus.
+  static constexpr int focusLineWidth = 2;
 
   explicit NameField(QWidget* parent = nullptr);
 

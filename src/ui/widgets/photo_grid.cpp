@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/debug_console.h"
 #include "platform/image_loader.h"
 #include "ui/kit/floating_scroll_bar.h"
 #include "ui/kit/photo_view.h"
@@ -97,6 +98,16 @@ QCoro::Task<> PhotoGrid::fetch(QPointer<PhotoGrid> grid, QString path, QSize box
   QImage image = co_await ImageLoader::instance().load(path, box);
   // The grid may have gone, or the tile scrolled away or been resized, while the decode ran.
   if (!grid) co_return;
+  if (image.isNull()) {
+    // A file that is there but holds no photo shows the placeholder, not an empty cell.
+    if (!grid->reportedUnusable_.contains(path)) {
+      grid->reportedUnusable_.insert(path);
+      debug_console::print(QStringLiteral("Cannot show the photo ") + path);
+    }
+    QCoro::Task<QImage> placeholder = ImageLoader::instance().load(placeholderFile(), box);
+    image = co_await std::move(placeholder);
+    if (!grid) co_return;
+  }
   auto it = grid->tiles_.find(path);
   if (it == grid->tiles_.end() || it->requestedBox != box) co_return;
   it->image = std::move(image);

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 #include <utility>
@@ -13,7 +14,7 @@ class FloatingScrollBar;
 
 // Photos in five columns of square cells, scrolled vertically (also by dragging with the mouse).
 // Only the tiles in view are painted, and their photos are decoded at tile size as they come
-// into view; a file that cannot be decoded leaves its tile blank.
+// into view; a file that cannot be decoded shows the placeholder image.
 class PhotoGrid : public QAbstractScrollArea {
   Q_OBJECT
 
@@ -57,5 +58,7 @@ class PhotoGrid : public QAbstractScrollArea {
   QStringList paths_;
   // Photos of the tiles in view, by path, so a path listed twice decodes once.
   QHash<QString, Tile> tiles_;
+  // Paths already reported on the console as holding no photo, so scrolling does not repeat them.
+  QSet<QString> reportedUnusable_;
   FloatingScrollBar* overlayBar_;
 };

@@ -2,12 +2,14 @@
 
 #include <QPushButton>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/debug_console.h"
 #include "platform/file_existence.h"
 #include "ui/kit/dialog_card.h"
 #include "ui/kit/navigator.h"
+#include "ui/screens/edit_screen.h"
 #include "ui/screens/slide_screen.h"
 #include "util/detached_task.h"
 
@@ -17,14 +19,23 @@ const QString kMissing = QStringLiteral("が存在しません");
 const QString kMissingText = QStringLiteral(
     "写真名が変更、もしくは元のフォルダから移動しています。\n「セットを作成・編集」で編集してください。");
 const QString kBack = QStringLiteral("戻る");
+const QString kEdit = QStringLiteral("編集する");
+constexpr qsizetype kNamesShown = 5;
 }  // namespace
 
 // Each tap runs its own check; the list stays usable while the checks run.
 PhotoList::PhotoList(QWidget* parent)
-    : SetList([this](PhotoModelPtr photoModel, int) { runDetached(choose(this, std::move(photoModel))); }, parent) {}
+    : SetList([this](PhotoModelPtr photoModel, int setIndex) { runDetached(choose(this, std::move(photoModel), setIndex)); },
+              parent) {}
 
 QCoro::Task<bool> PhotoList::checkMissingPath(PhotoModelPtr photoModel) {
-  bool missing = false;
+  QCoro::Task<QStringList> checking = missingPaths(std::move(photoModel));
+  const QStringList missing = co_await std::move(checking);
+  co_return !missing.isEmpty();
+}
+
+QCoro::Task<QStringList> PhotoList::missingPaths(PhotoModelPtr photoModel) {
+  QStringList missing;
   // A copy of the paths, so the check reads the set as it was when the tap came. All of them go to
   // the worker at once: a hand-over per path costs more than the tests themselves.
   const QStringList paths = photoModel->photoPathList;
@@ -34,25 +45,39 @@ QCoro::Task<bool> PhotoList::checkMissingPath(PhotoModelPtr photoModel) {
   lines.reserve(answers.exists.size());
   for (qsizetype i = 0; i < answers.exists.size(); ++i) {
     lines.append(paths[i] + (answers.exists[i] ? kExists : kMissing));
-    if (!answers.exists[i]) missing = true;
+    if (!answers.exists[i]) missing.append(paths[i]);
   }
   debug_console::printAll(lines);
   if (!answers.error.isEmpty()) throw std::runtime_error(answers.error.toStdString());
   co_return missing;
 }
 
-void PhotoList::alertMissingPath(QWidget* from) {
+QString PhotoList::missingNames(const QStringList& missing) {
+  QStringList names;
+  for (const QString& path : missing.mid(0, kNamesShown)) {
+    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    names.append(path.mid(cut + 1));
+  }
+  if (missing.size() > kNamesShown) names.append(QStringLiteral("ほか %1 枚").arg(missing.size() - kNamesShown));
+  return names.join(u'\n');
+}
+
+void PhotoList::alertMissingPath(QWidget* from, PhotoModelPtr photoModel, int setIndex, const QStringList& missing) {
   Navigator* nav = Navigator::of(from);
   if (!nav) return;
-  auto* dialog = new DialogCard(kMissingText, {kBack});
-  // The dialog lives inside the navigator, so the navigator outlives every press of its button.
-  connect(dialog, &DialogCard::buttonPressed, dialog, [nav, dialog] { nav->removeDialog(dialog); });
+  auto* dialog = new DialogCard(kMissingText, missingNames(missing), {{kBack}, {kEdit}});
+  // The dialog lives inside the navigator, so the navigator outlives every press of its buttons.
+  connect(dialog, &DialogCard::buttonPressed, dialog, [nav, dialog, photoModel, setIndex](int button) {
+    nav->removeDialog(dialog);
+    // As a tap on the set's card in the set list would.
+    if (button == 1) nav->push(new EditScreen(photoModel, setIndex));
+  });
   nav->pushDialog(dialog, /*dismissOnOutsideClick=*/false);
 }
 
-QCoro::Task<> PhotoList::choose(QPointer<PhotoList> self, PhotoModelPtr photoModel) {
-  QCoro::Task<bool> checking = checkMissingPath(photoModel);
-  const bool missing = co_await std::move(checking);
+QCoro::Task<> PhotoList::choose(QPointer<PhotoList> self, PhotoModelPtr photoModel, int setIndex) {
+  QCoro::Task<QStringList> checking = missingPaths(photoModel);
+  const QStringList missing = co_await std::move(checking);
   // The chooser may have gone while the files were tested; then there is nowhere to act.
   if (!self) co_return;
   // Nor is there once the host has left it: a slide show or a dialog must not open over the
@@ -63,8 +88,8 @@ QCoro::Task<> PhotoList::choose(QPointer<PhotoList> self, PhotoModelPtr photoMod
                              .arg(photoModel->title));
     co_return;
   }
-  if (missing) {
-    alertMissingPath(self);
+  if (!missing.isEmpty()) {
+    alertMissingPath(self, std::move(photoModel), setIndex, missing);
     co_return;
   }
   nav->push(new SlideScreen(std::move(photoModel)));

@@ -2,6 +2,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
+#include <QStringList>
 
 #include "ui/widgets/set_list.h"
 
@@ -16,10 +17,15 @@ class PhotoList : public SetList {
   // per path; delivers true when any path does not name a file. A test that fails outright
   // fails the check.
   static QCoro::Task<bool> checkMissingPath(PhotoModelPtr photoModel);
+  // As checkMissingPath, delivering the paths that name no file, in list order.
+  static QCoro::Task<QStringList> missingPaths(PhotoModelPtr photoModel);
 
-  // Opens the missing-photo dialog over the stack that holds `from` and returns at once.
-  static void alertMissingPath(QWidget* from);
+  // Opens the missing-photo dialog over the stack that holds `from` and returns at once. It names
+  // the missing files; "編集する" opens the editor of the set at `setIndex`.
+  static void alertMissingPath(QWidget* from, PhotoModelPtr photoModel, int setIndex, const QStringList& missing);
+  // The names of the missing files as the dialog lists them: at most five, then how many more.
+  static QString missingNames(const QStringList& missing);
 
  private:
-  static QCoro::Task<> choose(QPointer<PhotoList> self, PhotoModelPtr photoModel);
+  static QCoro::Task<> choose(QPointer<PhotoList> self, PhotoModelPtr photoModel, int setIndex);
 };

@@ -1,5 +1,7 @@
 #include "ui/widgets/thumbnail_grid.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QScroller>
@@ -37,7 +39,26 @@ class BadgeDisc : public QWidget {
   }
 };
 
-QString placeholderFile() { return assets::resolve(QString::fromLatin1(assets::errorImagePath)); }
+// Drawn over the whole grid while a drop is on its way: a pale wash and a border in the accent
+// colour. It lets every mouse event through.
+class DropHighlight : public QWidget {
+ public:
+  explicit DropHighlight(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor wash = theme::blue;
+    wash.setAlpha(0x26);
+    p.setBrush(wash);
+    p.setPen(QPen(theme::blue, 3, Qt::DashLine));
+    p.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 8, 8);
+  }
+};
 
 }  // namespace
 
@@ -56,7 +77,13 @@ ThumbnailTile::ThumbnailTile(QString path, QWidget* parent)
 void ThumbnailTile::setExists(bool exists) {
   if (std::exchange(answered_, true)) return;
   showsPhoto_ = exists;
+  if (!exists) offerReplacement();
   sync();
+}
+
+void ThumbnailTile::offerReplacement() {
+  setCursor(Qt::PointingHandCursor);
+  setToolTip(QStringLiteral("押すと、この写真を選び直せます"));
 }
 
 QString ThumbnailTile::pictureFile() const { return showsPhoto_ ? path_ : placeholderFile(); }
@@ -84,17 +111,48 @@ void ThumbnailTile::sync() {
   requestedBox_ = box;
   const QString file = pictureFile();
   if (auto hit = ImageLoader::instance().cached(file, box)) {
-    image_ = *hit;
-    if (image_.isNull() && showsPhoto_) showPlaceholder();
+    showPicture(*hit);
     return;
   }
   runDetached(fetch(this, file, box));
+}
+
+void ThumbnailTile::showPicture(QImage image) {
+  if (image.isNull() && showsPhoto_) {
+    showPlaceholder();
+    return;
+  }
+  image_ = std::move(image);
+  placeBadge();
+  // The tile may have been painted blank already: the existence answer, and so the picture, can
+  // arrive after the tile's first paint, even when the picture itself comes from the cache.
+  update();
+}
+
+void ThumbnailTile::mousePressEvent(QMouseEvent* event) {
+  // Taken, so that the release comes here too; a press that becomes a drag never releases here.
+  event->setAccepted(event->button() == Qt::LeftButton);
+}
+
+void ThumbnailTile::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
+  if (answered_ && !showsPhoto_) Q_EMIT placeholderActivated();
+}
+
+void ThumbnailTile::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && event->modifiers() == Qt::NoModifier && answered_ && !showsPhoto_) {
+    Q_EMIT placeholderActivated();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void ThumbnailTile::showPlaceholder() {
   // A file that exists but is no image shows the same picture as a missing one.
   showsPhoto_ = false;
   requestedBox_ = QSize();
+  offerReplacement();
   sync();
 }
 
@@ -102,13 +160,7 @@ QCoro::Task<> ThumbnailTile::fetch(QPointer<ThumbnailTile> tile, QString file, Q
   QImage image = co_await ImageLoader::instance().load(file, box);
   // The tile may have been dropped or resized while the decode ran.
   if (!tile || tile->pictureFile() != file || tile->requestedBox_ != box) co_return;
-  if (image.isNull() && tile->showsPhoto_) {
-    tile->showPlaceholder();
-    co_return;
-  }
-  tile->image_ = std::move(image);
-  tile->placeBadge();
-  tile->update();
+  tile->showPicture(std::move(image));
 }
 
 void ThumbnailTile::placeBadge() {
@@ -135,7 +187,10 @@ void ThumbnailTile::paintEvent(QPaintEvent*) {
 }
 
 ThumbnailGrid::ThumbnailGrid(QWidget* parent)
-    : QAbstractScrollArea(parent), overlayBar_(new FloatingScrollBar(this)), reorder_(new TileReorder(this)) {
+    : QAbstractScrollArea(parent),
+      overlayBar_(new FloatingScrollBar(this)),
+      reorder_(new TileReorder(this)),
+      dropHighlight_(new DropHighlight(this)) {
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   viewport()->setAutoFillBackground(false);
@@ -147,6 +202,14 @@ ThumbnailGrid::ThumbnailGrid(QWidget* parent)
 }
 
 void ThumbnailGrid::setFocusAnchor(QWidget* anchor) { reorder_->setFocusAnchor(anchor); }
+
+void ThumbnailGrid::setDropHighlight(bool on) {
+  dropHighlight_->setGeometry(rect());
+  dropHighlight_->raise();
+  dropHighlight_->setVisible(on);
+}
+
+bool ThumbnailGrid::isDropHighlighted() const { return dropHighlight_->isVisible(); }
 
 void ThumbnailGrid::reveal(int k) {
   const qreal side = cellSide();
@@ -225,6 +288,7 @@ void ThumbnailGrid::placeTiles() {
       madePaths.append(paths_[k]);
       ++tilesMade_;
       connect(tile, &ThumbnailTile::removePressed, this, [this, k] { Q_EMIT removeRequested(k); });
+      connect(tile, &ThumbnailTile::placeholderActivated, this, [this, k] { Q_EMIT replaceRequested(k); });
       reorder_->adopt(tile);
       tiles_.insert(k, tile);
       tile->show();

@@ -34,15 +34,24 @@ class ThumbnailTile : public QWidget {
 
  Q_SIGNALS:
   void removePressed();
+  // A click, or Enter, on a tile that shows the placeholder: the host wants to choose its file anew.
+  void placeholderActivated();
 
  protected:
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QSize deviceBox() const;
   void sync();
+  // Shows a decoded picture; a photo that did not decode gives way to the placeholder image.
+  void showPicture(QImage image);
   void showPlaceholder();
+  // A tile without its photo invites a click that chooses the file anew.
+  void offerReplacement();
   void placeBadge();
   static QCoro::Task<> fetch(QPointer<ThumbnailTile> tile, QString file, QSize box);
 
@@ -83,9 +92,14 @@ class ThumbnailGrid : public QAbstractScrollArea {
   void setFocusAnchor(QWidget* anchor);
   // Scrolls just enough to show the whole of tile k.
   void reveal(int k);
+  // While files are dragged over the editor: the grid shows that it will take them.
+  void setDropHighlight(bool on);
+  bool isDropHighlighted() const;
 
  Q_SIGNALS:
   void removeRequested(int index);
+  // The placeholder tile of entry `index` was clicked or given Enter.
+  void replaceRequested(int index);
   // Photo `from` asks to take place `to`, the others between closing up.
   void moveRequested(int from, int to);
 
@@ -104,5 +118,6 @@ class ThumbnailGrid : public QAbstractScrollArea {
   QHash<int, ThumbnailTile*> tiles_;
   FloatingScrollBar* overlayBar_;
   TileReorder* reorder_;
+  QWidget* dropHighlight_;
   quint64 tilesMade_ = 0;
 };

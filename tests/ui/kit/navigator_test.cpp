@@ -1,10 +1,10 @@
 #include <QImage>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "support/app_harness.h"
+#include "support/photo_files.h"
 #include <QPushButton>
 
 #include "ui/kit/dialog_card.h"
@@ -155,11 +155,9 @@ TEST(Navigator, ResizeRebuildsOnlyTheScreenOnTopAndCoveredScreensLetGo) {
 
 TEST(Navigator, ACoveredScreenLetsGoOfThePhotoItShowed) {
   AppHarness app;
-  QTemporaryDir dir;
-  const QString file = dir.filePath(QStringLiteral("photo.png"));
-  QImage photo(320, 240, QImage::Format_RGB32);
-  photo.fill(Qt::darkCyan);
-  ASSERT_TRUE(photo.save(file));
+  const PhotoFolder photos;
+  const QString file = photos.plain(QStringLiteral("photo.png"), Qt::darkCyan, QSize(320, 240));
+  ASSERT_FALSE(file.isEmpty());
   auto* below = new ColourScreen(Qt::red);
   auto* view = new PhotoView(below);
   view->setGeometry(0, 0, 400, 300);

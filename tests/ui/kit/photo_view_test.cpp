@@ -7,7 +7,9 @@
 
 #include "platform/image_loader.h"
 #include "support/await_task.h"
+#include "support/console_capture.h"
 #include "support/image_fixtures.h"
+#include "support/photo_files.h"
 #include "ui/kit/photo_view.h"
 
 namespace {
@@ -27,8 +29,8 @@ class PhotoViewTest : public ::testing::Test {
     return view.isSettled() || !loaded.isEmpty() || loaded.wait(10000);
   }
 
-  QTemporaryDir tmp;
-  QDir dir{tmp.path()};
+  PhotoFolder folder;
+  QDir dir = folder.dir();
   PhotoView view;
 };
 
@@ -46,37 +48,41 @@ TEST(PhotoRectIn, CentresScalesDownAndNeverEnlarges) {
   for (const Case& c : cases) EXPECT_EQ(photoRectIn(c.image, area), c.expected);
 }
 
-TEST_F(PhotoViewTest, ShowsThePhotoFittedAndBlankWhenItCannotBeDecoded) {
-  ASSERT_TRUE(showAndSettle(fixtures::writeImage(dir, "wide.jpg", {1200, 400}, "JPG")));
+TEST_F(PhotoViewTest, ShowsThePhotoFittedAndThePlaceholderWhenItCannotBeDecoded) {
+  ASSERT_TRUE(showAndSettle(folder.photo("wide.jpg", {1200, 400}, "JPG")));
   EXPECT_EQ(view.shownImage().size(), QSize(300, 100));
   EXPECT_EQ(view.photoRect(), QRectF(0, 50, 300, 100));
   const QImage screen = view.grab().toImage();
   EXPECT_GT(screen.pixelColor(10, 100).red(), 200);
   EXPECT_GT(screen.pixelColor(290, 100).blue(), 200);
 
-  ASSERT_TRUE(showAndSettle(fixtures::writeImage(dir, "small.png", {60, 40}, "PNG")));
+  ASSERT_TRUE(showAndSettle(folder.photo("small.png", {60, 40}, "PNG")));
   EXPECT_EQ(view.photoRect(), QRectF(120, 80, 60, 40));
 
-  for (const QString& bad : {fixtures::writeBytes(dir, "text.jpg", "not a photo"), dir.filePath("gone.jpg")}) {
-    ASSERT_TRUE(showAndSettle(bad));
-    EXPECT_TRUE(view.shownImage().isNull());
-    EXPECT_TRUE(view.photoRect().isEmpty());
+  const QImage placeholder = ImageLoader::decodeFile(placeholderFile(), view.deviceBox());
+  ASSERT_FALSE(placeholder.isNull());
+  ConsoleCapture console;
+  const QStringList bad{folder.bytes("text.jpg", "not a photo"), folder.filePath("gone.jpg")};
+  for (const QString& path : bad) {
+    ASSERT_TRUE(showAndSettle(path));
+    EXPECT_EQ(view.shownImage(), placeholder);
   }
+  EXPECT_EQ(console.lines, QStringList({"Cannot show the photo " + bad[0], "Cannot show the photo " + bad[1]}));
   view.setPhotoPath("");
   view.repaint();
   EXPECT_TRUE(view.shownImage().isNull());
 }
 
 TEST_F(PhotoViewTest, ThePreviousPhotoStaysUntilTheNextIsDecoded) {
-  ASSERT_TRUE(showAndSettle(fixtures::writeImage(dir, "one.png", {200, 200}, "PNG", Qt::red, Qt::red)));
-  view.setPhotoPath(fixtures::writeImage(dir, "two.png", {200, 200}, "PNG", Qt::blue, Qt::blue));
+  ASSERT_TRUE(showAndSettle(folder.photo("one.png", {200, 200}, "PNG", Qt::red, Qt::red)));
+  view.setPhotoPath(folder.photo("two.png", {200, 200}, "PNG", Qt::blue, Qt::blue));
   EXPECT_EQ(view.shownImage().pixelColor(10, 10), QColor(Qt::red));  // no blank frame in between
   ASSERT_TRUE(showAndSettle(view.photoPath()));
   EXPECT_EQ(view.shownImage().pixelColor(10, 10), QColor(Qt::blue));
 }
 
 TEST_F(PhotoViewTest, ADecodedPhotoShowsInTheVeryFirstPaint) {
-  const QString path = fixtures::writeImage(dir, "ready.jpg", {900, 600}, "JPG");
+  const QString path = folder.photo("ready.jpg", {900, 600}, "JPG");
   ASSERT_TRUE(awaitTask(ImageLoader::instance().load(path, {300, 200})));
   view.setPhotoPath(path);
   view.repaint();
@@ -84,8 +90,8 @@ TEST_F(PhotoViewTest, ADecodedPhotoShowsInTheVeryFirstPaint) {
 }
 
 TEST_F(PhotoViewTest, OnlyTheLatestPathIsShown) {
-  const QString first = fixtures::writeImage(dir, "first.png", {2000, 2000}, "PNG", Qt::red, Qt::red);
-  const QString second = fixtures::writeImage(dir, "second.png", {200, 200}, "PNG", Qt::green, Qt::green);
+  const QString first = folder.photo("first.png", {2000, 2000}, "PNG", Qt::red, Qt::red);
+  const QString second = folder.photo("second.png", {200, 200}, "PNG", Qt::green, Qt::green);
   view.setPhotoPath(first);
   view.repaint();
   ASSERT_TRUE(showAndSettle(second));
@@ -96,7 +102,7 @@ TEST_F(PhotoViewTest, OnlyTheLatestPathIsShown) {
 }
 
 TEST_F(PhotoViewTest, FollowsItsSize) {
-  const QString path = fixtures::writeImage(dir, "resized.jpg", {1200, 800}, "JPG");
+  const QString path = folder.photo("resized.jpg", {1200, 800}, "JPG");
   ASSERT_TRUE(showAndSettle(path));
   EXPECT_EQ(view.shownImage().size(), QSize(300, 200));
   view.resize(150, 150);
@@ -109,7 +115,7 @@ TEST_F(PhotoViewTest, FollowsItsSize) {
 }
 
 TEST_F(PhotoViewTest, AViewGoneBeforeItsDecodeEndsIsLeftAlone) {
-  const QString path = fixtures::writeImage(dir, "late.png", {1500, 1000}, "PNG");
+  const QString path = folder.photo("late.png", {1500, 1000}, "PNG");
   auto doomed = std::make_unique<PhotoView>();
   doomed->resize(200, 200);
   doomed->show();

@@ -4,6 +4,7 @@
 #include "support/app_harness.h"
 #include "support/fake_audio.h"
 #include "support/image_fixtures.h"
+#include "support/photo_files.h"
 #include "ui/kit/header_row.h"
 #include "ui/kit/floating_scroll_bar.h"
 #include "ui/kit/icon_button.h"
@@ -14,20 +15,16 @@
 #include "ui/widgets/photo_grid.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 
-TEST(AllImagesScreen, ElevenPhotosMakeThreeRowsAndAnUnreadableOneStaysBlank) {
+TEST(AllImagesScreen, ElevenPhotosMakeThreeRowsAndAnUnreadableOneShowsThePlaceholder) {
   FakeAudio audio;
-  QTemporaryDir dir;
+  const PhotoFolder photos;
   QStringList paths;
   for (int k = 0; k < 11; ++k) {
-    const QString path = dir.filePath(QStringLiteral("%1.jpg").arg(k));
-    QImage image(300, 200, QImage::Format_RGB32);
-    image.fill(QColor::fromHsv(k * 30, 200, 220));
-    ASSERT_TRUE(image.save(path));
-    paths << path;
+    paths << photos.plain(QStringLiteral("%1.jpg").arg(k), QColor::fromHsv(k * 30, 200, 220), QSize(300, 200), "JPG");
+    ASSERT_FALSE(paths.last().isEmpty());
   }
   QFile broken(paths[3]);
   ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -54,7 +51,10 @@ TEST(AllImagesScreen, ElevenPhotosMakeThreeRowsAndAnUnreadableOneStaysBlank) {
     const QPoint origin = grid->mapTo(app.nav.get(), QPoint(0, 0));
     auto centre = [&](int k) { return (grid->tileRect(k).center() + origin).toPoint(); };
     EXPECT_NE(shot.pixelColor(centre(2)), QColor(Qt::white));
-    EXPECT_EQ(shot.pixelColor(centre(3)), QColor(Qt::white));  // blank, no message
+    // The placeholder's grey cross line runs through the middle of its tile.
+    const QColor unreadable = shot.pixelColor(centre(3));
+    EXPECT_NE(unreadable, QColor(Qt::white));
+    EXPECT_TRUE(unreadable.red() == unreadable.green() && unreadable.green() == unreadable.blue()) << unreadable.name().toStdString();
   }
 }
 

@@ -57,6 +57,34 @@ TEST_F(EditListScreenTest, CardsShowEveryTitleInStoredOrder) {
   saveScreenshot(app->nav.get(), QStringLiteral("edit_list_1280x720"));
 }
 
+TEST_F(EditListScreenTest, ATitleTooLongForItsCardIsCutOnOneLine) {
+  const QString long_ = QStringLiteral("二〇二六年 忘年会 第二部 ビンゴのあとの写真で一言大会 部長の名言を集めた特別編 ").repeated(4);
+  storeTitles({long_, "旅行"});
+  for (QSize window : {QSize(1280, 720), QSize(640, 400)}) {
+    EditListScreen* screen = open(window);
+    Card* card = screen->list()->cardAt(0);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->text(), long_);  // the whole title stays with the set
+    // The text's dark pixels lie in one band of a line's height in the card's middle, and reach
+    // the card's right part: the line is cut with "…", not wrapped and clipped.
+    const QImage shown = card->grab().toImage();
+    int top = shown.height(), bottom = -1, right = -1;
+    // Inside the card's edges, where its shadow does not reach.
+    for (int y = 4; y < shown.height() - 4; ++y)
+      for (int x = 4; x < shown.width() - 4; ++x)
+        if (shown.pixelColor(x, y).lightness() < 100) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+          right = std::max(right, x);
+        }
+    ASSERT_GE(bottom, top);
+    EXPECT_LE(bottom - top, QFontMetrics(card->font()).height());
+    EXPECT_GT(right, shown.width() * 0.85);
+    EXPECT_LT(right, shown.width() - 8);
+    saveScreenshot(app->nav.get(), QStringLiteral("edit_list_long_title_%1x%2").arg(window.width()).arg(window.height()));
+  }
+}
+
 TEST_F(EditListScreenTest, NoSetsLeavesTheAreaEmpty) {
   EditListScreen* screen = open();
   EXPECT_TRUE(screen->list()->sets()->isEmpty());

@@ -2,7 +2,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -11,6 +10,7 @@
 #include "support/console_capture.h"
 #include "support/fake_audio.h"
 #include "support/fake_file_existence.h"
+#include "support/photo_files.h"
 #include "support/store_fixture.h"
 #include "support/test_services.h"
 #include "ui/kit/card.h"
@@ -19,6 +19,7 @@
 #include "ui/kit/icon_button.h"
 #include "ui/kit/raised_button.h"
 #include "ui/screens/home_screen.h"
+#include "ui/screens/edit_screen.h"
 #include "ui/screens/photo_list_screen.h"
 #include "ui/screens/slide_screen.h"
 #include "ui/widgets/photo_list.h"
@@ -145,7 +146,7 @@ TEST_F(PhotoListScreenTest, ATapChecksEveryPathInOrderThenPlaysOrWarns) {
 
 TEST_F(PhotoListScreenTest, OnRealDiskAFolderCountsAsMissingAndPhotosPutBackPass) {
   AppServices::current().setFileExistence(nullptr);
-  QTemporaryDir photos;
+  const PhotoFolder photos;
   const QString a = photos.filePath(QStringLiteral("a.jpg"));
   const QString moved = photos.filePath(QStringLiteral("moved.jpg"));
   const QString folder = photos.filePath(QStringLiteral("folder.jpg"));
@@ -189,8 +190,8 @@ TEST_F(PhotoListScreenTest, TheDialogClosesOnlyByItsButtonAndComesBackAtTheNextT
   DialogCard* dialog = dialogs()[0];
   ASSERT_NE(dialog->button(0), nullptr);
   EXPECT_EQ(dialog->button(0)->text(), QStringLiteral("戻る"));
-  EXPECT_EQ(dialog->button(1), nullptr);
-  EXPECT_NEAR(dialog->button(0)->geometry().center().x(), dialog->width() / 2.0, 2);
+  ASSERT_NE(dialog->button(1), nullptr);
+  EXPECT_EQ(dialog->button(1)->text(), QStringLiteral("編集する"));
 
   // A click on the dimmed backdrop beside the card leaves the dialog where it is.
   QWidget* backdrop = app->nav->top();
@@ -208,6 +209,36 @@ TEST_F(PhotoListScreenTest, TheDialogClosesOnlyByItsButtonAndComesBackAtTheNextT
   ASSERT_TRUE(waitForOutcome());
   EXPECT_EQ(console.lines, (QStringList{"/p/gone.jpg" + kMissing, "/p/gone.jpg" + kMissing}));
   EXPECT_EQ(dialogs().size(), 1);
+}
+
+TEST_F(PhotoListScreenTest, TheDialogNamesTheMissingFilesAndOpensTheSetsEditor) {
+  // Seven photos missing from the second set: five names, then how many more; Windows paths too.
+  QStringList second{"/p/ok.jpg"};
+  for (int k = 1; k <= 6; ++k) second << QStringLiteral("/写真/忘年会 ２０２６/%1 乾杯.jpg").arg(k);
+  second << QStringLiteral("C:\\Users\\山田\\Pictures\\社員旅行.JPG");
+  disk->addFiles({"/p/ok.jpg"});
+  storeSets({{"/p/ok.jpg"}, second});
+  for (QSize window : {QSize(1280, 720), QSize(640, 400)}) {
+    PhotoListScreen* screen = open(window);
+    tap(screen, 1);
+    ASSERT_TRUE(waitForOutcome());
+    ASSERT_EQ(dialogs().size(), 1);
+    DialogCard* dialog = dialogs()[0];
+    EXPECT_EQ(dialog->title()->text(),
+              QStringLiteral("写真名が変更、もしくは元のフォルダから移動しています。\n「セットを作成・編集」で編集してください。"));
+    EXPECT_EQ(dialog->body()->text(),
+              QStringLiteral("1 乾杯.jpg\n2 乾杯.jpg\n3 乾杯.jpg\n4 乾杯.jpg\n5 乾杯.jpg\nほか 2 枚"));
+    app->nav->finishTransition();
+    saveScreenshot(app->nav.get(), QStringLiteral("missing_photo_dialog_%1x%2").arg(window.width()).arg(window.height()));
+    // "編集する" opens that very set in the editor, at its place in the list.
+    QTest::mouseClick(dialog->button(1), Qt::LeftButton);
+    app->nav->finishTransition();
+    auto* editor = app->top<EditScreen>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->setIndex, 1);
+    EXPECT_EQ(editor->photoModel->photoPathList, second);
+    EXPECT_TRUE(dialogs().isEmpty());
+  }
 }
 
 TEST_F(PhotoListScreenTest, ATestThatFailsOutrightEndsTheCheckWithNothingOpened) {

@@ -172,7 +172,7 @@ TEST_F(RegisterScreenTest, ALeftEditorLetsGoOfTheStoredSets) {
 
 TEST_F(RegisterScreenTest, MissingAndUndecodableFilesShowThePlaceholderUntilPutBack) {
   const QString moved = photo("moved.jpg");
-  const QString broken = fixtures::writeBytes(QDir(photoDir.path()), QStringLiteral("broken.jpg"), "not a JPEG");
+  const QString broken = photos.bytes(QStringLiteral("broken.jpg"), "not a JPEG");
   RegisterScreen* s = openRegister();
   s->registerState().appendPhotos({moved, broken});
   const auto tile = [&](int k) { return s->grid()->tileAt(k); };
@@ -192,24 +192,11 @@ TEST_F(RegisterScreenTest, MissingAndUndecodableFilesShowThePlaceholderUntilPutB
   EXPECT_TRUE(tile(0)->showsPhoto());
 }
 
-// Drops a list of local paths (and a web address) on the screen as the file manager would.
-bool dropOn(SetEditorScreen* s, const QList<QUrl>& urls) {
-  QMimeData mime;
-  mime.setUrls(urls);
-  QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  enter.ignore();
-  QApplication::sendEvent(s, &enter);
-  if (!enter.isAccepted()) return false;
-  QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(s, &drop);
-  return true;
-}
-
 TEST_F(RegisterScreenTest, DroppedImageFilesAndFoldersAreAddedInOrderWithOneRedraw) {
   const QString a = photo("a.JPG");
   const QString c = photo("c.png");
   const QString j = photo("j.jpeg");
-  QDir dir(photoDir.path());
+  const QDir dir = photos.dir();
   dir.mkpath(QStringLiteral("folder.png"));
   dir.mkpath(QStringLiteral("trip/sub"));
   const QString t10 = photo("trip/10.jpg"), t2 = photo("trip/2.Jpeg"), tb = photo("trip/B.png");

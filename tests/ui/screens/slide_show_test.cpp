@@ -162,4 +162,25 @@ TEST(SlideShowScreen, LayoutFollowsTheWindow) {
   }
 }
 
+TEST(SlideShowScreen, ASetWithoutPhotosSaysSoInThePhotoArea) {
+  VirtualClock clock;
+  FakeAudio audio;
+  for (QSize window : {QSize(1280, 720), QSize(640, 400)}) {
+    AppHarness app(window);
+    app.nav->showFirst(new SlideScreen(std::make_shared<PhotoModel>(QStringLiteral("空の忘年会"), QStringList())));
+    auto* slide = app.top<SlideScreen>();
+    EXPECT_EQ(slide->photoView()->note(), QStringLiteral("このセットには写真がありません"));
+    // The words are drawn: the middle of the white area holds dark pixels.
+    const QImage shown = slide->photoView()->grab().toImage();
+    int dark = 0;
+    for (int x = 0; x < shown.width(); ++x) dark += shown.pixelColor(x, shown.height() / 2).lightness() < 128;
+    EXPECT_GT(dark, 10);
+    saveScreenshot(app.nav.get(), QStringLiteral("slide_empty_set_%1x%2").arg(window.width()).arg(window.height()));
+  }
+  // A set with photos has no such words, whether its show runs or not.
+  AppHarness app;
+  app.nav->showFirst(new SlideScreen(setOfPhotos(2)));
+  EXPECT_TRUE(app.top<SlideScreen>()->photoView()->note().isEmpty());
+}
+
 }  // namespace

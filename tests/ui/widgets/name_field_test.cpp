@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/editor_fixture.h"
+#include "ui/kit/theme.h"
 #include "ui/widgets/name_field.h"
 
 namespace {
@@ -89,6 +90,41 @@ TEST_P(NameFieldTest, TheHintShowsWhileFocusedAndEmptyAndTheLabelRestsInTheMiddl
   other->setFocus();
   EXPECT_FALSE(hint->isVisible());
   EXPECT_NEAR(label->geometry().center().y(), inner().center().y(), 1);
+}
+
+// Pixels in `area` close to the theme's blue.
+int blueIn(const QImage& image, const QRect& area) {
+  int blue = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      blue += qAbs(c.red() - theme::blue.red()) + qAbs(c.green() - theme::blue.green()) + qAbs(c.blue() - theme::blue.blue()) < 60;
+    }
+  return blue;
+}
+
+TEST_P(NameFieldTest, WhileFocusedTheLabelTheLineAndTheCaretAreBlue) {
+  QLineEdit* edit = field->lineEdit();
+  const auto lineArea = [&] { return QRect(edit->x(), edit->geometry().bottom() + 1, edit->width(), NameField::focusLineWidth); };
+  const QImage unfocused = field->grab().toImage();
+  EXPECT_EQ(blueIn(unfocused, field->rect()), 0);
+  EXPECT_NE(field->label()->palette().color(QPalette::WindowText), theme::blue);
+
+  edit->setFocus();
+  QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("忘年会"));
+  QApplication::sendEvent(edit, &press);
+  const QImage focused = field->grab().toImage();
+  EXPECT_EQ(field->label()->palette().color(QPalette::WindowText), theme::blue);
+  EXPECT_GT(blueIn(focused, field->label()->geometry()), 10);
+  // The line runs under the whole text area.
+  EXPECT_GE(blueIn(focused, lineArea()), edit->width() * NameField::focusLineWidth * 9 / 10);
+  // The caret stands just after the typed text, blue, with nothing dark drawn for it.
+  const QRect caret = QRect(edit->mapTo(field, QPoint(edit->width() / 2, 0)), QSize(edit->width() / 2, edit->height()))
+                          .intersected(field->rect());
+  EXPECT_GT(blueIn(focused, caret), edit->height() / 2);
+
+  other->setFocus();
+  EXPECT_EQ(blueIn(field->grab().toImage(), field->rect()), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, NameFieldTest,

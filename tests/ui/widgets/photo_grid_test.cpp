@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "support/console_capture.h"
 #include "support/image_fixtures.h"
+#include "support/photo_files.h"
 #include "ui/kit/floating_scroll_bar.h"
 #include "ui/widgets/photo_grid.h"
 
@@ -33,7 +35,7 @@ class PhotoGridTest : public ::testing::Test {
   QStringList photos(int count) {
     QStringList paths;
     for (int k = 0; k < count; ++k)
-      paths << fixtures::writeImage(dir, QStringLiteral("p%1.jpg").arg(k), {300, 200}, "JPG");
+      paths << folder.photo(QStringLiteral("p%1.jpg").arg(k), {300, 200}, "JPG");
     return paths;
   }
   // Paints the tiles in view and waits until their photos have arrived.
@@ -48,8 +50,8 @@ class PhotoGridTest : public ::testing::Test {
     return page.grab().toImage().pixelColor(onPage);
   }
 
-  QTemporaryDir tmp;
-  QDir dir{tmp.path()};
+  PhotoFolder folder;
+  QDir dir = folder.dir();
   QWidget page;
   PhotoGrid* grid = nullptr;
 };
@@ -73,9 +75,9 @@ TEST_F(PhotoGridTest, FiveSquareCellsAcrossWithoutSpacing) {
 }
 
 TEST_F(PhotoGridTest, EachPhotoSitsWholeInsideItsTileMargin) {
-  grid->setPaths({fixtures::writeImage(dir, "wide.jpg", {1000, 250}, "JPG"),
-                  fixtures::writeImage(dir, "small.png", {40, 30}, "PNG"),
-                  fixtures::writeImage(dir, "tall.png", {100, 400}, "PNG")});
+  grid->setPaths({folder.photo("wide.jpg", {1000, 250}, "JPG"),
+                  folder.photo("small.png", {40, 30}, "PNG"),
+                  folder.photo("tall.png", {100, 400}, "PNG")});
   ASSERT_TRUE(settle());
   // Cells of 100: the photo area is 84 square inside the 8-unit margin.
   EXPECT_EQ(grid->photoRect(0), QRectF(8, 8 + (84 - 21) / 2.0, 84, 21));
@@ -83,18 +85,30 @@ TEST_F(PhotoGridTest, EachPhotoSitsWholeInsideItsTileMargin) {
   EXPECT_EQ(grid->photoRect(2), QRectF(200 + 50 - 10.5, 8, 21, 84));
 }
 
-TEST_F(PhotoGridTest, AnUnreadableFileLeavesOnlyItsTileBlank) {
-  const QString red = fixtures::writeImage(dir, "red.png", {200, 200}, "PNG", Qt::red, Qt::red);
-  const QString blue = fixtures::writeImage(dir, "blue.jpg", {200, 200}, "JPG", Qt::blue, Qt::blue);
-  grid->setPaths({red, fixtures::writeBytes(dir, "text.jpg", "no pixels here"), dir.filePath("gone.jpg"), blue, red});
+TEST_F(PhotoGridTest, AnUnreadableFileShowsThePlaceholderInItsTileAlone) {
+  const QString red = folder.photo("red.png", {200, 200}, "PNG", Qt::red, Qt::red);
+  const QString blue = folder.photo("blue.jpg", {200, 200}, "JPG", Qt::blue, Qt::blue);
+  const QString text = folder.bytes("text.jpg", "no pixels here");
+  const QString gone = folder.filePath("gone.jpg");
+  ConsoleCapture console;
+  grid->setPaths({red, text, gone, blue, red, text});
   ASSERT_TRUE(settle());
-  const QColor expected[] = {Qt::red, Qt::white, Qt::white, Qt::blue, Qt::red};
-  for (int k = 0; k < 5; ++k) {
-    const QColor shown = colourAt(grid->tileRect(k).center());
-    EXPECT_LT(std::abs(shown.red() - QColor(expected[k]).red()) + std::abs(shown.blue() - QColor(expected[k]).blue()), 40)
+  for (int k : {0, 4}) EXPECT_EQ(colourAt(grid->tileRect(k).center()), QColor(Qt::red)) << "tile " << k;
+  EXPECT_LT(std::abs(colourAt(grid->tileRect(3).center()).blue() - 255), 40);
+  // The placeholder's light grey card, near its top left corner, where no line of its drawing runs.
+  for (int k : {1, 2, 5}) {
+    const QRectF photo = grid->photoRect(k);
+    ASSERT_FALSE(photo.isEmpty()) << "tile " << k;
+    const QColor shown = colourAt(photo.topLeft() + QPointF(photo.width() * 0.3, photo.height() * 0.12));
+    EXPECT_TRUE(shown.red() > 200 && shown.red() < 245 && std::abs(shown.red() - shown.blue()) < 10)
         << "tile " << k << " shows " << shown.name().toStdString();
   }
   EXPECT_EQ(colourAt({3, 3}), QColor(Qt::white));  // the margin around a photo
+  // One line for each file that holds no photo, however often it is shown.
+  // (The two decodes run side by side, so their lines may come in either order.)
+  QStringList lines = console.lines;
+  lines.sort();
+  EXPECT_EQ(lines, QStringList({"Cannot show the photo " + gone, "Cannot show the photo " + text}));
 }
 
 TEST_F(PhotoGridTest, DraggingOrTheWheelScrollsAndTilesLoadAsTheyComeIntoView) {

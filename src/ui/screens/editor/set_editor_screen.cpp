@@ -7,10 +7,16 @@
 #include <QDateTime>
 #include <QMimeData>
 
+#include <algorithm>
 #include <exception>
+#include <optional>
+#include <stdexcept>
 
 #include "platform/debug_console.h"
+#include "platform/file_dialog.h"
+#include "platform/file_existence.h"
 #include "platform/image_files.h"
+#include "platform/photo_finder.h"
 #include "ui/kit/dialog_card.h"
 #include "ui/kit/header_row.h"
 #include "ui/kit/message_dialog.h"
@@ -19,6 +25,7 @@
 #include "ui/kit/theme.h"
 #include "ui/screens/edit_list_screen.h"
 #include "ui/widgets/dropped_images.h"
+#include "ui/widgets/editor_notice.h"
 #include "ui/widgets/name_field.h"
 #include "ui/widgets/store_messages.h"
 #include "ui/widgets/thumbnail_grid.h"
@@ -32,6 +39,21 @@ const QString kAdd = QStringLiteral("写真を追加");
 const QString kRegister = QStringLiteral("登録");
 const QString kNotLoaded = QStringLiteral("保存されたセットを読み込めないため、保存しませんでした。");
 const QString kNotSaved = QStringLiteral("セットを保存できませんでした。");
+const QString kNothingDropped =
+    QStringLiteral("追加できる写真がありませんでした。JPEG か PNG の写真、またはそれが入ったフォルダーをドロップしてください。");
+
+QString foundMessage(int found, int notFound) {
+  if (found == 0) return QStringLiteral("このフォルダには見つかりませんでした（%1 枚）。別のフォルダを選んでください。").arg(notFound);
+  QString text = QStringLiteral("%1 枚見つけて、元の位置に入れました。").arg(found);
+  if (notFound > 0) text += QStringLiteral("%1 枚は見つかりませんでした。").arg(notFound);
+  return text + QStringLiteral("「登録」で保存されます。");
+}
+
+// The last part of a path as the set holds it, whichever separator it was written with.
+QString fileNameOf(const QString& path) {
+  const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+  return path.mid(cut + 1);
+}
 
 // A button's own size for its label: the label with the toolkit's usual padding around it.
 QSizeF naturalSize(const QString& label, qreal labelPixelSize) {
@@ -48,6 +70,7 @@ SetEditorScreen::SetEditorScreen(std::unique_ptr<SetEditorState> state, Metrics 
       metrics_(metrics),
       header_(new HeaderRow(kTitle, this)),
       name_(new NameField(this)),
+      notice_(new EditorNotice(this)),
       grid_(new ThumbnailGrid(this)),
       add_(new RaisedButton(kAdd, theme::blue, theme::white, this)),
       second_(new RaisedButton(secondLabel, secondColor, theme::white, this)),
@@ -57,6 +80,10 @@ SetEditorScreen::SetEditorScreen(std::unique_ptr<SetEditorState> state, Metrics 
   connect(name_, &NameField::titleEdited, state_.get(), &SetEditorState::setTitle);
   connect(grid_, &ThumbnailGrid::removeRequested, state_.get(), &SetEditorState::removePhoto);
   connect(grid_, &ThumbnailGrid::moveRequested, state_.get(), &SetEditorState::movePhoto);
+  connect(grid_, &ThumbnailGrid::replaceRequested, this,
+          [this](int index) { runDetached(state_->replaceByImageFile(index, this)); });
+  connect(notice_, &EditorNotice::findInFolderPressed, this, [this] { runDetached(findInFolder(this)); });
+  connect(notice_, &EditorNotice::contentChanged, this, &SetEditorScreen::placeNoticeAndGrid);
   connect(header_, &HeaderRow::backPressed, this, &SetEditorScreen::leave);
   connect(add_, &QAbstractButton::clicked, this, [this] { runDetached(state_->openImageFile(this)); });
   connect(second_, &QAbstractButton::clicked, this, [this] { secondAction(); });
@@ -88,13 +115,45 @@ void SetEditorScreen::build(qreal W, qreal H) {
 
   labelSize_ = W / 30;
   const qreal rowHeight = naturalSize(kAdd, labelSize_).height();
-  const qreal rowTop = H - margin - metrics_.actionRowMargin - rowHeight;
-  placeActionRow(rowTop, margin, innerW);
+  rowTop_ = H - margin - metrics_.actionRowMargin - rowHeight;
+  placeActionRow(rowTop_, margin, innerW);
 
-  const qreal gridTop = fieldTop + field.height();
-  const qreal gridBottom = rowTop - metrics_.actionRowMargin;
-  grid_->setGeometry(QRectF(margin, gridTop, innerW, qMax<qreal>(0, gridBottom - gridTop)).toRect());
-  grid_->setPaths(state_->photoPathList());
+  margin_ = margin;
+  fieldBottom_ = fieldTop + field.height();
+  notice_->setMetrics(innerW, qMax<qreal>(12, W / 55));
+  placeNoticeAndGrid();
+  const QStringList paths = state_->photoPathList();
+  grid_->setPaths(paths);
+  if (paths != checked_) {
+    checked_ = paths;
+    runDetached(checkMissing(this, paths));
+  }
+}
+
+void SetEditorScreen::placeNoticeAndGrid() {
+  // The notice takes a line above the grid only while it has something to say.
+  const qreal innerW = width() - 2 * margin_;
+  qreal gridTop = fieldBottom_;
+  notice_->setVisible(notice_->hasContent());
+  if (notice_->hasContent()) {
+    notice_->move(QPointF(margin_, fieldBottom_).toPoint());
+    gridTop += notice_->height();
+  }
+  const qreal gridBottom = rowTop_ - metrics_.actionRowMargin;
+  grid_->setGeometry(QRectF(margin_, gridTop, innerW, qMax<qreal>(0, gridBottom - gridTop)).toRect());
+}
+
+QCoro::Task<> SetEditorScreen::checkMissing(QPointer<SetEditorScreen> self, QStringList paths) {
+  // A file system that gives no answer counts the photo as missing, as its tile shows it.
+  QCoro::Task<ExistenceAnswers> asking = filesExistAsync(paths, /*failedIsMissing=*/true);
+  const ExistenceAnswers answers = co_await std::move(asking);
+  // A later change of the list asked again; only the newest answer counts.
+  if (!self || self->checked_ != paths) co_return;
+  QStringList missing;
+  for (qsizetype i = 0; i < answers.exists.size(); ++i)
+    if (!answers.exists[i] && !missing.contains(paths[i])) missing.append(paths[i]);
+  self->missing_ = missing;
+  self->notice_->setMissingCount(int(missing.size()));
 }
 
 void SetEditorScreen::placeActionRow(qreal top, qreal innerLeft, qreal innerW) {
@@ -191,10 +250,15 @@ QCoro::Task<> SetEditorScreen::storeAndReport(QList<PhotoModelPtr> list, QPointe
 }
 
 void SetEditorScreen::dragEnterEvent(QDragEnterEvent* event) {
-  if (dropMayAddImages(event->mimeData())) event->acceptProposedAction();
+  if (!dropMayAddImages(event->mimeData())) return;
+  event->acceptProposedAction();
+  grid_->setDropHighlight(true);
 }
 
+void SetEditorScreen::dragLeaveEvent(QDragLeaveEvent*) { grid_->setDropHighlight(false); }
+
 void SetEditorScreen::dropEvent(QDropEvent* event) {
+  grid_->setDropHighlight(false);
   QStringList paths = localPathsFromDrop(event->mimeData());
   if (paths.isEmpty()) return;
   event->acceptProposedAction();
@@ -207,5 +271,32 @@ QCoro::Task<> SetEditorScreen::addDropped(QPointer<SetEditorScreen> self, QStrin
   const image_files::Expansion dropped = co_await std::move(reading);
   for (const QString& line : dropped.consoleLines) debug_console::print(line);
   if (!self) co_return;
+  if (dropped.paths.isEmpty()) self->notice_->flash(kNothingDropped);
   self->state_->appendPhotos(dropped.paths);
+}
+
+QCoro::Task<> SetEditorScreen::findInFolder(QPointer<SetEditorScreen> self) {
+  FileDialog* dialog = services::fileDialog();
+  if (!dialog) throw std::runtime_error("No open-file dialog is registered.");
+  auto picking = dialog->pickFolder(self);
+  const std::optional<QString> folder = co_await std::move(picking);
+  if (!self || !folder) co_return;
+  const QStringList missing = self->missing_;
+  QStringList names;
+  for (const QString& path : missing) names.append(fileNameOf(path));
+  auto finding = photo_finder::findAsync(*folder, names);
+  const photo_finder::Found found = co_await std::move(finding);
+  if (!self) co_return;
+  QHash<QString, QString> relinks;
+  QStringList lines;
+  for (const QString& path : missing) {
+    const auto it = found.byName.constFind(fileNameOf(path));
+    if (it == found.byName.constEnd()) continue;
+    relinks.insert(path, *it);
+    lines.append(QStringLiteral("Found the missing photo ") + path + QStringLiteral(" at ") + *it);
+  }
+  if (found.cutShort) lines.append(QStringLiteral("The search stopped after %1 entries in ").arg(photo_finder::maxEntries) + *folder);
+  debug_console::printAll(lines);
+  self->notice_->flash(foundMessage(int(relinks.size()), int(missing.size() - relinks.size())));
+  self->state_->relinkPhotos(relinks);
 }

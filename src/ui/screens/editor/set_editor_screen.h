@@ -14,6 +14,7 @@ class HeaderRow;
 class NameField;
 class Navigator;
 class RaisedButton;
+class EditorNotice;
 class ThumbnailGrid;
 
 // One implementation of the two set editors: header, name field, thumbnail grid and the action
@@ -38,6 +39,9 @@ class SetEditorScreen : public Screen {
   RaisedButton* addButton() const { return add_; }
   RaisedButton* secondButton() const { return second_; }
   RaisedButton* registerButton() const { return register_; }
+  EditorNotice* notice() const { return notice_; }
+  // The paths of the set found missing by the last check of the whole list.
+  const QStringList& missingPaths() const { return missing_; }
   // True once the screen has been left, by a confirmed action or the back arrow.
   bool hasLeft() const { return left_; }
   SetEditorState& state() const { return *state_; }
@@ -59,11 +63,17 @@ class SetEditorScreen : public Screen {
   void leave();
 
   void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
   static QCoro::Task<> commit(QPointer<SetEditorScreen> self, ListChange change);
   static QCoro::Task<> addDropped(QPointer<SetEditorScreen> self, QStringList localPaths);
+  // Which photos of the list are missing, asked off the UI thread whenever the list changed.
+  static QCoro::Task<> checkMissing(QPointer<SetEditorScreen> self, QStringList paths);
+  // "フォルダから探す": the missing photos found by name in a chosen folder take their places.
+  static QCoro::Task<> findInFolder(QPointer<SetEditorScreen> self);
+  void placeNoticeAndGrid();
   static QCoro::Task<> setAsideStore(QPointer<SetEditorScreen> self);
   void showLoadFailure();
   static QCoro::Task<> storeAndReport(QList<PhotoModelPtr> list, QPointer<Navigator> navigator);
@@ -74,11 +84,18 @@ class SetEditorScreen : public Screen {
   Metrics metrics_;
   HeaderRow* header_;
   NameField* name_;
+  EditorNotice* notice_;
   ThumbnailGrid* grid_;
   RaisedButton* add_;
   RaisedButton* second_;
   RaisedButton* register_;
   qreal labelSize_ = 0;
+  // Where the name field ends and the action row begins, as the last build placed them.
+  qreal fieldBottom_ = 0;
+  qreal rowTop_ = 0;
+  qreal margin_ = 0;
+  QStringList checked_;  // the list the last missing-photo check was asked for
+  QStringList missing_;
   bool busy_ = false;  // a confirmed action waits for the stored list
   bool left_ = false;
 };

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include <exception>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/file_dialog.h"
@@ -65,6 +66,39 @@ QCoro::Task<> SetEditorState::openImageFile(QWidget* window) {
   const std::optional<QString> path = co_await std::move(picking);
   if (!self || !path) co_return;
   appendPhotos({*path});
+}
+
+QCoro::Task<> SetEditorState::replaceByImageFile(int index, QWidget* window) {
+  QPointer<SetEditorState> self(this);
+  const QStringList before = photoPathList();
+  if (index < 0 || index >= before.size()) co_return;
+  const QString old = before[index];
+  FileDialog* dialog = services::fileDialog();
+  if (!dialog) throw std::runtime_error("No open-file dialog is registered.");
+  auto picking = dialog->pickFile(window, QString::fromLatin1(imagesLabel), image_files::extensions());
+  const std::optional<QString> path = co_await std::move(picking);
+  if (!self || !path) co_return;
+  // The photo keeps its place even if the list changed while the dialog was open.
+  QStringList paths = photoPathList();
+  const qsizetype at = index < paths.size() && paths[index] == old ? index : paths.indexOf(old);
+  if (at < 0) co_return;
+  paths[at] = *path;
+  setPhotoPathList(std::move(paths));
+  Q_EMIT changed();
+}
+
+void SetEditorState::relinkPhotos(const QHash<QString, QString>& newPaths) {
+  QStringList paths = photoPathList();
+  bool any = false;
+  for (QString& p : paths) {
+    const auto it = newPaths.constFind(p);
+    if (it == newPaths.constEnd()) continue;
+    p = *it;
+    any = true;
+  }
+  if (!any) return;
+  setPhotoPathList(std::move(paths));
+  Q_EMIT changed();
 }
 
 void SetEditorState::removePhoto(int index) {

@@ -2,6 +2,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QHash>
 #include <QStringList>
 
 #include <optional>
@@ -38,6 +39,8 @@ class SetEditorState : public QObject {
   QCoro::Task<> initPhotoList();
   // The open-file dialog over `window`: a chosen path goes to the end of the list, with a redraw.
   QCoro::Task<> openImageFile(QWidget* window);
+  // The open-file dialog for the photo at `index`: a chosen path takes its place in the list.
+  QCoro::Task<> replaceByImageFile(int index, QWidget* window);
   // Waits for a load that is running; then loads again if the last one failed. True when
   // photoModelList holds the stored sets.
   QCoro::Task<bool> ensureLoaded();
@@ -52,6 +55,8 @@ class SetEditorState : public QObject {
   void movePhoto(int from, int to);
   // Paths dropped on the editor, in their order, with one redraw.
   void appendPhotos(const QStringList& paths);
+  // Every entry that is a key of `newPaths` takes its value, in place; one redraw when any did.
+  void relinkPhotos(const QHash<QString, QString>& newPaths);
 
  Q_SIGNALS:
   void changed();
