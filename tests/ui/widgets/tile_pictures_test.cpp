@@ -176,4 +176,25 @@ TEST_F(TilePicturesTest, EveryTileInViewShowsItsOwnPhotoAfterEachKindOfEdit) {
   AppServices::current().setFileExistence(nullptr);
 }
 
+TEST_F(TilePicturesTest, ThreeRemovesInASetOfTwelveLeaveEveryTileWithItsPhoto) {
+  makePhotos(PhotoFolder::Names::host);
+  for (QSize window : {QSize(1280, 720), QSize(640, 400)}) {
+    app.reset();
+    restartAppServices();
+    writeStoreFile(storeFileFor({{"忘年会", paths.mid(0, 12)}}));
+    EditScreen* s = openEditor(0, window);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(tilesInViewSettled(s));
+    for (int removed = 0; removed < 3; ++removed) {
+      removeTile(s, 0);
+      ASSERT_TRUE(tilesInViewSettled(s));
+    }
+    EXPECT_EQ(s->grid()->paths(), paths.mid(3, 9));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !s->grid()->reorder()->isSliding(); }, 2000));
+    QCoreApplication::processEvents();
+    expectEveryTileInViewShowsItsPhoto(s);
+    saveScreenshot(app->nav.get(), QStringLiteral("editor_three_removed_%1x%2").arg(window.width()).arg(window.height()));
+  }
+}
+
 }  // namespace
