@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "ui/kit/elevation.h"
+#include "ui/kit/enter_key.h"
 #include "ui/kit/focus_look.h"
 #include "ui/kit/theme.h"
 
@@ -32,6 +33,10 @@ void Card::paintEvent(QPaintEvent*) {
   p.setPen(theme::text);
   p.setFont(font());
   p.drawText(r.adjusted(8, 0, -8, 0), Qt::AlignCenter | Qt::TextWordWrap, text());
+}
+
+void Card::keyPressEvent(QKeyEvent* e) {
+  if (!enter_key::press(this, e)) QAbstractButton::keyPressEvent(e);
 }
 
 void Card::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -14,7 +14,8 @@ namespace {
 class InputMode : public QObject {
  public:
   InputMode() { qApp->installEventFilter(this); }
-  bool keyboard = false;
+  // Before any input the focus shows, so that a host who starts with the keyboard sees where it is.
+  bool keyboard = true;
 
   bool eventFilter(QObject*, QEvent* event) override {
     switch (event->type()) {

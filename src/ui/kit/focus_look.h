@@ -10,8 +10,8 @@ class QWidget;
 // touch none does, so a clicked button keeps no tint while Tab always shows where focus is.
 namespace focus_look {
 
-// True when `widget` has the focus and the keyboard was used last. The first call starts
-// watching the application's input.
+// True when `widget` has the focus and the keyboard was used last, or nothing has been used yet.
+// The first call starts watching the application's input.
 bool shown(const QWidget* widget);
 
 // A ring inside `box`, dark with a light inner edge, so it shows on every fill colour.

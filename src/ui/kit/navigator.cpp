@@ -158,7 +158,7 @@ void Navigator::pushScreen(Screen* screen, Motion motion) {
   placeAt(screen, motion == Motion::None ? 1.0 : firstFrame, motion);
   screen->show();
   screen->raise();
-  screen->setFocus();
+  screen->focusFirst();
   if (motion == Motion::None) {
     hideCovered();
     return;
