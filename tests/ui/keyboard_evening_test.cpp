@@ -9,6 +9,7 @@
 #include "support/fake_audio.h"
 #include "support/virtual_clock.h"
 #include "ui/kit/focus_look.h"
+#include "ui/kit/photo_view.h"
 #include "ui/screens/all_images_screen.h"
 #include "ui/screens/home_screen.h"
 #include "ui/screens/photo_list_screen.h"
@@ -50,7 +51,9 @@ class KeyboardEvening : public EditorFixture {
   PhotoListScreen* chooserRead() {
     auto* chooser = top<PhotoListScreen>();
     EXPECT_NE(chooser, nullptr);
-    if (chooser) EXPECT_TRUE(QTest::qWaitFor([&] { return !chooser->list()->isReading(); }, 5000));
+    if (chooser) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !chooser->list()->isReading(); }, 5000));
+    }
     return chooser;
   }
   // The screen as it has just opened: `expected` has the focus and shows it.

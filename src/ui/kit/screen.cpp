@@ -51,27 +51,44 @@ void Screen::focusFirst() {
   (first && first->isEnabled() ? first : this)->setFocus(Qt::OtherFocusReason);
 }
 
-QList<QWidget*> Screen::tabStops() const {
+namespace {
+
+// Top to bottom, then left to right, by where each control sits on the screen.
+QList<QWidget*> inReadingOrder(const QWidget* screen, const QList<QWidget*>& controls) {
   QList<std::pair<QPoint, QWidget*>> placed;
-  for (QWidget* w : findChildren<QWidget*>()) {
-    // A scroll bar is worked by the wheel and the page keys, not visited.
-    if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled() && !qobject_cast<QScrollBar*>(w))
-      placed.append({w->mapTo(this, QPoint(0, 0)), w});
-  }
+  for (QWidget* w : controls) placed.append({w->mapTo(screen, QPoint(0, 0)), w});
   std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
     return a.first.y() != b.first.y() ? a.first.y() < b.first.y() : a.first.x() < b.first.x();
   });
+  QList<QWidget*> ordered;
+  for (const auto& p : std::as_const(placed)) ordered.append(p.second);
+  return ordered;
+}
+
+}  // namespace
+
+QList<QWidget*> Screen::tabStops() const {
   QList<QWidget*> stops;
-  for (const auto& p : std::as_const(placed)) stops.append(p.second);
-  return stops;
+  for (QWidget* w : findChildren<QWidget*>()) {
+    // A scroll bar is worked by the wheel and the page keys, not visited.
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled() && !qobject_cast<QScrollBar*>(w))
+      stops.append(w);
+  }
+  return inReadingOrder(this, stops);
 }
 
 bool Screen::focusNextPrevChild(bool next) {
-  const QList<QWidget*> stops = tabStops();
+  QList<QWidget*> stops = tabStops();
   if (stops.isEmpty()) return true;
-  const qsizetype at = stops.indexOf(window()->focusWidget());
+  // A control that is being disabled hands the focus on from its own place.
+  QWidget* current = window()->focusWidget();
+  if (current && current != this && isAncestorOf(current) && !stops.contains(current))
+    stops = inReadingOrder(this, stops << current);
+  const qsizetype at = stops.indexOf(current);
   const qsizetype n = stops.size();
-  const qsizetype to = at < 0 ? (next ? 0 : n - 1) : (at + (next ? 1 : n - 1)) % n;
+  qsizetype to = at < 0 ? (next ? 0 : n - 1) : (at + (next ? 1 : n - 1)) % n;
+  if (stops[to] == current && n > 1) to = (to + (next ? 1 : n - 1)) % n;
+  if (stops[to] == current) return true;
   stops[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
   return true;
 }

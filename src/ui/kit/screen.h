@@ -32,8 +32,8 @@ class Screen : public QWidget {
   virtual void build(qreal W, qreal H) = 0;
   // Lets go of decoded data and of loads in progress; the screen is not shown again.
   virtual void release() {}
-  // The control that has the focus when the screen opens; none leaves it on the screen itself.
-  virtual QWidget* firstFocus() { return nullptr; }
+  // The control that has the focus when the screen opens: by default the first in reading order.
+  virtual QWidget* firstFocus() { return tabStops().value(0, nullptr); }
   // Keys that act wherever the focus is on this screen, before the focused control sees them.
   // True when the key was taken.
   virtual bool screenKeyPress(QKeyEvent*) { return false; }

@@ -168,7 +168,7 @@ TEST_F(PlayKeys, BlankKeysCoverTheScreenUntilTheNextKey) {
     key(c.blankKey);
     ASSERT_TRUE(curtain->isVisible()) << c.name;
     EXPECT_EQ(curtain->geometry(), screen->rect()) << c.name;
-    saveScreenshot(app.nav.get(), QStringLiteral("keys_blank_") + QLatin1String(c.name).split(u' ').join(u'_'));
+    saveScreenshot(app.nav.get(), QStringLiteral("keys_blank_") + QString::fromUtf8(c.name).replace(u' ', u'_'));
     key(Qt::Key_Space);  // only lifts the black: nothing starts
     EXPECT_FALSE(curtain->isVisible()) << c.name;
     EXPECT_EQ(focused(), focusBefore) << c.name;

@@ -118,10 +118,12 @@ TEST_F(ScreenFocus, EachScreenOpensOnItsFirstUsefulControlAndTabVisitsOnlyItsCon
     restartAppServices();
     app->nav->showFirst(c.make());
     auto* screen = app->top<Screen>();
-    if (auto* list = screen->findChild<SetList*>())
+    if (auto* list = screen->findChild<SetList*>()) {
       ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isReading(); }, 5000)) << c.name;
-    if (auto* editor = qobject_cast<SetEditorScreen*>(screen))
+    }
+    if (auto* editor = qobject_cast<SetEditorScreen*>(screen)) {
       ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->state().isLoading(); }, 5000)) << c.name;
+    }
     const QList<QWidget*> expected = c.expected(screen);
     EXPECT_EQ(focused(), expected.first()) << c.name;
     EXPECT_EQ(tabRound(), expected.mid(1)) << c.name;
