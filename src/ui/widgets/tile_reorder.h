@@ -57,6 +57,7 @@ class TileReorder : public QObject {
   bool mouseEvent(ThumbnailTile* tile, QObject* watched, QEvent* event);
   bool keyPress(ThumbnailTile* tile, QKeyEvent* event);
   bool removeByKey(ThumbnailTile* tile, QKeyEvent* event);
+  bool tabToNeighbour(ThumbnailTile* tile, QKeyEvent* event);
   void begin(ThumbnailTile* tile, QObject* pressed);
   void follow(QPoint global);
   void finish();

@@ -124,8 +124,11 @@ TEST_F(ScreenFocus, EachScreenOpensOnItsFirstUsefulControlAndTabVisitsOnlyItsCon
     if (auto* editor = qobject_cast<SetEditorScreen*>(screen)) {
       ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->state().isLoading(); }, 5000)) << c.name;
     }
+    key(Qt::Key_Shift);  // the keyboard was used last, so the screen shows where its focus is
     const QList<QWidget*> expected = c.expected(screen);
     EXPECT_EQ(focused(), expected.first()) << c.name;
+    EXPECT_TRUE(focus_look::shown(focused())) << c.name;
+    saveScreenshot(app->nav.get(), QStringLiteral("keys_open_") + QString::fromUtf8(c.name).replace(u' ', u'_'));
     EXPECT_EQ(tabRound(), expected.mid(1)) << c.name;
   }
 }
