@@ -14,8 +14,7 @@ namespace {
 class InputMode : public QObject {
  public:
   InputMode() { qApp->installEventFilter(this); }
-  // Before any input the focus shows, so that a host who starts with the keyboard sees where it is.
-  bool keyboard = true;
+  bool keyboard = false;
 
   bool eventFilter(QObject*, QEvent* event) override {
     switch (event->type()) {
@@ -57,6 +56,8 @@ InputMode& mode() {
 QPen ringPen(QColor color, qreal width) { return QPen(color, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin); }
 
 }  // namespace
+
+void showBeforeAnyInput() { mode().keyboard = true; }
 
 bool shown(const QWidget* widget) { return widget->hasFocus() && mode().keyboard; }
 

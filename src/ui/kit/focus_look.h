@@ -10,9 +10,12 @@ class QWidget;
 // touch none does, so a clicked button keeps no tint while Tab always shows where focus is.
 namespace focus_look {
 
-// True when `widget` has the focus and the keyboard was used last, or nothing has been used yet.
-// The first call starts watching the application's input.
+// True when `widget` has the focus and the keyboard was used last. The first call starts
+// watching the application's input.
 bool shown(const QWidget* widget);
+// Until the first click or touch the focus shows, so that a host who starts with the keyboard
+// sees where it is on the first screen.
+void showBeforeAnyInput();
 
 // A ring inside `box`, dark with a light inner edge, so it shows on every fill colour.
 void paintRing(QPainter& painter, const QRectF& box, qreal radius);

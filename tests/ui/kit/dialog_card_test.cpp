@@ -230,8 +230,6 @@ TEST(FocusLook, AClickLeavesNoFocusLookAndTabShowsOne) {
       QCoreApplication::processEvents();
       return b->grab().toImage();
     };
-    // Before any input the focus shows; the pointer used once, it no longer does.
-    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(5, 195));
     const QImage rest = look();
     QTest::mouseClick(b, Qt::LeftButton);
     EXPECT_EQ(look(), rest);
