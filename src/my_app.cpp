@@ -16,6 +16,7 @@
 #include "platform/qt_translation.h"
 #include "platform/sdl_audio.h"
 #include "platform/services.h"
+#include "ui/kit/focus_look.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/theme.h"
 #include "ui/screens/edit_list_screen.h"
@@ -130,6 +131,7 @@ QWidget* MyApp::createWindow() {
   window->resize(start);
   // The first screen is built once, at the window's real size.
   navigator->setGeometry(QRect(QPoint(), start));
+  focus_look::showBeforeAnyInput();
   navigator->showFirst(new HomeScreen);
   return window;
 }

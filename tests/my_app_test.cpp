@@ -7,7 +7,9 @@
 #include "my_app.h"
 #include "support/console_capture.h"
 #include "support/fake_audio.h"
+#include "ui/kit/focus_look.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/raised_button.h"
 #include "ui/screens/home_screen.h"
 
 namespace {
@@ -27,6 +29,11 @@ TEST(MyApp, WindowShowsTheHomeScreenOnceAndF11TogglesFullScreen) {
   EXPECT_EQ(nav->transition(), nullptr);  // shown at once, no slide
   EXPECT_EQ(console.lines.size(), 2);     // one width/height pair for the first build
   EXPECT_TRUE(console.lines.value(0).startsWith(QStringLiteral("width")));
+  // Before any input the first button shows that it has the focus, for a host at the keyboard.
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  auto* home = static_cast<HomeScreen*>(nav->top());
+  EXPECT_TRUE(focus_look::shown(home->playButton()));
 
   QTest::keyClick(nav->top(), Qt::Key_F11);
   EXPECT_TRUE(window->windowState() & Qt::WindowFullScreen);

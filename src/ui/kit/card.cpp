@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "ui/kit/elevation.h"
+#include "ui/kit/enter_key.h"
 #include "ui/kit/focus_look.h"
 #include "ui/kit/theme.h"
 
@@ -51,6 +52,10 @@ QString Card::shownText(qreal width) {
   elidedWidth_ = width;
   elidedFont_ = font();
   return elided_;
+}
+
+void Card::keyPressEvent(QKeyEvent* e) {
+  if (!enter_key::press(this, e)) QAbstractButton::keyPressEvent(e);
 }
 
 void Card::mouseDoubleClickEvent(QMouseEvent* event) {

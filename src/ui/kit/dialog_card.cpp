@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "ui/kit/elevation.h"
+#include "ui/kit/enter_key.h"
 #include "ui/kit/focus_look.h"
 #include "ui/kit/theme.h"
 
@@ -55,11 +56,7 @@ QSize DialogButton::sizeHint() const {
 }
 
 void DialogButton::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-    click();
-    return;
-  }
-  QPushButton::keyPressEvent(e);
+  if (!enter_key::press(this, e)) QPushButton::keyPressEvent(e);
 }
 
 void DialogButton::paintEvent(QPaintEvent*) {

@@ -13,6 +13,9 @@ namespace focus_look {
 // True when `widget` has the focus and the keyboard was used last. The first call starts
 // watching the application's input.
 bool shown(const QWidget* widget);
+// Until the first click or touch the focus shows, so that a host who starts with the keyboard
+// sees where it is on the first screen.
+void showBeforeAnyInput();
 
 // A ring inside `box`, dark with a light inner edge, so it shows on every fill colour.
 void paintRing(QPainter& painter, const QRectF& box, qreal radius);

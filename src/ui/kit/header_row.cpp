@@ -19,6 +19,9 @@ HeaderRow::HeaderRow(const QString& title, QWidget* parent)
   back_->setToolTip(QStringLiteral("戻る"));
   connect(back_, &QAbstractButton::clicked, this, &HeaderRow::backPressed);
   connect(inert_, &QAbstractButton::clicked, this, [] { inertAction(); });
+  // It answers the pointer like any icon button, but a Tab stop that does nothing only gets in
+  // the keyboard's way.
+  inert_->setFocusPolicy(Qt::NoFocus);
   setMetrics(0, 24);
 }
 

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "ui/kit/enter_key.h"
 #include "ui/kit/focus_look.h"
 #include "ui/kit/theme.h"
 
@@ -17,6 +18,10 @@ void IconButton::setIconExtent(qreal size) {
   const int side = qCeil(size + 16);
   setFixedSize(side, side);
   update();
+}
+
+void IconButton::keyPressEvent(QKeyEvent* e) {
+  if (!enter_key::press(this, e)) QAbstractButton::keyPressEvent(e);
 }
 
 void IconButton::paintEvent(QPaintEvent*) {

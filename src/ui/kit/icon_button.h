@@ -16,6 +16,7 @@ class IconButton : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   Icon icon_;

@@ -158,7 +158,7 @@ void Navigator::pushScreen(Screen* screen, Motion motion) {
   placeAt(screen, motion == Motion::None ? 1.0 : firstFrame, motion);
   screen->show();
   screen->raise();
-  screen->setFocus();
+  screen->focusFirst();
   if (motion == Motion::None) {
     hideCovered();
     return;
@@ -253,6 +253,8 @@ void Navigator::restoreFocus(QWidget* before) {
   QWidget* screen = topScreen();
   if (before && before->isVisible() && (!screen || screen == before || screen->isAncestorOf(before))) {
     before->setFocus(Qt::OtherFocusReason);
+  } else if (auto* page = qobject_cast<Screen*>(screen)) {
+    page->focusFirst();
   } else if (screen) {
     screen->setFocus(Qt::OtherFocusReason);
   }

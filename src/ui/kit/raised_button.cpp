@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "ui/kit/elevation.h"
+#include "ui/kit/enter_key.h"
 #include "ui/kit/focus_look.h"
 #include "ui/kit/theme.h"
 
@@ -29,9 +30,26 @@ void RaisedButton::setMetrics(QSizeF box, qreal labelPixelSize, bool heavy) {
   setFont(theme::font(labelPixelSize, heavy));
 }
 
+void RaisedButton::setEnabledKeepingFocus(bool enabled) {
+  if (enabled == isEnabled()) return;
+  if (!enabled) {
+    const bool focused = window()->focusWidget() == this;
+    setEnabled(false);
+    focusHandedTo_ = focused ? window()->focusWidget() : nullptr;
+    return;
+  }
+  setEnabled(true);
+  if (focusHandedTo_ && window()->focusWidget() == focusHandedTo_) setFocus(Qt::OtherFocusReason);
+  focusHandedTo_ = nullptr;
+}
+
 void RaisedButton::changeEvent(QEvent* e) {
   if (e->type() == QEvent::EnabledChange) updateElevation();
   QAbstractButton::changeEvent(e);
+}
+
+void RaisedButton::keyPressEvent(QKeyEvent* e) {
+  if (!enter_key::press(this, e)) QAbstractButton::keyPressEvent(e);
 }
 
 void RaisedButton::enterEvent(QEnterEvent* e) {

@@ -19,6 +19,11 @@ class Screen : public QWidget {
   qreal windowHeight() const { return height(); }
   Navigator* navigator() const;
 
+  // Puts the focus on the screen's first useful control; the navigator calls it as the screen opens.
+  void focusFirst();
+  // The controls that Tab visits, in reading order: top to bottom, then left to right.
+  QList<QWidget*> tabStops() const;
+
   // Called once by the navigator when another screen covers this one for good.
   void cover();
   bool isCovered() const { return covered_; }
@@ -27,7 +32,16 @@ class Screen : public QWidget {
   virtual void build(qreal W, qreal H) = 0;
   // Lets go of decoded data and of loads in progress; the screen is not shown again.
   virtual void release() {}
+  // The control that has the focus when the screen opens: by default the first in reading order.
+  virtual QWidget* firstFocus() { return tabStops().value(0, nullptr); }
+  // Keys that act wherever the focus is on this screen, before the focused control sees them.
+  // True when the key was taken.
+  virtual bool screenKeyPress(QKeyEvent*) { return false; }
+  // Tab goes round this screen's own controls in reading order, also those made after the screen.
+  bool focusNextPrevChild(bool next) override;
 
  private:
+  friend class ScreenKeys;
+
   bool covered_ = false;
 };

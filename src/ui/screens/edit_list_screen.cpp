@@ -1,5 +1,6 @@
 #include "ui/screens/edit_list_screen.h"
 
+#include "ui/kit/card.h"
 #include "ui/kit/header_row.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/raised_button.h"
@@ -37,6 +38,14 @@ void EditListScreen::build(qreal W, qreal H) {
   const qreal listBottom = buttonTop - W / 50;
   list_->setGeometry(QRectF(margin, listTop, innerW, qMax<qreal>(0, listBottom - listTop)).toRect());
   list_->build(W, H);
+}
+
+QWidget* EditListScreen::firstFocus() {
+  // The first card, once the store has been read; until then "新規作成", which the cards take the focus
+  // over from when they come.
+  list_->setFocusBeforeCards(new_);
+  if (Card* card = list_->cardAt(0)) return card;
+  return new_;
 }
 
 void EditListScreen::release() { list_->release(); }

@@ -19,6 +19,7 @@ class EditListScreen : public Screen {
  protected:
   void build(qreal W, qreal H) override;
   void release() override;
+  QWidget* firstFocus() override;
 
  private:
   HeaderRow* header_;

@@ -1,6 +1,8 @@
 #include "ui/screens/photo_list_screen.h"
 
+#include "ui/kit/card.h"
 #include "ui/kit/header_row.h"
+#include "ui/kit/icon_button.h"
 #include "ui/kit/theme.h"
 #include "ui/screens/home_screen.h"
 #include "ui/widgets/photo_list.h"
@@ -24,6 +26,14 @@ void PhotoListScreen::build(qreal W, qreal H) {
   const qreal listBottom = H - kMargin - W / 30;
   list_->setGeometry(QRectF(kMargin, listTop, innerW, qMax<qreal>(0, listBottom - listTop)).toRect());
   list_->build(W, H);
+}
+
+QWidget* PhotoListScreen::firstFocus() {
+  // The first card, once the store has been read; until then the back arrow, which the cards take the focus
+  // over from when they come.
+  list_->setFocusBeforeCards(header_->backButton());
+  if (Card* card = list_->cardAt(0)) return card;
+  return header_->backButton();
 }
 
 void PhotoListScreen::release() { list_->release(); }

@@ -17,6 +17,7 @@ class PhotoListScreen : public Screen {
  protected:
   void build(qreal W, qreal H) override;
   void release() override;
+  QWidget* firstFocus() override;
 
  private:
   HeaderRow* header_;

@@ -1,10 +1,12 @@
 #include "ui/widgets/set_list.h"
 
 #include <QDateTime>
+#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <utility>
 
 #include "ui/kit/card.h"
@@ -34,6 +36,8 @@ SetList::SetList(TapAction onTap, QWidget* parent)
       scrollBar_(new FloatingScrollBar(this)) {
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The cards take the focus; the list itself would be a Tab stop that shows nothing.
+  setFocusPolicy(Qt::NoFocus);
   viewport()->setAutoFillBackground(false);
   failureLine_->setAlignment(Qt::AlignCenter);
   failureLine_->setWordWrap(true);  // Japanese text breaks between characters on a narrow window
@@ -102,6 +106,10 @@ QCoro::Task<> SetList::setAsideStore(QPointer<SetList> self) {
 }
 
 void SetList::show(std::optional<QList<PhotoModelPtr>> outcome, const std::exception_ptr& failure) {
+  // The keyboard stays on the card of the same place when the cards are made anew.
+  int keepFocus = focusedCard();
+  const QPointer<QWidget> waiting = std::exchange(focusBeforeCards_, nullptr);
+  if (waiting && window()->focusWidget() == waiting) keepFocus = 0;
   std::optional<QList<PhotoModelPtr>> previous = std::exchange(sets_, std::move(outcome));
   failureLine_->setVisible(bool(failure));
   setAside_->setVisible(failure && store_messages::canSetAside(store_messages::problemOf(failure)));
@@ -111,7 +119,35 @@ void SetList::show(std::optional<QList<PhotoModelPtr>> outcome, const std::excep
   releaseOffUiThread(std::move(previous));
   updateScrollRange();
   placeCards();
+  const int count = sets_ ? int(sets_->size()) : 0;
+  if (keepFocus >= 0 && count > 0) {
+    reveal(std::min(keepFocus, count - 1));
+    if (Card* card = cardAt(std::min(keepFocus, count - 1))) card->setFocus(Qt::OtherFocusReason);
+  }
   Q_EMIT loaded();
+}
+
+int SetList::focusedCard() const {
+  const QWidget* focused = window()->focusWidget();
+  for (auto it = cards_.cbegin(); it != cards_.cend(); ++it)
+    if (it.value() == focused) return it.key();
+  return -1;
+}
+
+void SetList::reveal(int i) {
+  QScrollBar* bar = verticalScrollBar();
+  const qreal top = i * cardHeight_;
+  if (top < bar->value()) bar->setValue(qFloor(top));
+  else if (top + cardHeight_ > bar->value() + viewport()->height()) bar->setValue(qCeil(top + cardHeight_ - viewport()->height()));
+}
+
+bool SetList::eventFilter(QObject* watched, QEvent* event) {
+  // A card reached by the keyboard scrolls into view whole.
+  if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason) {
+    for (auto it = cards_.cbegin(); it != cards_.cend(); ++it)
+      if (it.value() == watched) reveal(it.key());
+  }
+  return false;
 }
 
 void SetList::placeFailure() {
@@ -146,15 +182,20 @@ void SetList::placeCards() {
   const int offset = verticalScrollBar()->value();
   const int first = qBound(0, int(offset / cardHeight_), count);
   const int last = qBound(0, int((offset + viewport()->height()) / cardHeight_) + 1, count);
+  // The focused card stays made, out of view too, so that the wheel does not take the focus away.
+  const int focused = focusedCard();
   for (auto it = cards_.begin(); it != cards_.end();) {
-    if (it.key() < first || it.key() >= last) {
+    if ((it.key() < first || it.key() >= last) && it.key() != focused) {
       delete it.value();
       it = cards_.erase(it);
     } else {
       ++it;
     }
   }
-  for (int i = first; i < last; ++i) {
+  QList<int> wanted;
+  for (int i = first; i < last; ++i) wanted.append(i);
+  if (focused >= 0 && (focused < first || focused >= last)) wanted.append(focused);
+  for (int i : std::as_const(wanted)) {
     Card* card = cards_.value(i);
     if (!card) {
       const PhotoModelPtr model = sets_->at(i);
@@ -162,6 +203,7 @@ void SetList::placeCards() {
       card->setFont(theme::font(textSize_));
       connect(card, &QAbstractButton::clicked, this, [this, model, i] { onTap_(model, i); });
       cards_.insert(i, card);
+      card->installEventFilter(this);
       card->show();
     }
     const QRectF row(0, i * cardHeight_ - offset, scrollBar_->contentWidth(), cardHeight_);

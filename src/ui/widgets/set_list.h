@@ -41,6 +41,9 @@ class SetList : public QAbstractScrollArea {
   // The card of set i, if it is in view and so made.
   Card* cardAt(int i) const { return cards_.value(i); }
   int madeCards() const { return int(cards_.size()); }
+  // Until the first cards arrive the screen's focus waits on `control`; they take it over if it
+  // is still there.
+  void setFocusBeforeCards(QWidget* control) { focusBeforeCards_ = control; }
   // The line shown in place of the cards while the latest read has failed; hidden otherwise.
   const QLabel* failureLine() const { return failureLine_; }
   // "壊れたファイルを退避して新しく始める", on show below the line while the file is there.
@@ -54,6 +57,7 @@ class SetList : public QAbstractScrollArea {
  protected:
   void resizeEvent(QResizeEvent*) override;
   void scrollContentsBy(int dx, int dy) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   static QCoro::Task<> read(QPointer<SetList> self, quint64 generation);
@@ -62,6 +66,8 @@ class SetList : public QAbstractScrollArea {
   void placeFailure();
   void updateScrollRange();
   void placeCards();
+  int focusedCard() const;
+  void reveal(int i);
 
   TapAction onTap_;
   std::optional<QList<PhotoModelPtr>> sets_;
@@ -73,4 +79,5 @@ class SetList : public QAbstractScrollArea {
   quint64 delivered_ = 0;
   qreal cardHeight_ = 0;
   qreal textSize_ = 0;
+  QPointer<QWidget> focusBeforeCards_;
 };

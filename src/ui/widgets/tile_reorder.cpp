@@ -299,6 +299,8 @@ void TileReorder::cancel() {
 }
 
 bool TileReorder::keyPress(ThumbnailTile* tile, QKeyEvent* event) {
+  if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) return removeByKey(tile, event);
+  if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) return tabToNeighbour(tile, event);
   if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier) return false;
   if (event->key() != Qt::Key_Left && event->key() != Qt::Key_Right) return false;
   const int from = indexOf(tile);
@@ -310,5 +312,38 @@ bool TileReorder::keyPress(ThumbnailTile* tile, QKeyEvent* event) {
   arrivals_.clear();
   grid_->reveal(to);
   if (ThumbnailTile* moved = grid_->tileAt(to)) moved->setFocus(Qt::OtherFocusReason);
+  return true;
+}
+
+bool TileReorder::removeByKey(ThumbnailTile* tile, QKeyEvent* event) {
+  if (event->modifiers() & ~Qt::KeypadModifier) return false;
+  const int k = indexOf(tile);
+  if (k < 0 || isDragging() || event->isAutoRepeat()) return true;
+  // As the badge does; the list is shown anew, and the keyboard goes on to the photo that took
+  // the removed one's place, or to the one before it when the last went.
+  Q_EMIT grid_->removeRequested(k);
+  const int count = int(grid_->paths().size());
+  if (count == 0) {
+    if (anchor_) anchor_->setFocus(Qt::OtherFocusReason);
+    return true;
+  }
+  const int next = std::min(k, count - 1);
+  grid_->reveal(next);
+  if (ThumbnailTile* focused = grid_->tileAt(next)) focused->setFocus(Qt::OtherFocusReason);
+  return true;
+}
+
+bool TileReorder::tabToNeighbour(ThumbnailTile* tile, QKeyEvent* event) {
+  // Tiles still sliding after a move go to their places first, where the screen's reading order
+  // looks for them; from photo to photo Tab goes in list order, scrolling as needed.
+  const QList<QVariantAnimation*> sliding = slides_.values();
+  for (QVariantAnimation* a : sliding) a->setCurrentTime(a->duration());
+  const bool next = event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
+  const int to = indexOf(tile) + (next ? 1 : -1);
+  if (indexOf(tile) < 0 || to < 0 || to >= grid_->paths().size()) return false;
+  grid_->reveal(to);
+  ThumbnailTile* neighbour = grid_->tileAt(to);
+  if (!neighbour) return false;
+  neighbour->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
   return true;
 }

@@ -17,7 +17,8 @@ class ThumbnailTile;
 // to show where it would land, the grid scrolls while the pointer is near its top or bottom edge,
 // releasing puts it there and Escape puts everything back. A shorter press is an ordinary click,
 // so the remove badge still removes. With a tile focused, Ctrl+Left and Ctrl+Right move it one
-// place. The grid only asks for moves; the list itself is changed by whoever owns it.
+// place, and Delete or BackSpace removes it. The grid only asks for moves and removals; the list
+// itself is changed by whoever owns it.
 class TileReorder : public QObject {
   Q_OBJECT
  public:
@@ -55,6 +56,8 @@ class TileReorder : public QObject {
   int indexOf(const ThumbnailTile* tile) const;
   bool mouseEvent(ThumbnailTile* tile, QObject* watched, QEvent* event);
   bool keyPress(ThumbnailTile* tile, QKeyEvent* event);
+  bool removeByKey(ThumbnailTile* tile, QKeyEvent* event);
+  bool tabToNeighbour(ThumbnailTile* tile, QKeyEvent* event);
   void begin(ThumbnailTile* tile, QObject* pressed);
   void follow(QPoint global);
   void finish();

@@ -186,7 +186,8 @@ TEST_F(EditListScreenTest, ManySetsScrollByDragAndCardsAreMadeOnlyInView) {
   EXPECT_GT(list->verticalScrollBar()->value(), 100);
   list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
   ASSERT_NE(list->cardAt(39), nullptr);
-  EXPECT_EQ(list->cardAt(0), nullptr);
+  EXPECT_EQ(list->cardAt(1), nullptr);  // only the first card, which has the keyboard focus, stays made
+  EXPECT_LT(list->madeCards(), 9);
   EXPECT_NEAR(list->cardAt(39)->height() + 8, 600 / 5.0, 1);
 }
 

@@ -177,6 +177,8 @@ void SetEditorScreen::placeActionRow(qreal top, qreal innerLeft, qreal innerW) {
 
 void SetEditorScreen::release() { state_->release(); }
 
+QWidget* SetEditorScreen::firstFocus() { return name_->lineEdit(); }
+
 void SetEditorScreen::leave() {
   if (busy_ || left_) return;
   left_ = true;

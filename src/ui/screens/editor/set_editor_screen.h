@@ -52,6 +52,7 @@ class SetEditorScreen : public Screen {
 
   void build(qreal W, qreal H) override;
   void release() override;
+  QWidget* firstFocus() override;
   virtual void secondAction() = 0;
   // What "登録" makes of the stored list.
   virtual QList<PhotoModelPtr> savedList(QList<PhotoModelPtr> stored) = 0;

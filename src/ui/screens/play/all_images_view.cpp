@@ -1,6 +1,10 @@
 #include "ui/screens/play/all_images_view.h"
 
+#include <QKeyEvent>
+#include <QScrollBar>
+
 #include "ui/kit/header_row.h"
+#include "ui/kit/icon_button.h"
 #include "ui/kit/theme.h"
 #include "ui/widgets/photo_grid.h"
 
@@ -10,6 +14,39 @@ AllImagesView::AllImagesView(const PhotoSource& source)
   for (int k = 0; k < source.count(); ++k) paths << source.filePath(k);
   grid_->setPaths(paths);
   connect(header_, &HeaderRow::backPressed, this, [this] { goBack(); });
+  // The back arrow keeps the focus; the arrow and page keys scroll the grid wherever it is.
+  grid_->setFocusPolicy(Qt::NoFocus);
+}
+
+QWidget* AllImagesView::firstFocus() { return header_->backButton(); }
+
+bool AllImagesView::screenKeyPress(QKeyEvent* e) {
+  if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier)) return false;
+  QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+  switch (e->key()) {
+    case Qt::Key_Up:
+      action = QAbstractSlider::SliderSingleStepSub;
+      break;
+    case Qt::Key_Down:
+      action = QAbstractSlider::SliderSingleStepAdd;
+      break;
+    case Qt::Key_PageUp:
+      action = QAbstractSlider::SliderPageStepSub;
+      break;
+    case Qt::Key_PageDown:
+      action = QAbstractSlider::SliderPageStepAdd;
+      break;
+    case Qt::Key_Home:
+      action = QAbstractSlider::SliderToMinimum;
+      break;
+    case Qt::Key_End:
+      action = QAbstractSlider::SliderToMaximum;
+      break;
+    default:
+      return false;
+  }
+  grid_->verticalScrollBar()->triggerAction(action);
+  return true;
 }
 
 void AllImagesView::build(qreal W, qreal H) {

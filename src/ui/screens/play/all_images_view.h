@@ -16,6 +16,8 @@ class AllImagesView : public Screen {
  protected:
   explicit AllImagesView(const PhotoSource& source);
   void build(qreal W, qreal H) override;
+  QWidget* firstFocus() override;
+  bool screenKeyPress(QKeyEvent* e) override;
   virtual void goBack() = 0;
 
  private:

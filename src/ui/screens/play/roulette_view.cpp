@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "platform/image_loader.h"
+#include "ui/kit/blank_curtain.h"
 #include "ui/kit/header_row.h"
 #include "ui/kit/photo_view.h"
 #include "ui/kit/raised_button.h"
@@ -28,11 +29,9 @@ RouletteView::RouletteView(std::shared_ptr<PhotoSource> source, std::unique_ptr<
       prompt_(new QLabel(kPrompt, this)),
       startStop_(new RaisedButton(kStart, theme::yellow, theme::black, this)),
       pass_(new RaisedButton(kPass, theme::red, theme::white, this)),
-      tooBad_(new RaisedButton(kTooBad, theme::blue, theme::white, this)) {
+      tooBad_(new RaisedButton(kTooBad, theme::blue, theme::white, this)),
+      curtain_(new BlankCurtain(this)) {
   prompt_->setAlignment(Qt::AlignCenter);
-  // Space drives the Start/Stop button, so the buttons must not take it for themselves.
-  setFocusPolicy(Qt::StrongFocus);
-  for (RaisedButton* b : {startStop_, pass_, tooBad_}) b->setFocusPolicy(Qt::NoFocus);
   connect(state_.get(), &RouletteState::changed, this, &RouletteView::render);
   connect(startStop_, &QAbstractButton::clicked, this, [this] {
     if (state_->isStopped) state_->start();
@@ -55,12 +54,30 @@ void RouletteView::build(qreal W, qreal H) {
   layoutPlayScreen(W, H, header_, photo_, {prompt_, startStop_, pass_, tooBad_});
 }
 
-void RouletteView::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Space && !e->isAutoRepeat()) {
-    if (startStop_->isEnabled()) startStop_->click();
-    return;
+QWidget* RouletteView::firstFocus() { return startStop_; }
+
+bool RouletteView::screenKeyPress(QKeyEvent* e) {
+  if (curtain_->takeKey(e)) return true;
+  if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  // Space and a presenter remote's "next" press Start/Stop wherever the focus is, so the host's
+  // Space never lands on the back arrow; the arrows judge. A held key presses once.
+  RaisedButton* target = nullptr;
+  switch (e->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_PageDown:
+      target = startStop_;
+      break;
+    case Qt::Key_Up:
+      target = pass_;
+      break;
+    case Qt::Key_Down:
+      target = tooBad_;
+      break;
+    default:
+      return false;
   }
-  Screen::keyPressEvent(e);
+  if (!e->isAutoRepeat() && target->isEnabled()) target->click();
+  return true;
 }
 
 void RouletteView::render() {
@@ -74,10 +91,10 @@ void RouletteView::render() {
   if (s.isStopped) {
     startStop_->setText(kStart);
     startStop_->setColors(theme::yellow, theme::black);
-    startStop_->setEnabled(s.startEnabled());
+    startStop_->setEnabledKeepingFocus(s.startEnabled());
   } else {
     startStop_->setText(kStop);
     startStop_->setColors(theme::white, theme::black);
-    startStop_->setEnabled(true);
+    startStop_->setEnabledKeepingFocus(true);
   }
 }

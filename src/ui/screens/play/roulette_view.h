@@ -6,6 +6,7 @@
 #include "ui/screens/play/photo_source.h"
 #include "ui/screens/play/roulette_state.h"
 
+class BlankCurtain;
 class HeaderRow;
 class PhotoView;
 class QLabel;
@@ -22,11 +23,13 @@ class RouletteView : public Screen {
   RaisedButton* startStopButton() const { return startStop_; }
   RaisedButton* passButton() const { return pass_; }
   RaisedButton* tooBadButton() const { return tooBad_; }
+  BlankCurtain* curtain() const { return curtain_; }
 
  protected:
   RouletteView(std::shared_ptr<PhotoSource> source, std::unique_ptr<RouletteState> state);
   void build(qreal W, qreal H) override;
-  void keyPressEvent(QKeyEvent* e) override;
+  QWidget* firstFocus() override;
+  bool screenKeyPress(QKeyEvent* e) override;
   virtual void goBack() = 0;
 
  private:
@@ -40,4 +43,5 @@ class RouletteView : public Screen {
   RaisedButton* startStop_;
   RaisedButton* pass_;
   RaisedButton* tooBad_;
+  BlankCurtain* curtain_;
 };

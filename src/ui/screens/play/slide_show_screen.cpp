@@ -1,6 +1,9 @@
 #include "ui/screens/play/slide_show_screen.h"
 
+#include <QKeyEvent>
+
 #include "platform/image_loader.h"
+#include "ui/kit/blank_curtain.h"
 #include "ui/kit/header_row.h"
 #include "ui/kit/photo_view.h"
 #include "ui/kit/raised_button.h"
@@ -23,7 +26,8 @@ SlideShowScreen::SlideShowScreen(std::shared_ptr<PhotoSource> source, std::uniqu
       photo_(new PhotoView(this)),
       start_(new RaisedButton(kStart, theme::blue, theme::white, this)),
       all_(new RaisedButton(kAll, theme::grey, theme::white, this)),
-      roulette_(new RaisedButton(kRoulette, theme::green, theme::white, this)) {
+      roulette_(new RaisedButton(kRoulette, theme::green, theme::white, this)),
+      curtain_(new BlankCurtain(this)) {
   connect(state_.get(), &SlideShowState::changed, this, &SlideShowScreen::render);
   connect(start_, &QAbstractButton::clicked, this, [this] { state_->start(); });
   connect(all_, &QAbstractButton::clicked, this, [this] { leaveThen(&SlideShowScreen::openAllImages); });
@@ -46,10 +50,39 @@ void SlideShowScreen::build(qreal W, qreal H) {
   render();
 }
 
+QWidget* SlideShowScreen::firstFocus() { return start_; }
+
+bool SlideShowScreen::screenKeyPress(QKeyEvent* e) {
+  if (curtain_->takeKey(e)) return true;
+  if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier)) return false;
+  // The keys of a presenter remote. Before the show, "next" starts it, as the host expects of the
+  // remote's one forward button; a held key steps on as fast as it repeats.
+  SlideShowState& s = *state_;
+  switch (e->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_PageDown:
+      if (s.isStopped) {
+        if (!e->isAutoRepeat() && start_->isEnabled()) start_->click();
+      } else {
+        s.showPhoto(s.currentIndex + 1);
+      }
+      return true;
+    case Qt::Key_Left:
+    case Qt::Key_PageUp:
+      s.showPhoto(s.currentIndex - 1);
+      return true;
+    case Qt::Key_Home:
+      s.showPhoto(0);
+      return true;
+    default:
+      return false;
+  }
+}
+
 void SlideShowScreen::render() {
   const SlideShowState& s = *state_;
   photo_->setPhotoPath(s.isStopped ? QString() : source_->filePath(s.currentIndex));
-  start_->setEnabled(s.isStopped);
+  start_->setEnabledKeepingFocus(s.isStopped);
   // The next photo decodes during the five-second wait, so the advance shows it at once.
   if (!s.isStopped) {
     const QString next = source_->filePath(s.currentIndex + 1);

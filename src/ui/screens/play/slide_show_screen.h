@@ -6,6 +6,7 @@
 #include "ui/screens/play/photo_source.h"
 #include "ui/screens/play/slide_show_state.h"
 
+class BlankCurtain;
 class HeaderRow;
 class PhotoView;
 class RaisedButton;
@@ -20,10 +21,13 @@ class SlideShowScreen : public Screen {
   RaisedButton* startButton() const { return start_; }
   RaisedButton* allImagesButton() const { return all_; }
   RaisedButton* rouletteButton() const { return roulette_; }
+  BlankCurtain* curtain() const { return curtain_; }
 
  protected:
   SlideShowScreen(std::shared_ptr<PhotoSource> source, std::unique_ptr<SlideShowState> state);
   void build(qreal W, qreal H) override;
+  QWidget* firstFocus() override;
+  bool screenKeyPress(QKeyEvent* e) override;
   virtual void openAllImages() = 0;
   virtual void openRoulette() = 0;
   virtual void goBack() = 0;
@@ -39,4 +43,5 @@ class SlideShowScreen : public Screen {
   RaisedButton* start_;
   RaisedButton* all_;
   RaisedButton* roulette_;
+  BlankCurtain* curtain_;
 };

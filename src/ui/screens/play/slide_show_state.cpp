@@ -25,23 +25,49 @@ void SlideShowState::playShutter() {
   runDetached(effectPlayer->play(QString::fromLatin1(shutterSound)));
 }
 
+void SlideShowState::showPhoto(int index) {
+  if (isStopped || showCount_ <= 0) return;
+  index = qBound(0, index, showCount_ - 1);
+  if (index == currentIndex) return;
+  currentIndex = index;
+  stepped_ = true;
+  nextChange_ = appClock().now() + showTime;
+  playShutter();
+  Q_EMIT changed();
+}
+
+QCoro::Task<bool> SlideShowState::waitShowTime() {
+  QPointer<SlideShowState> self(this);
+  nextChange_ = appClock().now() + showTime;
+  for (Millis left = showTime; left > Millis(0); left = self->nextChange_ - appClock().now()) {
+    co_await appClock().sleep(left);
+    if (!self) co_return false;
+  }
+  co_return true;
+}
+
 QCoro::Task<> SlideShowState::runShow(int count) {
   QPointer<SlideShowState> self(this);
   const int bound = count - 1;
+  showCount_ = count;
   currentIndex = 0;
   playShutter();
-  while (currentIndex < bound && !isStopped) {
-    co_await appClock().sleep(showTime);
-    if (!self) co_return;
+  for (;;) {
+    // Whether to advance is decided before the wait, so a stop asked for during it still lets one
+    // advance run; after a step of the host's it is decided again from the photo now on show,
+    // which has had its whole time.
+    bool advance = currentIndex < bound && !isStopped;
+    stepped_ = false;
+    QCoro::Task<bool> waiting = waitShowTime();
+    if (!co_await std::move(waiting) || !self) co_return;
+    if (stepped_) advance = currentIndex < bound && !isStopped;
+    if (!advance) break;
     ++currentIndex;
     playShutter();
     Q_EMIT changed();
     debug_console::print(QStringLiteral("5秒後に実行される:") + QString::number(currentIndex));
   }
-  co_await appClock().sleep(showTime);
-  if (!self) co_return;
   currentIndex = 0;
   isStopped = true;
   Q_EMIT changed();
 }
-

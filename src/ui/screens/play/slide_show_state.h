@@ -28,6 +28,9 @@ class SlideShowState : public QObject {
   void start();
   // Leaving the screen: the running show ends by itself within two waits.
   void stop();
+  // The host's own step while the show runs: photo `index` of the show (kept within it) at once,
+  // with the shutter sound, for a whole showing time from now; the timed show goes on from there.
+  void showPhoto(int index);
 
  Q_SIGNALS:
   void changed();
@@ -39,6 +42,12 @@ class SlideShowState : public QObject {
 
  private:
   void playShutter();
+  // One showing time, made longer by every step of the host's during it; false once the state is gone.
+  QCoro::Task<bool> waitShowTime();
+
+  int showCount_ = 0;
+  Millis nextChange_{0};
+  bool stepped_ = false;  // the host stepped during the running wait
 };
 
 class SlideScreenState final : public SlideShowState {

@@ -1,0 +1,217 @@
+// Where the keyboard is on each screen: the control that has the focus as the screen opens, the
+// controls that Tab visits (in reading order, none that does nothing), and the editors' keys.
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+
+#include <functional>
+
+#include "support/editor_fixture.h"
+#include "support/fake_audio.h"
+#include "support/photo_sets.h"
+#include "support/test_services.h"
+#include "support/virtual_clock.h"
+#include "ui/kit/focus_look.h"
+#include "ui/screens/home_screen.h"
+#include "ui/screens/photo_list_screen.h"
+#include "ui/screens/roulette_screen.h"
+#include "ui/screens/sample_all_images_screen.h"
+#include "ui/screens/slide_screen.h"
+#include "ui/widgets/photo_list.h"
+
+namespace {
+
+class ScreenFocus : public EditorFixture {
+ protected:
+  void activate() {
+    app->nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app->nav.get()));
+  }
+  static QWidget* focused() { return QApplication::focusWidget(); }
+  static void key(int k, Qt::KeyboardModifiers mods = {}) {
+    QWidget* target = focused();
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target, Qt::Key(k), mods);
+  }
+  // The controls that Tab reaches, one round from the one after the focus back to it.
+  static QList<QWidget*> tabRound() {
+    QList<QWidget*> round;
+    QWidget* start = focused();
+    for (int i = 0; i < 20; ++i) {
+      key(Qt::Key_Tab);
+      round.append(focused());
+      if (focused() == start) break;
+    }
+    return round;
+  }
+  // The editor's tiles in view, as the list shows them.
+  static QList<QWidget*> tiles(SetEditorScreen* s) {
+    QList<QWidget*> made;
+    for (int k = 0; k < s->grid()->paths().size(); ++k)
+      if (ThumbnailTile* tile = s->grid()->tileAt(k)) made.append(tile);
+    return made;
+  }
+  VirtualClock clock;
+  FakeAudio audio;
+};
+
+TEST_F(ScreenFocus, EachScreenOpensOnItsFirstUsefulControlAndTabVisitsOnlyItsControls) {
+  const QStringList photos{photo(QStringLiteral("一枚目 写真.jpg")), photo(QStringLiteral("二枚目 写真.jpg"))};
+  struct Case {
+    const char* name;
+    QByteArray store;
+    std::function<Screen*()> make;
+    // The screen as it has opened and read the store: its first control, then the Tab round.
+    std::function<QList<QWidget*>(Screen*)> expected;
+  };
+  const QByteArray twoSets = storeFileFor({{QStringLiteral("忘年会"), photos}, {QStringLiteral("新年会"), {}}});
+  const QByteArray noSet = storeFileFor({});
+  const auto header = [](Screen* s) { return s->findChild<HeaderRow*>()->backButton(); };
+  const Case cases[] = {
+      {"home", noSet, [] { return new HomeScreen; },
+       [](Screen* s) {
+         auto* h = static_cast<HomeScreen*>(s);
+         return QList<QWidget*>{h->playButton(), h->editButton(), h->sampleButton(), h->playButton()};
+       }},
+      {"chooser", twoSets, [] { return new PhotoListScreen; },
+       [&](Screen* s) {
+         auto* c = static_cast<PhotoListScreen*>(s);
+         Card* first = c->list()->cardAt(0);
+         return QList<QWidget*>{first, c->list()->cardAt(1), header(s), first};
+       }},
+      {"empty chooser", noSet, [] { return new PhotoListScreen; },
+       [&](Screen* s) { return QList<QWidget*>{header(s), header(s)}; }},
+      {"set list", twoSets, [] { return new EditListScreen; },
+       [&](Screen* s) {
+         auto* l = static_cast<EditListScreen*>(s);
+         Card* first = l->list()->cardAt(0);
+         return QList<QWidget*>{first, l->list()->cardAt(1), l->newButton(), header(s), first};
+       }},
+      {"empty set list", noSet, [] { return new EditListScreen; },
+       [&](Screen* s) {
+         auto* l = static_cast<EditListScreen*>(s);
+         return QList<QWidget*>{l->newButton(), header(s), l->newButton()};
+       }},
+      {"editor", twoSets, [] { return new RegisterScreen; },
+       [&](Screen* s) {
+         auto* e = static_cast<SetEditorScreen*>(s);
+         QWidget* field = e->nameField()->lineEdit();
+         return QList<QWidget*>{field, e->addButton(), e->secondButton(), e->registerButton(), header(s), field};
+       }},
+      {"slide show", noSet, [&] { return new SlideScreen(setOfPhotos(2)); },
+       [&](Screen* s) {
+         auto* p = static_cast<SlideShowScreen*>(s);
+         return QList<QWidget*>{p->startButton(), p->allImagesButton(), p->rouletteButton(), header(s), p->startButton()};
+       }},
+      {"roulette", noSet, [&] { return new RouletteScreen(setOfPhotos(2)); },
+       [&](Screen* s) {
+         auto* r = static_cast<RouletteView*>(s);
+         return QList<QWidget*>{r->startStopButton(), r->passButton(), r->tooBadButton(), header(s), r->startStopButton()};
+       }},
+      {"grid", noSet, [] { return new SampleAllImagesScreen; },
+       [&](Screen* s) { return QList<QWidget*>{header(s), header(s)}; }},
+  };
+  app = std::make_unique<AppHarness>();
+  activate();
+  for (const Case& c : cases) {
+    writeStoreFile(c.store);
+    restartAppServices();
+    app->nav->showFirst(c.make());
+    auto* screen = app->top<Screen>();
+    if (auto* list = screen->findChild<SetList*>()) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isReading(); }, 5000)) << c.name;
+    }
+    if (auto* editor = qobject_cast<SetEditorScreen*>(screen)) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->state().isLoading(); }, 5000)) << c.name;
+    }
+    key(Qt::Key_Shift);  // the keyboard was used last, so the screen shows where its focus is
+    const QList<QWidget*> expected = c.expected(screen);
+    EXPECT_EQ(focused(), expected.first()) << c.name;
+    EXPECT_TRUE(focus_look::shown(focused())) << c.name;
+    saveScreenshot(app->nav.get(), QStringLiteral("keys_open_") + QString::fromUtf8(c.name).replace(u' ', u'_'));
+    EXPECT_EQ(tabRound(), expected.mid(1)) << c.name;
+  }
+}
+
+TEST_F(ScreenFocus, TabReachesEveryCardInOrderAndTheFocusStaysOnItsCardWhenTheListIsReadAgain) {
+  QList<StoredSet> sets;
+  for (int i = 0; i < 8; ++i) sets.append({QStringLiteral("第%1回 飲み会").arg(i + 1), {}});
+  writeStoreFile(storeFileFor(sets));
+  EditListScreen* list = openEditList();
+  activate();
+  SetList* cards = list->list();
+  for (int i = 0; i < 8; ++i) {
+    ASSERT_EQ(focused(), cards->cardAt(i)) << i;
+    // Scrolled into view whole, so the host sees what Enter would open.
+    const QRect inView = cards->cardAt(i)->geometry();
+    EXPECT_TRUE(cards->viewport()->rect().contains(inView)) << i;
+    if (i < 7) key(Qt::Key_Down);  // the arrows step through the cards as Tab does
+  }
+  key(Qt::Key_Tab);
+  EXPECT_EQ(focused(), list->newButton());
+  key(Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_EQ(focused(), cards->cardAt(7));
+  // The wheel scrolls the focused card out of view; it keeps the focus.
+  cards->verticalScrollBar()->setValue(0);
+  EXPECT_EQ(focused(), cards->cardAt(7));
+  app->resize(QSize(1000, 700));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !cards->isReading(); }, 5000));
+  EXPECT_EQ(focused(), cards->cardAt(7));
+}
+
+TEST_F(ScreenFocus, DeleteOrBackSpaceOnAFocusedTileRemovesItsPhotoAndTheFocusMovesOn) {
+  const QStringList photos{photo(QStringLiteral("1 枚目.jpg")), photo(QStringLiteral("2 枚目.jpg")),
+                           photo(QStringLiteral("3 枚目.jpg"))};
+  writeStoreFile(storeFileFor({{QStringLiteral("忘年会"), photos}}));
+  EditScreen* s = openEditor(0);
+  activate();
+  ASSERT_EQ(focused(), s->nameField()->lineEdit());
+  key(Qt::Key_Backspace);  // in the field it deletes a character, not a photo
+  EXPECT_EQ(s->editState().photoPathList(), photos);
+  EXPECT_EQ(s->nameField()->lineEdit()->text(), QStringLiteral("忘年"));
+  key(Qt::Key_Tab);
+  ASSERT_EQ(focused(), s->grid()->tileAt(0));
+  key(Qt::Key_Delete);
+  EXPECT_EQ(s->editState().photoPathList(), photos.mid(1));
+  EXPECT_EQ(focused(), s->grid()->tileAt(0));  // the photo that took its place
+  EXPECT_TRUE(focus_look::shown(focused()));
+  saveScreenshot(app->nav.get(), QStringLiteral("keys_editor_tile_removed"));
+  key(Qt::Key_Tab);
+  key(Qt::Key_Backspace);
+  EXPECT_EQ(s->editState().photoPathList(), QStringList{photos[1]});
+  EXPECT_EQ(focused(), s->grid()->tileAt(0));  // the last went: the one before it
+  key(Qt::Key_Delete);
+  EXPECT_TRUE(s->editState().photoPathList().isEmpty());
+  EXPECT_EQ(focused(), s->nameField()->lineEdit());
+  EXPECT_EQ(savedFile(), storeFileFor({{QStringLiteral("忘年会"), photos}}));  // nothing stored before "登録"
+}
+
+// The delete question opens on its safe button; the arrows and Tab go between its buttons.
+TEST_F(ScreenFocus, TheDeleteQuestionOpensOnNoAndEnterPressesTheFocusedButton) {
+  writeStoreFile(storeFileFor({{QStringLiteral("忘年会"), {}}}));
+  EditScreen* s = openEditor(0);
+  activate();
+  s->secondButton()->setFocus(Qt::TabFocusReason);
+  key(Qt::Key_Return);
+  DialogCard* d = topDialog();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(focused(), d->button(0));
+  EXPECT_EQ(d->button(0)->text(), QStringLiteral("いいえ"));
+  saveScreenshot(app->nav.get(), QStringLiteral("keys_dialog_delete"));
+  const std::pair<int, int> moves[] = {{Qt::Key_Right, 1}, {Qt::Key_Left, 0}, {Qt::Key_Tab, 1}, {Qt::Key_Tab, 0}};
+  for (const auto& [k, button] : moves) {
+    key(k);
+    EXPECT_EQ(focused(), d->button(button)) << k;
+  }
+  key(Qt::Key_Return);
+  EXPECT_EQ(topDialog(), nullptr);
+  EXPECT_EQ(focused(), s->secondButton());
+  EXPECT_EQ(savedFile(), storeFileFor({{QStringLiteral("忘年会"), {}}}));
+  key(Qt::Key_Return);
+  key(Qt::Key_Right);
+  key(Qt::Key_Return);  // "はい"
+  EXPECT_TRUE(QTest::qWaitFor([&] { return app->top<EditListScreen>() != nullptr; }, 5000));
+  EXPECT_EQ(savedFile(), storeFileFor({}));
+}
+
+}  // namespace
