@@ -65,11 +65,8 @@ class KeyboardEvening : public EditorFixture {
     saveScreenshot(app->nav.get(), QStringLiteral("keys_") + QLatin1String(shot));
   }
   QStringList photosInAFolder(int n) {
-    const QDir folder(photoDir.filePath(QStringLiteral("忘年会 2026")));
-    QDir().mkpath(folder.path());
     QStringList paths;
-    for (int i = 0; i < n; ++i)
-      paths << fixtures::writeImage(folder, QStringLiteral("%1_写真.jpg").arg(i + 1, 2, 10, QLatin1Char('0')), QSize(64, 48), "JPG");
+    for (int i = 0; i < n; ++i) paths << photo(QStringLiteral("%1_写真.jpg").arg(i + 1, 2, 10, QLatin1Char('0')));
     return paths;
   }
 
@@ -162,7 +159,7 @@ TEST_F(KeyboardEvening, HomeToRouletteToGridAndHomeAgainWithKeysOnly) {
 // A set with a photo gone, chosen by Enter: the dialog opens on "戻る", which Enter presses.
 TEST_F(KeyboardEvening, TheMissingPhotoDialogIsClosedByEnter) {
   QStringList photos = photosInAFolder(2);
-  photos << photoDir.filePath(QStringLiteral("忘年会 2026/消えた 写真.jpg"));
+  photos << this->photos.filePath(QStringLiteral("消えた 写真.jpg"));
   writeStoreFile(storeFileFor({{QStringLiteral("忘年会"), photos}}));
   open(new PhotoListScreen);
   PhotoListScreen* chooser = chooserRead();
