@@ -203,6 +203,9 @@ def home_screen():
         check("the console gets the window's width and height",
               width_line == f"width{w}.0" and height_line == f"height{h}.0",
               f"a debugger shows {width_line!r} and {height_line!r} for a {w}x{h} window")
+        # The first screen shows its keyboard focus until the pointer is used; a click on the empty
+        # background takes that look away, so that every button shows its plain fill.
+        app.click(4, h - 4)
         image = wait_until_painted(app, "home")
         log_step("home screen painted", start)
         boxes = {name: colour_box(image, c) for name, c in (("blue", BLUE), ("grey", GREY), ("green", GREEN))}

@@ -57,6 +57,8 @@ QPen ringPen(QColor color, qreal width) { return QPen(color, width, Qt::SolidLin
 
 }  // namespace
 
+void startWatching() { mode(); }
+
 void showBeforeAnyInput() { mode().keyboard = true; }
 
 bool shown(const QWidget* widget) { return widget->hasFocus() && mode().keyboard; }

@@ -13,6 +13,8 @@ namespace focus_look {
 // True when `widget` has the focus and the keyboard was used last. The first call starts
 // watching the application's input.
 bool shown(const QWidget* widget);
+// Starts watching the application's input, so that a key pressed before the first paint counts.
+void startWatching();
 // Until the first click or touch the focus shows, so that a host who starts with the keyboard
 // sees where it is on the first screen.
 void showBeforeAnyInput();

@@ -9,6 +9,7 @@
 
 #include <utility>
 
+#include "ui/kit/focus_look.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/photo_view.h"
 
@@ -42,6 +43,7 @@ Screen::Screen(QColor background, QWidget* parent) : QWidget(parent) {
   pal.setColor(QPalette::Window, background);
   setPalette(pal);
   ScreenKeys::ensure();
+  focus_look::startWatching();
 }
 
 void Screen::rebuild() { build(width(), height()); }
