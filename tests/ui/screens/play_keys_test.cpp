@@ -105,6 +105,8 @@ TEST_F(PlayKeys, SlideShowStepsAndTheTimedShowGoesOnFromThere) {
   auto* slide = open(new SlideScreen(setOfPhotos(4)));
   SlideShowState& s = slide->state();
   ConsoleCapture console;
+  // The show's own lines; its photos are no files, and the photo area says so on the console too.
+  const auto showLines = [&] { return console.lines.filter(QStringLiteral("5秒後に実行される")); };
   key(Qt::Key_PageDown);  // before the show, the remote's "next" starts it
   ASSERT_FALSE(s.isStopped);
   EXPECT_EQ(s.currentIndex, 0);
@@ -121,12 +123,12 @@ TEST_F(PlayKeys, SlideShowStepsAndTheTimedShowGoesOnFromThere) {
     EXPECT_EQ(s.currentIndex, step.index) << step.key;
     EXPECT_EQ(shutters(), step.shutters) << step.key;
   }
-  EXPECT_TRUE(console.lines.isEmpty());
+  EXPECT_TRUE(showLines().isEmpty());
   clock.advance(SlideShowState::showTime - 1ms);
   EXPECT_EQ(s.currentIndex, 0);
   clock.advance(1ms);
   EXPECT_EQ(s.currentIndex, 1);
-  EXPECT_EQ(console.lines, QStringList{QStringLiteral("5秒後に実行される:1")});
+  EXPECT_EQ(showLines(), QStringList{QStringLiteral("5秒後に実行される:1")});
 
   // To the last photo; a step back during its final five seconds lets the show advance again.
   key(Qt::Key_Right);
