@@ -138,8 +138,8 @@ ListTexts startMaking(std::function<QStringList()> makeTexts) {
   return making;
 }
 
-void reportWriteError(const QString& error) {
-  debug_console::print(QStringLiteral("Error saving preferences to disk: ") + error);
+void reportWriteError(const FileError& error) {
+  debug_console::print(QStringLiteral("Error saving preferences to disk: ") + error.text);
 }
 
 }  // namespace
@@ -226,15 +226,15 @@ QCoro::Task<std::optional<QStringList>> PreferencesStore::getStringList(QString 
   throw StoreFileMalformed(QStringLiteral("The stored value of \"%1\" is not a list of texts.").arg(key).toStdString());
 }
 
-QCoro::Task<QString> PreferencesStore::setStringList(QString key, QStringList value) {
+QCoro::Task<FileError> PreferencesStore::setStringList(QString key, QStringList value) {
   return store(std::move(key), madeTexts(std::move(value)));
 }
 
-QCoro::Task<QString> PreferencesStore::setStringListFrom(QString key, std::function<QStringList()> makeTexts) {
+QCoro::Task<FileError> PreferencesStore::setStringListFrom(QString key, std::function<QStringList()> makeTexts) {
   return store(std::move(key), startMaking(std::move(makeTexts)));
 }
 
-QCoro::Task<QString> PreferencesStore::store(QString key, ListTexts texts) {
+QCoro::Task<FileError> PreferencesStore::store(QString key, ListTexts texts) {
   // Reads see the new list at once; the file's object follows on the file thread.
   {
     QFuture<QStringList> replaced = lists_.take(key);
@@ -257,34 +257,34 @@ QCoro::Task<QString> PreferencesStore::store(QString key, ListTexts texts) {
   // The file's object changes even when it cannot be written now, so a later save writes this
   // list too. Changed and encoded on the file thread: a large store takes tens of milliseconds.
   const QString file = path.value_or(QString());
-  QFuture<QString> writing = onFileThread([object = fileObject_, key, texts = texts.forWrite, access, file] {
+  QFuture<FileError> writing = onFileThread([object = fileObject_, key, texts = texts.forWrite, access, file] {
     QStringList value;
     try {
       value = texts.get();
     } catch (const std::exception& e) {
-      return QString::fromUtf8(e.what());
+      return FileError::plain(QString::fromUtf8(e.what()));
     }
     ordered_json list = ordered_json::array();
     for (const QString& text : value) list.push_back(json_text::toUtf8(text));
     (*object)[store_content::memberName(key)] = std::move(list);
-    if (!access) return QString();
+    if (!access) return FileError();
     try {
       return access->write(file, QByteArray::fromStdString(json_text::encode(*object)));
     } catch (const std::exception& e) {
-      return QString::fromUtf8(e.what());
+      return FileError::plain(QString::fromUtf8(e.what()));
     }
   });
   if (!lookupError.isEmpty()) {
-    reportWriteError(lookupError);
-    co_return lookupError;
+    reportWriteError(FileError::plain(lookupError));
+    co_return FileError::plain(lookupError);
   }
   if (!path) {
     const QString noFolder = QStringLiteral("Unable to determine where to write preferences.");
     debug_console::print(noFolder);
-    co_return noFolder;
+    co_return FileError::plain(noFolder);
   }
-  const QString error = co_await writing;
-  if (!error.isEmpty()) reportWriteError(error);
+  const FileError error = co_await writing;
+  if (error.failed()) reportWriteError(error);
   co_return error;
 }
 
@@ -295,6 +295,18 @@ std::optional<QString> PreferencesStore::filePath() { return storeFilePath(); }
 void PreferencesStore::startEmpty(PreferencesStoreState& s) {
   if (s.store) s.retired.push_back(std::move(s.store));
   s.store.reset(new PreferencesStore(StoreContent()));
+}
+
+void PreferencesStore::sweepLeftovers() {
+  std::optional<QString> path;
+  try {
+    path = storeFilePath();
+  } catch (const std::exception& e) {
+    debug_console::print(QStringLiteral("No sweep of leftover temporary files: ") + QString::fromUtf8(e.what()));
+  }
+  const std::shared_ptr<PreferencesFileAccess> access = services::preferencesFileAccess();
+  if (!path || !access) return;
+  onFileThread([access, file = *path] { access->sweepLeftovers(file); });
 }
 
 void PreferencesStore::waitForWrites() {

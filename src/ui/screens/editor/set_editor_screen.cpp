@@ -170,10 +170,11 @@ QCoro::Task<> SetEditorScreen::setAsideStore(QPointer<SetEditorScreen> self) {
   auto moving = PreferencesStore::setAsideUnreadableFile(QDateTime::currentDateTime());
   const PreferencesStore::SetAside outcome = co_await std::move(moving);
   if (!self) co_return;
-  if (!outcome.error.isEmpty()) {
+  if (outcome.error.failed()) {
     showMessage(self->navigator(), store_messages::setAsideFailedTitle, store_messages::setAsideFailedBody(outcome));
     co_return;
   }
+  showMessage(self->navigator(), store_messages::setAsideDoneTitle, store_messages::setAsideDoneBody(outcome));
   // The editor goes on with an empty stored list: its set is saved at the next "登録".
   self->state_->startedAnew = true;
   auto loading = self->state_->initPhotoList();
@@ -182,8 +183,8 @@ QCoro::Task<> SetEditorScreen::setAsideStore(QPointer<SetEditorScreen> self) {
 
 QCoro::Task<> SetEditorScreen::storeAndReport(QList<PhotoModelPtr> list, QPointer<Navigator> navigator) {
   auto saving = SharedPreferencesUtil::setPhotoList(list);
-  const QString error = co_await std::move(saving);
-  if (error.isEmpty() || !navigator) co_return;
+  const FileError error = co_await std::move(saving);
+  if (!error.failed() || !navigator) co_return;
   const QString body = store_messages::writeFailedBody(error, store_messages::storeFilePath());
   // Queued: a write that fails at once must not end up beneath the list that is opened next.
   QMetaObject::invokeMethod(
