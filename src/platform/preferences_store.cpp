@@ -51,6 +51,7 @@ struct ReadOutcome {
   StoreContent content;
   QString readError;
   QString decodeError;
+  bool notAnObject = false;
 };
 
 ReadOutcome readAndDecode(PreferencesFileAccess& access, const QString& file) {
@@ -68,6 +69,9 @@ ReadOutcome readAndDecode(PreferencesFileAccess& access, const QString& file) {
   if (!read.exists) return outcome;
   try {
     outcome.content = store_content::decode(read.bytes);
+  } catch (const store_content::NotAnObject& e) {
+    outcome.decodeError = QString::fromUtf8(e.what());
+    outcome.notAnObject = true;
   } catch (const json_text::DecodeError& e) {
     outcome.decodeError = QString::fromUtf8(e.what());
   }
@@ -89,6 +93,8 @@ QCoro::Task<StoreContent> readStoreContent() {
   ReadOutcome& outcome = *read;
   if (!outcome.readError.isEmpty())
     throw StoreFileUnreadable(QStringLiteral("Could not read \"%1\": %2").arg(*path, outcome.readError).toStdString());
+  if (outcome.notAnObject)
+    throw StoreFileMalformed(QStringLiteral("\"%1\" is not a store file: %2.").arg(*path, outcome.decodeError).toStdString());
   if (!outcome.decodeError.isEmpty())
     throw StoreFileMalformed(QStringLiteral("\"%1\" is not valid JSON: %2").arg(*path, outcome.decodeError).toStdString());
   co_return std::move(outcome.content);

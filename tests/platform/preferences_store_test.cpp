@@ -96,14 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"a":true,"pkrmapp.kk":[],"pkrmapp.k":["v"]})"},
         FileCase{"SpacedFileIsRewrittenWithoutSpaces", "\xef\xbb\xbf{ \"a\" : [ 1, 2 ],\n \"pkrmapp.k\" : [ \"x\" ] }\n",
                  QStringList{"x"}, R"({"a":[1,2],"pkrmapp.k":["v"]})"},
-        FileCase{"ArrayStartsEmpty", "[1,2]", std::nullopt, kOnlyOurs},
-        FileCase{"StringStartsEmpty", "\"text\"", std::nullopt, kOnlyOurs},
-        FileCase{"NumberStartsEmpty", "42", std::nullopt, kOnlyOurs},
-        FileCase{"NullStartsEmpty", "null", std::nullopt, kOnlyOurs}),
+        FileCase{"WhiteSpaceAroundAnObject", " \n{\"pkrmapp.k\":[\"x\"]} \n", QStringList{"x"}, kOnlyOurs}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PreferencesStoreTest, ABrokenFileFailsEveryRequestAndIsNeverChanged) {
-  for (const QByteArray& bytes : malformed_stores::notJson()) {
+  for (const QByteArray& bytes : malformed_stores::notJson() + malformed_stores::notAnObject()) {
     SCOPED_TRACE(bytes.toStdString());
     restartAppServices();
     files->reads = 0;

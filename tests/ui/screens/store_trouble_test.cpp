@@ -45,7 +45,7 @@ class StoreTrouble : public EditorFixture {
 };
 
 TEST_F(StoreTrouble, AnUnreadableStoreIsSaidInJapaneseWithThePathAndCanBeSetAsideFromTheEditor) {
-  const QList<QByteArray> files = malformed_stores::notJson() + malformed_stores::withBadPhotoLists();
+  const QList<QByteArray> files = malformed_stores::notJson() + malformed_stores::notAnObject() + malformed_stores::withBadPhotoLists();
   for (const QByteArray& file : files) {
     SCOPED_TRACE(file.left(60).toStdString());
     app.reset();
@@ -101,7 +101,7 @@ TEST_F(StoreTrouble, AnUnreadableStoreIsSaidInJapaneseWithThePathAndCanBeSetAsid
 }
 
 TEST_F(StoreTrouble, TheSetListsSetAnUnreadableStoreAsideAndShowItEmpty) {
-  const QList<QByteArray> files = malformed_stores::notJson() + malformed_stores::withBadPhotoLists();
+  const QList<QByteArray> files = malformed_stores::notJson() + malformed_stores::notAnObject() + malformed_stores::withBadPhotoLists();
   for (const QByteArray& file : files) {
     for (int chooser = 0; chooser < 2; ++chooser) {
       SCOPED_TRACE(file.left(60).toStdString() + (chooser ? " chooser" : " edit list"));
