@@ -9,8 +9,6 @@ FileError::Cause causeOfWindowsError(DWORD code) {
   switch (code) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-    case ERROR_NOT_ENOUGH_QUOTA:
-    case ERROR_DISK_QUOTA_EXCEEDED:
       return FileError::Cause::diskFull;
     case ERROR_WRITE_PROTECT:
       return FileError::Cause::readOnly;
