@@ -213,6 +213,23 @@ INSTANTIATE_TEST_SUITE_P(
                        {}, EACCES, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A folder the process may not enter: the cause comes from the system's code, whatever its words
+// (a rename there once read as "source missing").
+TEST_F(PreferencesFileAccessTest, AFolderWithoutPermissionIsSaidToBeOneByItsCode) {
+  writeStoreFile(R"({"pkrmapp.k":["kept"]})");
+  DiskPreferencesFileAccess disk;
+  FileError renamed;
+  FileError written;
+  {
+    const NoPermission closed(folder());
+    renamed = disk.rename(storeFile(), folder() + QStringLiteral("/退避先.json"));
+    written = disk.write(storeFile(), "{}");
+  }
+  EXPECT_EQ(renamed.cause, FileError::Cause::noPermission) << renamed.text.toStdString();
+  EXPECT_EQ(written.cause, FileError::Cause::noPermission) << written.text.toStdString();
+  EXPECT_EQ(storeFileBytes(), QByteArray(R"({"pkrmapp.k":["kept"]})"));
+}
+
 // Records on which thread the store asks for the sweep.
 class SweepWatch final : public PreferencesFileAccess {
  public:
