@@ -34,7 +34,10 @@ void quitWhenAsked() {
 // The host started the app while a copy that holds the store hangs: this one never touches the
 // store, and says why it does not open.
 int tellNotAnswering(QApplication& app) {
+  // The app's own font: the system's may have no Japanese glyphs.
+  MyApp::applyTheme(app);
   QMessageBox box(QMessageBox::Warning, QString::fromUtf8(MyApp::title), SingleInstance::notAnsweringMessage(), QMessageBox::Ok);
+  box.setWindowIcon(MyApp::icon());
   QObject::connect(&box, &QMessageBox::finished, &app, &QCoreApplication::quit);
   box.show();
   app.exec();
