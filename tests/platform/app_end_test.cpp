@@ -33,7 +33,7 @@ struct EndCase {
 
 void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
 
-constexpr int kSets = 800;  // about 25 MB: its save takes the better part of a second
+constexpr int kSets = 800;  // 7.5 MB: its save is still running when the end is asked for
 const QString kTitle = QStringLiteral("終わる前の 登録");
 
 class AppEnd : public ::testing::TestWithParam<EndCase> {
