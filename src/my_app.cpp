@@ -13,6 +13,7 @@
 #include "platform/assets.h"
 #include "platform/debug_console.h"
 #include "platform/file_dialog.h"
+#include "platform/preferences_store.h"
 #include "platform/qt_translation.h"
 #include "platform/sdl_audio.h"
 #include "platform/services.h"
@@ -146,6 +147,7 @@ std::vector<ServiceRegistration> MyApp::platformServices() {
 
 QWidget* MyApp::start(QApplication& app) {
   registerServices(platformServices());
+  PreferencesStore::sweepLeftovers();
   // Ties the window to the installed desktop entry, whose icon a Wayland dock then shows.
   QGuiApplication::setDesktopFileName(QStringLiteral("pikarimo_roulette"));
   applyTheme(app);

@@ -4,78 +4,99 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <cerrno>
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include <filesystem>
+#include <system_error>
 
 #include "platform/debug_console.h"
+#include "platform/store_files.h"
 
 namespace {
 
-// QSaveFile writing straight through, so that a full disk fails the write itself; the checks in
-// write() hold for any temporary file all the same.
-class SaveFile final : public PreferencesTempFile {
- public:
-  explicit SaveFile(const QString& storeFile) : file_(storeFile) {}
-
-  bool open() override { return file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
-  qint64 write(const QByteArray& bytes) override {
-    // A write that fills the disk stops short without saying why; the next one says.
-    qint64 done = 0;
-    while (done < bytes.size()) {
-      const qint64 n = file_.write(bytes.constData() + done, bytes.size() - done);
-      if (n <= 0) return -1;
-      done += n;
-    }
-    return done;
-  }
-  bool flush() override { return file_.flush(); }
-  bool sync() override {
-    // QSaveFile's own sync before the rename ignores a failure, so the store asks for it itself.
-#ifdef Q_OS_WIN
-    const bool synced = ::_commit(file_.handle()) == 0;
-#else
-    const bool synced = ::fsync(file_.handle()) == 0;
-#endif
-    if (!synced) syncError_ = qt_error_string(errno);
-    return synced;
-  }
-  qint64 sizeOnDisk() override { return file_.size(); }
-  bool commit() override { return file_.commit(); }
-  void discard() override {
-    if (file_.isOpen()) file_.cancelWriting();
-  }
-  QString errorString() const override { return syncError_.isEmpty() ? file_.errorString() : syncError_; }
-
- private:
-  QSaveFile file_;
-  QString syncError_;
-};
-
-QString errorOf(const PreferencesTempFile& file) {
-  const QString error = file.errorString();
-  return error.isEmpty() ? QStringLiteral("The file could not be written.") : error;
+FileError errorOf(const PreferencesTempFile& file) {
+  FileError error = file.error();
+  if (error.text.isEmpty()) error.text = QStringLiteral("The file could not be written.");
+  if (error.cause == FileError::Cause::none) error.cause = FileError::Cause::unknown;
+  return error;
 }
 
-// Writes killed half-way leave their temporary files behind where the file system has no unnamed
-// temporary files (network homes, FUSE). Only names of exactly the shape QSaveFile gives them
-// are touched, and only once they are old enough that no running write can own them.
-void removeLeftovers(const QString& storeFile) {
+FileError makeFolder(const QString& folder) {
+  std::error_code failed;
+  std::filesystem::create_directories(std::filesystem::path(folder.toStdU16String()), failed);
+  if (!failed) return {};
+  const QString text = QStringLiteral("Could not create the folder \"%1\": %2").arg(folder, QString::fromLocal8Bit(failed.message().c_str()));
+  // The library reports the C library's errno where it used it, and the system's own code otherwise.
+  FileError error = failed.category() == std::generic_category() ? FileError(text, causeOfErrno(failed.value()))
+                                                                  : FileError::fromSystem(failed.value());
+  error.text = text;
+  if (error.cause == FileError::Cause::none) error.cause = FileError::Cause::unknown;
+  return error;
+}
+
+}  // namespace
+
+QString DiskPreferencesFileAccess::tempName(const QString& storeFile) {
+  return storeFile + QString::fromLatin1(tempMarker) +
+         QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+bool DiskPreferencesFileAccess::isTempName(const QString& storeFile, const QString& fileName) {
+  static const QRegularExpression suffix(QStringLiteral("^%1[0-9a-f]{8}$").arg(QRegularExpression::escape(QString::fromLatin1(tempMarker))));
+  const QString store = QFileInfo(storeFile).fileName();
+  return fileName.startsWith(store) && suffix.match(fileName.mid(store.size())).hasMatch();
+}
+
+std::unique_ptr<PreferencesTempFile> DiskPreferencesFileAccess::saveFile(const QString& storeFile) {
+  return store_files::makeTempFile(storeFile, tempName(storeFile));
+}
+
+DiskPreferencesFileAccess::DiskPreferencesFileAccess(PreferencesTempFileMaker makeTempFile)
+    : makeTempFile_(std::move(makeTempFile)) {}
+
+PreferencesFileAccess::Read DiskPreferencesFileAccess::read(const QString& path) { return readRegularFile(path); }
+
+FileError DiskPreferencesFileAccess::write(const QString& path, const QByteArray& bytes) {
+  if (FileError folder = makeFolder(QFileInfo(path).absolutePath()); folder.failed()) return folder;
+  const std::unique_ptr<PreferencesTempFile> file = makeTempFile_(path);
+  if (!file->open()) return errorOf(*file);
+  // The temporary file replaces the store file only once every byte is known to be on the disk: a
+  // buffered file can report success after its buffer failed to reach a full disk, and then a
+  // short file would be renamed over the good one.
+  FileError error;
+  const qint64 written = file->write(bytes);
+  if (written != bytes.size()) {
+    error = written < 0 ? errorOf(*file)
+                        : FileError::plain(QStringLiteral("Only %1 of %2 bytes could be written.").arg(written).arg(bytes.size()));
+  } else if (!file->flush() || !file->sync()) {
+    error = errorOf(*file);
+  } else if (const qint64 size = file->sizeOnDisk(); size != bytes.size()) {
+    error = FileError::plain(QStringLiteral("Only %1 of %2 bytes reached the disk.").arg(size).arg(bytes.size()));
+  }
+  if (error.failed()) {
+    file->discard();
+    return error;
+  }
+  if (!file->commit()) {
+    error = errorOf(*file);
+    file->discard();
+    return error;
+  }
+  return {};
+}
+
+// Writes killed half-way leave their temporary files behind. Only the app's own names are
+// touched, never through a link, and only once old enough that no running write can own them.
+void DiskPreferencesFileAccess::sweepLeftovers(const QString& storeFile) {
   const QFileInfo store(storeFile);
-  const QRegularExpression leftover(QStringLiteral("^%1\\.[A-Za-z]{6}$").arg(QRegularExpression::escape(store.fileName())));
   const QDateTime now = QDateTime::currentDateTimeUtc();
   const QFileInfoList entries = store.absoluteDir().entryInfoList(
-      {store.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+      {store.fileName() + QString::fromLatin1(tempMarker) + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
   for (const QFileInfo& entry : entries) {
-    if (!leftover.match(entry.fileName()).hasMatch()) continue;
-    if (entry.lastModified().toUTC().secsTo(now) <= DiskPreferencesFileAccess::leftoverAgeSeconds) continue;
+    if (!isTempName(storeFile, entry.fileName()) || entry.isSymLink()) continue;
+    if (entry.lastModified().toUTC().secsTo(now) <= leftoverAgeSeconds) continue;
     QFile file(entry.absoluteFilePath());
     if (file.remove()) {
       debug_console::print(QStringLiteral("Removed a leftover temporary preferences file: ") + entry.absoluteFilePath());
@@ -86,52 +107,8 @@ void removeLeftovers(const QString& storeFile) {
   }
 }
 
-}  // namespace
-
-std::unique_ptr<PreferencesTempFile> DiskPreferencesFileAccess::saveFile(const QString& storeFile) {
-  return std::make_unique<SaveFile>(storeFile);
+FileError PreferencesFileAccess::rename(const QString& from, const QString& to) {
+  return store_files::moveToFreeName(from, to);
 }
 
-DiskPreferencesFileAccess::DiskPreferencesFileAccess(PreferencesTempFileMaker makeTempFile)
-    : makeTempFile_(std::move(makeTempFile)) {}
-
-PreferencesFileAccess::Read DiskPreferencesFileAccess::read(const QString& path) {
-  if (!sweptLeftovers_) {
-    sweptLeftovers_ = true;
-    removeLeftovers(path);
-  }
-  return readRegularFile(path);
-}
-
-QString DiskPreferencesFileAccess::write(const QString& path, const QByteArray& bytes) {
-  const QString folder = QFileInfo(path).absolutePath();
-  if (!QDir().mkpath(folder)) return QStringLiteral("Could not create the folder \"%1\".").arg(folder);
-  const std::unique_ptr<PreferencesTempFile> file = makeTempFile_(path);
-  if (!file->open()) return errorOf(*file);
-  // The temporary file replaces the store file only once every byte is known to be on the disk: a
-  // buffered QSaveFile can report success after its buffer failed to reach a full disk, and then
-  // renames a short file over the good one.
-  QString error;
-  const qint64 written = file->write(bytes);
-  if (written != bytes.size()) {
-    error = written < 0 ? errorOf(*file)
-                        : QStringLiteral("Only %1 of %2 bytes could be written.").arg(written).arg(bytes.size());
-  } else if (!file->flush() || !file->sync()) {
-    error = errorOf(*file);
-  } else if (const qint64 size = file->sizeOnDisk(); size != bytes.size()) {
-    error = QStringLiteral("Only %1 of %2 bytes reached the disk.").arg(size).arg(bytes.size());
-  }
-  if (!error.isEmpty()) {
-    file->discard();
-    return error;
-  }
-  if (!file->commit()) return errorOf(*file);
-  return {};
-}
-
-QString PreferencesFileAccess::rename(const QString& from, const QString& to) {
-  // QFile never renames over an existing file.
-  QFile file(from);
-  if (!file.rename(to)) return file.errorString();
-  return {};
-}
+void PreferencesFileAccess::sweepLeftovers(const QString&) {}

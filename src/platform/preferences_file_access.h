@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/file_error.h"
+
 // How the store file's bytes reach and leave the disk. The store calls it on its own worker
 // thread, one call at a time, in the order the calls were asked for.
 class PreferencesFileAccess {
@@ -20,11 +22,14 @@ class PreferencesFileAccess {
   // The file's whole content, read in one piece. Only a file that is certainly not there reads as
   // absent; any other failure, or something other than a regular file, is an error.
   virtual Read read(const QString& path) = 0;
-  // Replaces the file's whole content, creating missing folders; the error text, or "" on success.
-  virtual QString write(const QString& path, const QByteArray& bytes) = 0;
-  // Gives a file another name, never taking the name of an existing file; the error text, or ""
-  // on success. The disk's own rename unless a stand-in says otherwise.
-  virtual QString rename(const QString& from, const QString& to);
+  // Replaces the file's whole content, creating missing folders; why it failed, or no error.
+  virtual FileError write(const QString& path, const QByteArray& bytes) = 0;
+  // Gives a file another name, never taking the name of anything already there (a symbolic link
+  // included) and never copying; why it failed, or no error. The disk's own unless a stand-in
+  // says otherwise.
+  virtual FileError rename(const QString& from, const QString& to);
+  // Removes what writes killed half-way left beside `storeFile`; nothing unless the disk does it.
+  virtual void sweepLeftovers(const QString& storeFile);
 };
 
 // The temporary file that a write goes through before it is renamed over the store file.
@@ -45,31 +50,39 @@ class PreferencesTempFile {
   // Throws the file away, leaving the store file as it was.
   virtual void discard() = 0;
   virtual QString errorString() const = 0;
+  // Why the last step failed, with the system's error code behind it where there is one.
+  virtual FileError error() const { return FileError::plain(errorString()); }
 };
 
 using PreferencesTempFileMaker = std::function<std::unique_ptr<PreferencesTempFile>(const QString& storeFile)>;
 
 // The real disk. A write goes to a temporary file beside the store file and replaces the store
 // file only once every byte is known to be on the disk, so neither a crash nor a full disk ever
-// leaves a short file in its place. The first read also removes temporary files that writes
-// killed half-way left behind.
+// leaves a short file in its place.
 class DiskPreferencesFileAccess final : public PreferencesFileAccess {
  public:
-  // A temporary file that writes straight through to the file system.
+  // A temporary file that writes straight through to the file system, under a fresh tempName().
   static std::unique_ptr<PreferencesTempFile> saveFile(const QString& storeFile);
+  // The temporary files' names: the store file's name, a marker of the app's own that no person
+  // would choose, and eight random hexadecimal digits. Only names of exactly this shape are swept.
+  static constexpr auto tempMarker = ".~pkrm-unsaved-";
+  static QString tempName(const QString& storeFile);
+  static bool isTempName(const QString& storeFile, const QString& fileName);
 
   explicit DiskPreferencesFileAccess(PreferencesTempFileMaker makeTempFile = &saveFile);
 
   Read read(const QString& path) override;
-  QString write(const QString& path, const QByteArray& bytes) override;
+  FileError write(const QString& path, const QByteArray& bytes) override;
+  // Removes regular files of exactly the temporary files' names that are older than
+  // leftoverAgeSeconds, each with a console line; symbolic links and every other name stay.
+  void sweepLeftovers(const QString& storeFile) override;
 
-  // How old a leftover temporary file must be before the first read removes it: a younger one
-  // may belong to a write another copy of the app is making right now.
+  // How old a leftover temporary file must be before the sweep removes it: a younger one may
+  // belong to a write another copy of the app is making right now.
   static constexpr int leftoverAgeSeconds = 60;
 
  private:
   PreferencesTempFileMaker makeTempFile_;
-  bool sweptLeftovers_ = false;
 };
 
 // Reads a whole file, refusing anything but a regular file without ever waiting on it: opening a

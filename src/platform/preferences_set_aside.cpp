@@ -13,19 +13,27 @@
 
 namespace {
 
-// Renames `file` to the first free name of its folder; runs on the store's file thread.
+// More set-asides than this within one second mean something else holds the names.
+constexpr int maxAttempts = 100;
+
+// Renames `file` to the first free name of its folder; runs on the store's file thread. Whether a
+// name is free is decided by the rename taking it, never by a look beforehand.
 PreferencesStore::SetAside moveAside(PreferencesFileAccess& access, const QString& file, const QDateTime& now) {
   PreferencesStore::SetAside outcome{file, {}, {}};
   const QString folder = QFileInfo(file).path() + QLatin1Char('/');
-  QString target;
-  for (int attempt = 1; target.isEmpty() || QFileInfo::exists(target); ++attempt)
-    target = folder + PreferencesStore::setAsideName(now, attempt);
-  try {
-    outcome.error = access.rename(file, target);
-  } catch (const std::exception& e) {
-    outcome.error = QString::fromUtf8(e.what());
+  for (int attempt = 1; attempt <= maxAttempts; ++attempt) {
+    const QString target = folder + PreferencesStore::setAsideName(now, attempt);
+    try {
+      outcome.error = access.rename(file, target);
+    } catch (const std::exception& e) {
+      outcome.error = FileError::plain(QString::fromUtf8(e.what()));
+    }
+    if (!outcome.error.failed()) {
+      outcome.movedTo = QDir::toNativeSeparators(target);
+      break;
+    }
+    if (outcome.error.cause != FileError::Cause::alreadyExists) break;
   }
-  if (outcome.error.isEmpty()) outcome.movedTo = QDir::toNativeSeparators(target);
   return outcome;
 }
 
@@ -44,22 +52,22 @@ QCoro::Task<PreferencesStore::SetAside> PreferencesStore::setAsideUnreadableFile
   std::shared_ptr<PreferencesFileAccess> access = services::preferencesFileAccess();
   try {
     path = filePath();
-    if (!path) outcome.error = QStringLiteral("Unable to determine where preferences are stored.");
+    if (!path) outcome.error = FileError::plain(QStringLiteral("Unable to determine where preferences are stored."));
   } catch (const std::exception& e) {
-    outcome.error = QString::fromUtf8(e.what());
+    outcome.error = FileError::plain(QString::fromUtf8(e.what()));
   }
-  if (outcome.error.isEmpty() && !access) outcome.error = QStringLiteral("No preferences store is registered.");
+  if (!outcome.error.failed() && !access) outcome.error = FileError::plain(QStringLiteral("No preferences store is registered."));
   // The store to empty is the one of the services that moved its file.
   const std::weak_ptr<PreferencesStoreState> owner = AppServices::current().store();
-  if (outcome.error.isEmpty()) {
+  if (!outcome.error.failed()) {
     const QString file = *path;
     // After the writes already asked for, on the thread that makes them.
     QFuture<SetAside> moving = QtConcurrent::run(&fileThread(), [access, file, now] { return moveAside(*access, file, now); });
     outcome = co_await moving;
   }
-  if (!outcome.error.isEmpty()) {
+  if (outcome.error.failed()) {
     debug_console::print(QStringLiteral("Could not move the unreadable store file \"%1\" aside; nothing was changed: %2")
-                             .arg(outcome.file, outcome.error));
+                             .arg(outcome.file, outcome.error.text));
     co_return outcome;
   }
   if (const std::shared_ptr<PreferencesStoreState> state = owner.lock()) startEmpty(*state);

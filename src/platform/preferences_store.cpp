@@ -51,6 +51,7 @@ struct ReadOutcome {
   StoreContent content;
   QString readError;
   QString decodeError;
+  bool notAnObject = false;
 };
 
 ReadOutcome readAndDecode(PreferencesFileAccess& access, const QString& file) {
@@ -68,6 +69,9 @@ ReadOutcome readAndDecode(PreferencesFileAccess& access, const QString& file) {
   if (!read.exists) return outcome;
   try {
     outcome.content = store_content::decode(read.bytes);
+  } catch (const store_content::NotAnObject& e) {
+    outcome.decodeError = QString::fromUtf8(e.what());
+    outcome.notAnObject = true;
   } catch (const json_text::DecodeError& e) {
     outcome.decodeError = QString::fromUtf8(e.what());
   }
@@ -89,6 +93,8 @@ QCoro::Task<StoreContent> readStoreContent() {
   ReadOutcome& outcome = *read;
   if (!outcome.readError.isEmpty())
     throw StoreFileUnreadable(QStringLiteral("Could not read \"%1\": %2").arg(*path, outcome.readError).toStdString());
+  if (outcome.notAnObject)
+    throw StoreFileMalformed(QStringLiteral("\"%1\" is not a store file: %2.").arg(*path, outcome.decodeError).toStdString());
   if (!outcome.decodeError.isEmpty())
     throw StoreFileMalformed(QStringLiteral("\"%1\" is not valid JSON: %2").arg(*path, outcome.decodeError).toStdString());
   co_return std::move(outcome.content);
@@ -138,8 +144,8 @@ ListTexts startMaking(std::function<QStringList()> makeTexts) {
   return making;
 }
 
-void reportWriteError(const QString& error) {
-  debug_console::print(QStringLiteral("Error saving preferences to disk: ") + error);
+void reportWriteError(const FileError& error) {
+  debug_console::print(QStringLiteral("Error saving preferences to disk: ") + error.text);
 }
 
 }  // namespace
@@ -226,15 +232,15 @@ QCoro::Task<std::optional<QStringList>> PreferencesStore::getStringList(QString 
   throw StoreFileMalformed(QStringLiteral("The stored value of \"%1\" is not a list of texts.").arg(key).toStdString());
 }
 
-QCoro::Task<QString> PreferencesStore::setStringList(QString key, QStringList value) {
+QCoro::Task<FileError> PreferencesStore::setStringList(QString key, QStringList value) {
   return store(std::move(key), madeTexts(std::move(value)));
 }
 
-QCoro::Task<QString> PreferencesStore::setStringListFrom(QString key, std::function<QStringList()> makeTexts) {
+QCoro::Task<FileError> PreferencesStore::setStringListFrom(QString key, std::function<QStringList()> makeTexts) {
   return store(std::move(key), startMaking(std::move(makeTexts)));
 }
 
-QCoro::Task<QString> PreferencesStore::store(QString key, ListTexts texts) {
+QCoro::Task<FileError> PreferencesStore::store(QString key, ListTexts texts) {
   // Reads see the new list at once; the file's object follows on the file thread.
   {
     QFuture<QStringList> replaced = lists_.take(key);
@@ -257,34 +263,34 @@ QCoro::Task<QString> PreferencesStore::store(QString key, ListTexts texts) {
   // The file's object changes even when it cannot be written now, so a later save writes this
   // list too. Changed and encoded on the file thread: a large store takes tens of milliseconds.
   const QString file = path.value_or(QString());
-  QFuture<QString> writing = onFileThread([object = fileObject_, key, texts = texts.forWrite, access, file] {
+  QFuture<FileError> writing = onFileThread([object = fileObject_, key, texts = texts.forWrite, access, file] {
     QStringList value;
     try {
       value = texts.get();
     } catch (const std::exception& e) {
-      return QString::fromUtf8(e.what());
+      return FileError::plain(QString::fromUtf8(e.what()));
     }
     ordered_json list = ordered_json::array();
     for (const QString& text : value) list.push_back(json_text::toUtf8(text));
     (*object)[store_content::memberName(key)] = std::move(list);
-    if (!access) return QString();
+    if (!access) return FileError();
     try {
       return access->write(file, QByteArray::fromStdString(json_text::encode(*object)));
     } catch (const std::exception& e) {
-      return QString::fromUtf8(e.what());
+      return FileError::plain(QString::fromUtf8(e.what()));
     }
   });
   if (!lookupError.isEmpty()) {
-    reportWriteError(lookupError);
-    co_return lookupError;
+    reportWriteError(FileError::plain(lookupError));
+    co_return FileError::plain(lookupError);
   }
   if (!path) {
     const QString noFolder = QStringLiteral("Unable to determine where to write preferences.");
     debug_console::print(noFolder);
-    co_return noFolder;
+    co_return FileError::plain(noFolder);
   }
-  const QString error = co_await writing;
-  if (!error.isEmpty()) reportWriteError(error);
+  const FileError error = co_await writing;
+  if (error.failed()) reportWriteError(error);
   co_return error;
 }
 
@@ -295,6 +301,18 @@ std::optional<QString> PreferencesStore::filePath() { return storeFilePath(); }
 void PreferencesStore::startEmpty(PreferencesStoreState& s) {
   if (s.store) s.retired.push_back(std::move(s.store));
   s.store.reset(new PreferencesStore(StoreContent()));
+}
+
+void PreferencesStore::sweepLeftovers() {
+  std::optional<QString> path;
+  try {
+    path = storeFilePath();
+  } catch (const std::exception& e) {
+    debug_console::print(QStringLiteral("No sweep of leftover temporary files: ") + QString::fromUtf8(e.what()));
+  }
+  const std::shared_ptr<PreferencesFileAccess> access = services::preferencesFileAccess();
+  if (!path || !access) return;
+  onFileThread([access, file = *path] { access->sweepLeftovers(file); });
 }
 
 void PreferencesStore::waitForWrites() {

@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/file_error.h"
 #include "platform/store_content.h"
 
 class PreferencesStoreError : public std::runtime_error {
@@ -58,17 +59,21 @@ class PreferencesStore {
   QCoro::Task<std::optional<QStringList>> getStringList(QString key) const;
 
   // Replaces the value in memory before returning to the caller, then writes the whole store to
-  // its file. The task ends when the write has ended and delivers why it failed, or an empty text
-  // when the file was written; a failure is also reported on the debug console, never thrown.
-  QCoro::Task<QString> setStringList(QString key, QStringList value);
+  // its file. The task ends when the write has ended and delivers why it failed, or no error when
+  // the file was written; a failure is also reported on the debug console, never thrown.
+  QCoro::Task<FileError> setStringList(QString key, QStringList value);
   // The same for a list whose texts `makeTexts` makes on a worker thread of the store's, one save
   // after another, so that a long list costs the UI thread nothing. Reads asked for from now on
   // wait for the texts, and the file thread writes them after the writes asked for before. Should
   // making them fail, the file keeps its list and the task delivers why.
-  QCoro::Task<QString> setStringListFrom(QString key, std::function<QStringList()> makeTexts);
+  QCoro::Task<FileError> setStringListFrom(QString key, std::function<QStringList()> makeTexts);
 
   // The one thread that reads, writes and renames the store file, in the order asked for.
   static QThreadPool& fileThread();
+
+  // Removes what writes killed half-way left beside the store file, on the file thread ahead of any
+  // read or write; the app asks for it once, at start-up.
+  static void sweepLeftovers();
 
   // Blocks until every write asked for so far has reached the disk.
   static void waitForWrites();
@@ -80,7 +85,7 @@ class PreferencesStore {
   struct SetAside {
     QString file;     // the store file, when its place is known
     QString movedTo;  // where it went; empty when it was not moved
-    QString error;    // why it was not moved; empty when it was
+    FileError error;  // why it was not moved; no error when it was
   };
   // For a store file that cannot be read: gives it the name
   // "pikarimo_preferences.broken-YYYYMMDD-HHMMSS.json" (local time `now`) in its own folder,
@@ -92,7 +97,7 @@ class PreferencesStore {
 
  private:
   explicit PreferencesStore(StoreContent content);
-  QCoro::Task<QString> store(QString key, ListTexts texts);
+  QCoro::Task<FileError> store(QString key, ListTexts texts);
   // An empty store in place of the one in use, which stays alive for whoever still holds it.
   static void startEmpty(PreferencesStoreState& state);
   friend struct StoreMaking;

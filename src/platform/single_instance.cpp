@@ -3,10 +3,12 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include <exception>
@@ -43,13 +45,22 @@ bool askToComeForward(const QString& name, int withinMs) {
 
 }  // namespace
 
+QString SingleInstance::notAnsweringMessage() {
+  return QStringLiteral("ピカリモはすでに起動していますが、応答していません。"
+                        "開いているピカリモのウィンドウを閉じてから、もう一度起動してください。"
+                        "ウィンドウが見つからないときや閉じられないときは、そのピカリモを終了させて"
+                        "（Windows ではタスク マネージャーで「タスクの終了」）から起動してください。");
+}
+
 SingleInstance::SingleInstance(const QString& folder, int answerWithin)
     : lock_(std::make_unique<QLockFile>(folder + QLatin1Char('/') + QString::fromLatin1(lockFileName))) {
   // A lock is stale only when the copy holding it has gone, however long it has been held.
   lock_->setStaleLockTime(0);
+  const std::optional<QString> name = serverName(folder);
+  if (!name) debug_console::print(QStringLiteral("No private place for the name later launches call; they cannot bring this window forward."));
   if (lock_->tryLock(0)) {
     outcome_ = Outcome::first;
-    listen(serverName(folder));
+    if (name) listen(*name);
     return;
   }
   if (lock_->error() != QLockFile::LockFailedError) {
@@ -60,12 +71,14 @@ SingleInstance::SingleInstance(const QString& folder, int answerWithin)
   qint64 pid = 0;
   QString host, app;
   if (lock_->getLockInfo(&pid, &host, &app)) single_instance_platform::allowToComeForward(pid);
-  if (askToComeForward(serverName(folder), answerWithin)) {
+  if (name && askToComeForward(*name, answerWithin)) {
     outcome_ = Outcome::handedOver;
     debug_console::print(QStringLiteral("Already running: brought the open window to the front."));
     return;
   }
-  debug_console::print(QStringLiteral("The running copy (process %1) did not answer; starting anyway.").arg(pid));
+  // The lock's holder is alive: starting anyway would make two writers of one store.
+  outcome_ = Outcome::notAnswering;
+  debug_console::print(QStringLiteral("The running copy (process %1) holds the store but did not answer; this launch ends.").arg(pid));
 }
 
 std::unique_ptr<SingleInstance> SingleInstance::forStoreFolder() {
@@ -90,9 +103,14 @@ SingleInstance::~SingleInstance() = default;
 
 void SingleInstance::setWindow(QWidget* window) { window_ = window; }
 
-QString SingleInstance::serverName(const QString& folder) {
-  const QByteArray key = QDir::cleanPath(QDir(folder).absolutePath()).toUtf8() + '\n' + single_instance_platform::sessionTag();
-  return QStringLiteral("pikarimo_roulette-") +
+std::optional<QString> SingleInstance::serverName(const QString& folder) {
+  const std::optional<QString> place = single_instance_platform::socketPlace();
+  if (!place) return std::nullopt;
+  // The same folder reached through a link is the same store, so it must give the same name.
+  QString canonical = QFileInfo(folder).canonicalFilePath();
+  if (canonical.isEmpty()) canonical = QDir::cleanPath(QDir(folder).absolutePath());
+  const QByteArray key = canonical.toUtf8() + '\n' + single_instance_platform::sessionTag();
+  return *place + QStringLiteral("pikarimo_roulette-") +
          QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24));
 }
 
@@ -119,6 +137,8 @@ void SingleInstance::listen(const QString& name) {
 void SingleInstance::answer() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    // A connection that asks nothing would otherwise be held for good.
+    QTimer::singleShot(idleConnectionMs, socket, [socket] { socket->abort(); });
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
       if (!socket->canReadLine()) {
         if (socket->bytesAvailable() > kRequest.size()) socket->abort();

@@ -5,26 +5,33 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QLocalServer;
 class QLockFile;
 class QWidget;
 
 // Keeps the app to one running copy per user session: two copies would each rewrite the whole
-// store from their own list and lose each other's sets. The first copy holds a lock file in the
-// store's folder and listens under a name of its folder, user and session; a later launch asks
-// it to bring its window to the front and ends. A copy that does not answer in time (hung, or
-// its window not up yet for long) does not keep the later launch from starting.
+// store from their own list and lose each other's sets. The lock file in the store's folder
+// decides: while a live process holds it, no later launch opens the store. The holder listens
+// under a name of its folder (however the folder is reached), user and session, in a place only
+// the user can create names in; a later launch asks it to bring its window to the front and
+// ends, and when it does not answer, says so and ends all the same.
 class SingleInstance : public QObject {
   Q_OBJECT
  public:
   enum class Outcome {
     first,       // this copy runs and answers later launches
-    handedOver,  // another copy runs and has brought its window to the front: end this one
-    unguarded,   // this copy runs, without the guard (no folder, no answer)
+    handedOver,    // another copy runs and has brought its window to the front: end this one
+    notAnswering,  // another copy holds the lock but did not answer: end this one, saying so
+    unguarded,     // this copy runs, without the guard (no folder, or no lock can be taken)
   };
 
-  static constexpr int answerWithinMs = 1000;
+  static constexpr int answerWithinMs = 2000;
+  // How long the running copy keeps a connection that asks nothing.
+  static constexpr int idleConnectionMs = 2000;
+  // What the host reads when the running copy does not answer.
+  static QString notAnsweringMessage();
 
   // Takes the lock in `folder`, or hands over to the copy that holds it.
   explicit SingleInstance(const QString& folder, int answerWithin = answerWithinMs);
@@ -38,8 +45,9 @@ class SingleInstance : public QObject {
 
   // The lock file's name in the folder.
   static constexpr auto lockFileName = "pikarimo_roulette.lock";
-  // The name the first copy listens under: the same for one folder, user and session only.
-  static QString serverName(const QString& folder);
+  // The name the first copy listens under: the same for one folder (by its canonical path), user
+  // and session only, inside the user's own place; nothing when there is no such place.
+  static std::optional<QString> serverName(const QString& folder);
   // Shows the window if it was minimised or hidden, raises it and makes it the active window.
   static void bringToFront(QWidget* window);
 
@@ -57,6 +65,10 @@ class SingleInstance : public QObject {
 namespace single_instance_platform {
 // What tells the user's sessions apart beyond the folder (the session number on Windows).
 QByteArray sessionTag();
+// Where the listening name goes: a place where only this user can create names, as a prefix of
+// the name (the user's runtime folder elsewhere, the session's own pipe namespace on Windows);
+// nothing when there is no such place.
+std::optional<QString> socketPlace();
 // Lets the running copy `pid` take the foreground, which Windows grants only to the process the
 // user just started.
 void allowToComeForward(qint64 pid);

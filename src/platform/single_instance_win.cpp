@@ -12,6 +12,10 @@ QByteArray sessionTag() {
   return "session " + QByteArray::number(qulonglong(session));
 }
 
+// Pipe names under LOCAL\ belong to the signed-in session alone: another session, or another
+// user, cannot have made the name first.
+std::optional<QString> socketPlace() { return QStringLiteral("LOCAL\\"); }
+
 void allowToComeForward(qint64 pid) { ::AllowSetForegroundWindow(DWORD(pid)); }
 
 }  // namespace single_instance_platform

@@ -30,7 +30,8 @@ StoreContent decode(const QByteArray& bytes) {
   StoreContent content;
   if (bytes.isEmpty()) return content;
   ordered_json decoded = json_text::decode(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
-  if (!decoded.is_object()) return content;
+  if (!decoded.is_object())
+    throw NotAnObject(std::string("its top level is ") + decoded.type_name() + ", not an object");
   content.object = std::move(decoded);
   const std::string_view prefix = keyPrefix;
   for (auto member = content.object.cbegin(); member != content.object.cend(); ++member) {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/json_text.h"
+
 // The store file's content as the store holds it in memory.
 struct StoreContent {
   // The file's whole object, foreign members included, in their order.
@@ -21,11 +23,18 @@ struct StoreContent {
 
 namespace store_content {
 
+// Valid JSON whose top level is not an object (an array, null, a text, a number): not a file the
+// store wrote, so, like text that is not JSON, it is refused and never written over.
+class NotAnObject : public json_text::DecodeError {
+ public:
+  using json_text::DecodeError::DecodeError;
+};
+
 // Members whose names begin with it are the store's keys; the rest are kept only to write back.
 inline constexpr char keyPrefix[] = "pkrmapp.";
 
-// The store's content from the file's bytes. Empty bytes or a JSON value other than an object
-// give empty content. Throws json_text::DecodeError for text that is not valid JSON.
+// The store's content from the file's bytes; empty bytes give empty content. Throws
+// json_text::DecodeError for text that is not valid JSON, and NotAnObject for any other top level.
 StoreContent decode(const QByteArray& bytes);
 
 // The member name of a key.

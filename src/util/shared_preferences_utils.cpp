@@ -23,7 +23,7 @@ struct Decoded {
   std::exception_ptr error;
 };
 
-QCoro::Task<QString> storePhotoSets(QList<PhotoModelPtr> sets) {
+QCoro::Task<FileError> storePhotoSets(QList<PhotoModelPtr> sets) {
   PreferencesStore* store = co_await PreferencesStore::instance();
   // Turning a thousand sets into their texts takes tens of milliseconds: the store does it on a
   // worker thread of its own.
@@ -57,7 +57,7 @@ QCoro::Task<std::optional<QStringList>> SharedPreferencesUtil::getPhotoList() {
   co_return co_await std::move(reading);
 }
 
-QCoro::Task<QString> SharedPreferencesUtil::setPhotoList(const QList<PhotoModelPtr>& photoModelList) {
+QCoro::Task<FileError> SharedPreferencesUtil::setPhotoList(const QList<PhotoModelPtr>& photoModelList) {
   // Copied before anything waits, so the sets are stored as they were at the call; the copies
   // share their texts' data with the sets, so this costs next to nothing.
   QList<PhotoModelPtr> sets;

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "model/photo_model.h"
+#include "platform/file_error.h"
 
 // Loads and saves the whole ordered list of photo sets in the preferences store.
 class SharedPreferencesUtil {
@@ -26,7 +27,7 @@ class SharedPreferencesUtil {
   // Stores the sets as they are at the call in place of the whole stored list. A load started after
   // this call sees the new list, even while the sets are still being turned into their stored texts
   // or the file is still being written. The task ends when the write has ended and delivers why
-  // the write failed (empty when the file was written); it fails only when the store itself cannot
+  // the write failed (no error when the file was written); it fails only when the store itself cannot
   // be made, so start it with runDetached() or catch.
-  static QCoro::Task<QString> setPhotoList(const QList<PhotoModelPtr>& photoModelList);
+  static QCoro::Task<FileError> setPhotoList(const QList<PhotoModelPtr>& photoModelList);
 };

@@ -32,21 +32,21 @@ QCoro::Task<std::optional<QStringList>> getList() {
   co_return co_await std::move(reading);
 }
 
-QCoro::Task<QString> setList(QStringList value) {
+QCoro::Task<FileError> setList(QStringList value) {
   PreferencesStore* store = co_await PreferencesStore::instance();
-  QCoro::Task<QString> saving = store->setStringList(kKey, std::move(value));
+  QCoro::Task<FileError> saving = store->setStringList(kKey, std::move(value));
   co_return co_await std::move(saving);
 }
 
 class AppServicesTest : public StoreFixture {};
 
 TEST_F(AppServicesTest, EndingWithAWriteUnderWayWaitsForItToReachTheDisk) {
-  ASSERT_TRUE(awaitOutcome(setList({QStringLiteral("before")})).value == QString());
+  ASSERT_TRUE(awaitOutcome(setList({QStringLiteral("before")})).value == FileError());
   // The write is handed over and held on the file thread, as on a slow disk, when the services end.
   files->writeGate.close();
   PreferencesStore* store = awaitOutcome(PreferencesStore::instance()).value.value_or(nullptr);
   ASSERT_NE(store, nullptr);
-  QCoro::Task<QString> saving = store->setStringList(kKey, {QStringLiteral("last")});
+  QCoro::Task<FileError> saving = store->setStringList(kKey, {QStringLiteral("last")});
   std::thread slowDisk([this] {
     std::this_thread::sleep_for(200ms);
     files->writeGate.open();

@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
+#include <atomic>
 #include <cerrno>
 #include <functional>
 
@@ -32,9 +34,10 @@ QCoro::Task<std::optional<QStringList>> load() {
   co_return co_await std::move(reading);
 }
 
-QCoro::Task<QString> save(QStringList value) {
+QCoro::Task<FileError> save(QStringList value) {
   PreferencesStore* store = co_await PreferencesStore::instance();
-  co_return co_await store->setStringList(kKey, std::move(value));
+  auto saving = store->setStringList(kKey, std::move(value));
+  co_return co_await std::move(saving);
 }
 
 // A temporary file that fails the way one on a full disk does: the write is taken into a buffer
@@ -58,23 +61,24 @@ class FullDiskTempFile final : public PreferencesTempFile {
     return failure_.writeShort ? kept : bytes.size();
   }
   bool flush() override {
-    if (failure_.flushFails) error_ = QStringLiteral("No space left on device");
+    if (failure_.flushFails) error_ = FileError::fromSystem(ENOSPC);
     return !failure_.flushFails && real_->flush();
   }
   bool sync() override {
-    if (failure_.syncFails) error_ = QStringLiteral("Input/output error");
+    if (failure_.syncFails) error_ = FileError::fromSystem(EIO);
     return !failure_.syncFails && real_->sync();
   }
   qint64 sizeOnDisk() override { return real_->sizeOnDisk(); }
   // What a buffered QSaveFile does after a failed flush: it renames the short file over the store.
   bool commit() override { return real_->commit(); }
   void discard() override { real_->discard(); }
-  QString errorString() const override { return error_.isEmpty() ? real_->errorString() : error_; }
+  QString errorString() const override { return error().text; }
+  FileError error() const override { return error_.failed() ? error_ : real_->error(); }
 
  private:
   std::unique_ptr<PreferencesTempFile> real_;
   Failure failure_;
-  QString error_;
+  FileError error_;
 };
 
 class PreferencesFileAccessTest : public StoreFixture {
@@ -85,7 +89,7 @@ class PreferencesFileAccessTest : public StoreFixture {
 struct FullDiskCase {
   const char* name;
   FullDiskTempFile::Failure failure;
-  QString error;
+  FileError error;
 };
 
 void PrintTo(const FullDiskCase& c, std::ostream* out) { *out << c.name; }
@@ -101,7 +105,8 @@ QByteArray fileWith(const QStringList& list) {
 TEST_P(WriteOnAFullDisk, NeverReplacesTheStoreAndSaysWhy) {
   const FullDiskCase& c = GetParam();
   const QByteArray stored = fileWith(texts('a'));
-  const QString error = QString(c.error).replace(QStringLiteral("{size}"), QString::number(fileWith(texts('b')).size()));
+  FileError error = c.error;
+  error.text.replace(QStringLiteral("{size}"), QString::number(fileWith(texts('b')).size()));
   writeStoreFile(stored);
   bool failing = true;
   AppServices::current().setPreferencesFileAccess(std::make_shared<DiskPreferencesFileAccess>([&](const QString& file) {
@@ -112,27 +117,27 @@ TEST_P(WriteOnAFullDisk, NeverReplacesTheStoreAndSaysWhy) {
   ConsoleCapture console;
   const auto failed = awaitOutcome(save(texts('b')));
   EXPECT_EQ(failed.value, error);
-  EXPECT_EQ(console.lines, QStringList{kSaveError + error});
+  EXPECT_EQ(console.lines, QStringList{kSaveError + error.text});
   EXPECT_EQ(storeFileBytes(), stored);
   EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{PreferencesStore::fileName});
   // The memory copy keeps the new list, and the next save that reaches the disk writes it.
   EXPECT_EQ(awaitOutcome(load()).value, std::optional<QStringList>(texts('b')));
   failing = false;
-  EXPECT_EQ(awaitOutcome(save({QStringLiteral("later")})).value, QString());
+  EXPECT_EQ(awaitOutcome(save({QStringLiteral("later")})).value, FileError());
   EXPECT_EQ(storeFileBytes(), QByteArray(R"({"other":"kept","pkrmapp.k":["later"]})"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, WriteOnAFullDisk,
     ::testing::Values(
-        FullDiskCase{"BufferTakenFlushFails", {0, false, true, false}, QStringLiteral("No space left on device")},
-        FullDiskCase{"OnePageReachedFlushFails", {4096, false, true, false}, QStringLiteral("No space left on device")},
-        // Qt 6.4's buffered QSaveFile reports a flush that failed as done: only the size tells.
+        FullDiskCase{"BufferTakenFlushFails", {0, false, true, false}, FileError::fromSystem(ENOSPC)},
+        FullDiskCase{"OnePageReachedFlushFails", {4096, false, true, false}, FileError::fromSystem(ENOSPC)},
+        // A buffered file can report a flush that failed as done: only the size tells.
         FullDiskCase{"FlushSaysDoneButTheFileIsShort", {4096, false, false, false},
-                     QStringLiteral("Only 4096 of {size} bytes reached the disk.")},
+                     FileError::plain(QStringLiteral("Only 4096 of {size} bytes reached the disk."))},
         FullDiskCase{"WriteOwnsUpToAShortWrite", {100, true, false, false},
-                     QStringLiteral("Only 100 of {size} bytes could be written.")},
-        FullDiskCase{"SyncFails", {1 << 20, false, false, true}, QStringLiteral("Input/output error")}),
+                     FileError::plain(QStringLiteral("Only 100 of {size} bytes could be written."))},
+        FullDiskCase{"SyncFails", {1 << 20, false, false, true}, FileError::fromSystem(EIO)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Makes the store folder unreachable for this process: as root, which may read anything, by
@@ -208,44 +213,90 @@ INSTANTIATE_TEST_SUITE_P(
                        {}, EACCES, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PreferencesFileAccessTest, LeftoverTemporaryFilesOfTheStoreAreRemovedAtTheFirstRead) {
+// A folder the process may not enter: the cause comes from the system's code, whatever its words
+// (a rename there once read as "source missing").
+TEST_F(PreferencesFileAccessTest, AFolderWithoutPermissionIsSaidToBeOneByItsCode) {
+  writeStoreFile(R"({"pkrmapp.k":["kept"]})");
+  DiskPreferencesFileAccess disk;
+  FileError renamed;
+  FileError written;
+  {
+    const NoPermission closed(folder());
+    renamed = disk.rename(storeFile(), folder() + QStringLiteral("/退避先.json"));
+    written = disk.write(storeFile(), "{}");
+  }
+  EXPECT_EQ(renamed.cause, FileError::Cause::noPermission) << renamed.text.toStdString();
+  EXPECT_EQ(written.cause, FileError::Cause::noPermission) << written.text.toStdString();
+  EXPECT_EQ(storeFileBytes(), QByteArray(R"({"pkrmapp.k":["kept"]})"));
+}
+
+// Records on which thread the store asks for the sweep.
+class SweepWatch final : public PreferencesFileAccess {
+ public:
+  Read read(const QString& path) override { return disk.read(path); }
+  FileError write(const QString& path, const QByteArray& bytes) override { return disk.write(path, bytes); }
+  void sweepLeftovers(const QString& storeFile) override {
+    sweptOn = QThread::currentThread();
+    disk.sweepLeftovers(storeFile);
+  }
+  DiskPreferencesFileAccess disk;
+  std::atomic<QThread*> sweptOn = nullptr;
+};
+
+TEST_F(PreferencesFileAccessTest, TheSweepRemovesOnlyTheAppsOwnOldTemporaryFilesOffTheUiThread) {
   QDir().mkpath(folder());
   const auto make = [&](const QString& name, QDateTime modified) {
     QFile file(folder() + QLatin1Char('/') + name);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("half a store");
+    file.write("ホストのファイル");
     file.flush();  // before the time is set, or the close would write and touch it again
     file.setFileTime(modified, QFileDevice::FileModificationTime);
     return file.fileName();
   };
-  const QString old = make(QStringLiteral("pikarimo_preferences.json.aBcDeF"), minutesAgo(2));
+  const QString ours = QFileInfo(DiskPreferencesFileAccess::tempName(storeFile())).fileName();
+  ASSERT_TRUE(DiskPreferencesFileAccess::isTempName(storeFile(), ours)) << ours.toStdString();
+  const QString old = make(ours, minutesAgo(2));
+  const QString oldTarget = make(QStringLiteral("忘年会 メモ.txt"), minutesAgo(2 * 24 * 60));
+  const QString store = QString::fromLatin1(PreferencesStore::fileName);
   const QStringList kept{
-      make(QStringLiteral("pikarimo_preferences.json.Youngs"), QDateTime::currentDateTimeUtc()),  // a write going on
-      make(QStringLiteral("pikarimo_preferences.json.Short"), minutesAgo(2)),
-      make(QStringLiteral("pikarimo_preferences.json.Longer7"), minutesAgo(2)),
-      make(QStringLiteral("pikarimo_preferences.json.abc123"), minutesAgo(2)),  // not a name QSaveFile gives
-      make(QStringLiteral("pikarimo_preferences.json.a-b_c."), minutesAgo(2)),
-      make(QStringLiteral("other.json.aBcDeF"), minutesAgo(2)),
-      make(QStringLiteral("Xpikarimo_preferences.json.aBcDeF"), minutesAgo(2)),
+      // The host's own files, however old, and names the app itself gave before it marked them.
+      make(store + QStringLiteral(".backup"), minutesAgo(2 * 24 * 60)),
+      make(store + QStringLiteral(".laptop"), minutesAgo(2 * 24 * 60)),
+      make(store + QStringLiteral(".bak"), minutesAgo(2 * 24 * 60)),
+      make(store + QStringLiteral(".aBcDeF"), minutesAgo(2)),
+      // A write going on now.
+      make(QFileInfo(DiskPreferencesFileAccess::tempName(storeFile())).fileName(), QDateTime::currentDateTimeUtc()),
+      // Almost the app's names.
+      make(store + QStringLiteral(".~pkrm-unsaved-0123456"), minutesAgo(2)),
+      make(store + QStringLiteral(".~pkrm-unsaved-0123456789"), minutesAgo(2)),
+      make(store + QStringLiteral(".~pkrm-unsaved-0123456G"), minutesAgo(2)),
+      make(QStringLiteral("X") + ours, minutesAgo(2)),
+      oldTarget,
   };
-  QDir(folder()).mkdir(QStringLiteral("pikarimo_preferences.json.Folder"));
-  QFile::link(old + QStringLiteral(".target"), folder() + QStringLiteral("/pikarimo_preferences.json.Linked"));
+  // A link of the app's very name is the host's doing: neither it nor what it points to goes.
+  const QString link = folder() + QLatin1Char('/') + QFileInfo(DiskPreferencesFileAccess::tempName(storeFile())).fileName();
+  ASSERT_TRUE(QFile::link(oldTarget, link));
+  const QString folderOfOurName = QFileInfo(DiskPreferencesFileAccess::tempName(storeFile())).fileName();
+  QDir(folder()).mkdir(folderOfOurName);
   writeStoreFile(R"({"pkrmapp.k":["x"]})");
 
+  // A read sweeps nothing: the sweep is the start-up's.
   ConsoleCapture console;
   EXPECT_EQ(awaitOutcome(load()).value, std::optional<QStringList>(QStringList{"x"}));
+  EXPECT_TRUE(QFileInfo::exists(old));
+
+  const auto watch = std::make_shared<SweepWatch>();
+  AppServices::current().setPreferencesFileAccess(watch);
+  PreferencesStore::sweepLeftovers();
+  PreferencesStore::waitForWrites();
+  EXPECT_NE(watch->sweptOn.load(), nullptr);
+  EXPECT_NE(watch->sweptOn.load(), QThread::currentThread());
   EXPECT_EQ(console.lines, QStringList{QStringLiteral("Removed a leftover temporary preferences file: ") + old});
   EXPECT_FALSE(QFileInfo::exists(old));
   for (const QString& file : kept) EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
-  EXPECT_TRUE(QFileInfo(folder() + QStringLiteral("/pikarimo_preferences.json.Folder")).isDir());
-  EXPECT_TRUE(QFileInfo(folder() + QStringLiteral("/pikarimo_preferences.json.Linked")).isSymLink());
-
-  // Only the first read looks.
-  make(QStringLiteral("pikarimo_preferences.json.Laterr"), minutesAgo(5));
-  restartAppServices();
-  console.lines.clear();
-  EXPECT_FALSE(awaitOutcome(load()).failed());
-  EXPECT_TRUE(console.lines.isEmpty());
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_TRUE(QFileInfo(folder() + QLatin1Char('/') + folderOfOurName).isDir());
+  EXPECT_EQ(storeFileBytes(), QByteArray(R"({"pkrmapp.k":["x"]})"));
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <cerrno>
 #include <functional>
 #include <stdexcept>
 
 #include "platform/app_services.h"
 #include "platform/preferences_store.h"
 #include "platform/services.h"
+#include "support/qt_printers.h"
 #include "support/await_task.h"
 #include "support/task_outcome.h"
 #include "support/console_capture.h"
@@ -38,7 +40,7 @@ QCoro::Task<> setList(QStringList value, QStringList* answered = nullptr, QStrin
 }
 
 // A save whose texts are made off the UI thread, by `makeTexts`.
-QCoro::Task<QString> setListFrom(std::function<QStringList()> makeTexts) {
+QCoro::Task<FileError> setListFrom(std::function<QStringList()> makeTexts) {
   PreferencesStore* store = co_await PreferencesStore::instance();
   auto storing = store->setStringListFrom(kKey, std::move(makeTexts));
   co_return co_await std::move(storing);
@@ -94,14 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"a":true,"pkrmapp.kk":[],"pkrmapp.k":["v"]})"},
         FileCase{"SpacedFileIsRewrittenWithoutSpaces", "\xef\xbb\xbf{ \"a\" : [ 1, 2 ],\n \"pkrmapp.k\" : [ \"x\" ] }\n",
                  QStringList{"x"}, R"({"a":[1,2],"pkrmapp.k":["v"]})"},
-        FileCase{"ArrayStartsEmpty", "[1,2]", std::nullopt, kOnlyOurs},
-        FileCase{"StringStartsEmpty", "\"text\"", std::nullopt, kOnlyOurs},
-        FileCase{"NumberStartsEmpty", "42", std::nullopt, kOnlyOurs},
-        FileCase{"NullStartsEmpty", "null", std::nullopt, kOnlyOurs}),
+        FileCase{"WhiteSpaceAroundAnObject", " \n{\"pkrmapp.k\":[\"x\"]} \n", QStringList{"x"}, kOnlyOurs}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PreferencesStoreTest, ABrokenFileFailsEveryRequestAndIsNeverChanged) {
-  for (const QByteArray& bytes : malformed_stores::notJson()) {
+  for (const QByteArray& bytes : malformed_stores::notJson() + malformed_stores::notAnObject()) {
     SCOPED_TRACE(bytes.toStdString());
     restartAppServices();
     files->reads = 0;
@@ -190,8 +189,8 @@ TEST_F(PreferencesStoreTest, ReadsWaitForTextsStillBeingMadeAndTheFileGetsTheSav
 
   EXPECT_EQ(awaitOutcome(std::move(readAfterFirst)).value, QStringList{QStringLiteral("one")});
   EXPECT_EQ(awaitOutcome(std::move(readAfterSecond)).value, QStringList{QStringLiteral("two")});
-  EXPECT_EQ(awaitOutcome(std::move(first)).value, QString());
-  EXPECT_EQ(awaitOutcome(std::move(second)).value, QString());
+  EXPECT_EQ(awaitOutcome(std::move(first)).value, FileError());
+  EXPECT_EQ(awaitOutcome(std::move(second)).value, FileError());
   EXPECT_EQ(storeFileBytes(), QByteArray(R"({"pkrmapp.k":["two"]})"));
 }
 
@@ -199,7 +198,7 @@ TEST_F(PreferencesStoreTest, TextsThatCannotBeMadeFailTheSaveLikeAFailedWriteAnd
   set({QStringLiteral("kept")});
   ConsoleCapture console;
   const auto failed = awaitOutcome(setListFrom([]() -> QStringList { throw std::runtime_error("out of memory"); }));
-  EXPECT_EQ(failed.value, QStringLiteral("out of memory"));
+  EXPECT_EQ(failed.value, FileError::plain(QStringLiteral("out of memory")));
   EXPECT_EQ(console.lines, QStringList{QStringLiteral("Error saving preferences to disk: out of memory")});
   EXPECT_EQ(storeFileBytes(), QByteArray(R"({"pkrmapp.k":["kept"]})"));
   set({QStringLiteral("later")});
@@ -294,7 +293,7 @@ TEST_F(PreferencesStoreTest, ASetAsideNeverTakesTheNameOfAnExistingFileAndStarts
   ConsoleCapture console;
   const auto outcome = awaitTask(PreferencesStore::setAsideUnreadableFile(now));
   ASSERT_TRUE(outcome);
-  EXPECT_EQ(outcome->error, QString());
+  EXPECT_EQ(outcome->error, FileError());
   const QString expected = QDir::toNativeSeparators(folder() + QStringLiteral("/pikarimo_preferences.broken-20261215-090507-2.json"));
   EXPECT_EQ(outcome->movedTo, expected);
   EXPECT_EQ(console.lines, QStringList{QStringLiteral("The unreadable store file \"%1\" was moved to \"%2\"; the store starts empty.")
@@ -310,14 +309,37 @@ TEST_F(PreferencesStoreTest, ASetAsideNeverTakesTheNameOfAnExistingFileAndStarts
   EXPECT_EQ(storeFileBytes(), QByteArray("{\"pkrmapp.k\":[\"v\"]}"));
 }
 
+// Another user may plant a link at the name the file would get: the file never goes through it.
+TEST_F(PreferencesStoreTest, ASetAsideNeverFollowsALinkAtTheChosenName) {
+  const QByteArray broken = "[\"写真\"";
+  writeStoreFile(broken);
+  EXPECT_TRUE(awaitOutcome(getList()).failed());
+  const QDateTime now(QDate(2026, 12, 15), QTime(21, 0, 0));
+  const QString planted = folder() + QLatin1Char('/') + PreferencesStore::setAsideName(now, 1);
+  const QString elsewhere = dataHome.path() + QStringLiteral("/よその フォルダ");
+  QDir().mkpath(elsewhere);
+  const QString target = elsewhere + QStringLiteral("/奪われた.json");
+  ASSERT_TRUE(QFile::link(target, planted));  // dangling: the target does not exist yet
+  const auto outcome = awaitTask(PreferencesStore::setAsideUnreadableFile(now));
+  ASSERT_TRUE(outcome);
+  EXPECT_EQ(outcome->error, FileError());
+  EXPECT_EQ(outcome->movedTo, QDir::toNativeSeparators(folder() + QLatin1Char('/') + PreferencesStore::setAsideName(now, 2)));
+  EXPECT_FALSE(QFileInfo::exists(target));
+  EXPECT_TRUE(QFileInfo(planted).isSymLink());
+  QFile moved(outcome->movedTo);
+  ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(moved.readAll(), broken);
+  EXPECT_TRUE(storeFileBytes().isNull());
+}
+
 TEST_F(PreferencesStoreTest, AFailedSetAsideChangesNothing) {
   const QByteArray broken = "{\"pkrmapp.k\":1}";
   writeStoreFile(broken);
   EXPECT_TRUE(awaitOutcome(getList()).failed());
-  files->failRenames(QStringLiteral("Read-only file system"));
+  files->failRenames(FileError::fromSystem(EROFS));
   const auto outcome = awaitTask(PreferencesStore::setAsideUnreadableFile(QDateTime::currentDateTime()));
   ASSERT_TRUE(outcome);
-  EXPECT_EQ(outcome->error, QStringLiteral("Read-only file system"));
+  EXPECT_EQ(outcome->error, FileError::fromSystem(EROFS));
   EXPECT_TRUE(outcome->movedTo.isEmpty());
   EXPECT_EQ(storeFileBytes(), broken);
   EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{QString::fromLatin1(PreferencesStore::fileName)});

@@ -39,28 +39,28 @@ class GatedFileAccess final : public PreferencesFileAccess {
     readGate.pass();
     return disk_.read(path);
   }
-  QString write(const QString& path, const QByteArray& bytes) override {
+  FileError write(const QString& path, const QByteArray& bytes) override {
     writeGate.pass();
     {
       std::lock_guard lock(failMutex_);
-      if (!writeFailure.isEmpty()) return writeFailure;
+      if (writeFailure.failed()) return writeFailure;
     }
     return disk_.write(path, bytes);
   }
-  QString rename(const QString& from, const QString& to) override {
+  FileError rename(const QString& from, const QString& to) override {
     {
       std::lock_guard lock(failMutex_);
-      if (!renameFailure.isEmpty()) return renameFailure;
+      if (renameFailure.failed()) return renameFailure;
     }
     return disk_.rename(from, to);
   }
 
-  // Set before the store's thread uses them: the system's words for a write or rename that fails.
-  void failWrites(const QString& error) {
+  // Set before the store's thread uses them: the system's error for a write or rename that fails.
+  void failWrites(const FileError& error) {
     std::lock_guard lock(failMutex_);
     writeFailure = error;
   }
-  void failRenames(const QString& error) {
+  void failRenames(const FileError& error) {
     std::lock_guard lock(failMutex_);
     renameFailure = error;
   }
@@ -71,7 +71,7 @@ class GatedFileAccess final : public PreferencesFileAccess {
 
  private:
   std::mutex failMutex_;
-  QString writeFailure;
-  QString renameFailure;
+  FileError writeFailure;
+  FileError renameFailure;
   DiskPreferencesFileAccess disk_;
 };

@@ -19,6 +19,18 @@ inline QList<QByteArray> notJson() {
   };
 }
 
+// Files of valid JSON whose top level is not an object.
+inline QList<QByteArray> notAnObject() {
+  return {
+      R"(["{\"title\":\"忘年会\",\"photoPathList\":[]}"])",  // a list of sets without its object
+      "[]",
+      "null",
+      R"("x")",
+      "42",
+      "true",
+  };
+}
+
 // Values under "photoListKey" that are not a list of sets; the first set of each list is good.
 inline QList<QByteArray> badPhotoLists() {
   const QByteArray good = R"("{\"title\":\"ok\",\"photoPathList\":[]}")";

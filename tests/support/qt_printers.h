@@ -5,8 +5,13 @@
 
 #include <ostream>
 
+#include "platform/file_error.h"
+
 // Lets GoogleTest show Qt texts readably in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const FileError& error, std::ostream* out) {
+  *out << "FileError{\"" << error.text.toStdString() << "\", cause " << int(error.cause) << '}';
+}
 inline void PrintTo(const QStringList& texts, std::ostream* out) {
   *out << '[' << texts.join(QStringLiteral(", ")).toStdString() << ']';
 }

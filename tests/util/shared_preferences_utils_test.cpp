@@ -84,12 +84,12 @@ TEST_F(SharedPreferencesUtilTest, TheFileHoldsTheSameBytesAsWhenTheSetsWereEncod
   QList<PhotoModelPtr> sets = manySets(QStringLiteral("夏休み「ピカリモ」😀 \"q\"\t"));
   sets.append(photoSet(QString(""), {}));
   writeStoreFile(before);
-  const auto storeTexts = [](QStringList texts) -> QCoro::Task<QString> {
+  const auto storeTexts = [](QStringList texts) -> QCoro::Task<FileError> {
     PreferencesStore* store = co_await PreferencesStore::instance();
     auto storing = store->setStringList(QString::fromLatin1(SharedPreferencesUtil::photoListKey), std::move(texts));
     co_return co_await std::move(storing);
   };
-  EXPECT_EQ(awaitOutcome(storeTexts(encodePhotoModels(sets))).value, QString());
+  EXPECT_EQ(awaitOutcome(storeTexts(encodePhotoModels(sets))).value, FileError());
   const QByteArray encodedOnTheCallingThread = storeFileBytes();
 
   restartAppServices();
@@ -213,7 +213,7 @@ TEST_F(SharedPreferencesUtilTest, LoadsRightAfterSavesOfManySetsSeeThemAndTheLas
   ASSERT_TRUE(loadedManyAgain.value);
   expectSameSets(*loadedManyAgain.value, many);
   for (auto* saving : {&savingMany, &savingFew, &savingManyAgain, &savingLast})
-    EXPECT_EQ(awaitOutcome(std::move(*saving)).value, QString());
+    EXPECT_EQ(awaitOutcome(std::move(*saving)).value, FileError());
 
   EXPECT_EQ(storeFileBytes(), QByteArray(R"({"pkrmapp.photoListKey":["{\"title\":\"few\",\"photoPathList\":[\"/few.jpg\"]}"]})"));
   restartAppServices();

@@ -97,12 +97,14 @@ QCoro::Task<> SetList::setAsideStore(QPointer<SetList> self) {
   const PreferencesStore::SetAside outcome = co_await std::move(moving);
   if (!self) co_return;
   self->setAside_->setEnabled(true);
-  if (!outcome.error.isEmpty()) {
+  if (outcome.error.failed()) {
     showMessage(Navigator::of(self), store_messages::setAsideFailedTitle, store_messages::setAsideFailedBody(outcome));
     co_return;
   }
-  // The store now starts empty; the list reads it again and shows no card and no failure.
+  // The store now starts empty; the list reads it again and shows no card and no failure, and the
+  // host learns where the broken file went.
   read(self, ++self->generation_);
+  showMessage(Navigator::of(self), store_messages::setAsideDoneTitle, store_messages::setAsideDoneBody(outcome));
 }
 
 void SetList::show(std::optional<QList<PhotoModelPtr>> outcome, const std::exception_ptr& failure) {

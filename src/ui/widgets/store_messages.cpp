@@ -23,29 +23,6 @@ QString where(const std::optional<QString>& file) {
   return file ? QStringLiteral("\n\nファイルの場所:\n") + wrappable(*file) : QString();
 }
 
-struct Cause {
-  QStringList texts;  // as the system words the error, in English and in Japanese
-  QString said;
-};
-
-// The system's words for a full disk, a missing permission and a read-only place: Qt's own
-// texts, the C library's, and Windows' in English and Japanese.
-const QList<Cause>& causes() {
-  static const QList<Cause> list{
-      {{QStringLiteral("No space left on device"), QStringLiteral("Disk quota exceeded"),
-        QStringLiteral("not enough space on the disk"), QStringLiteral("disk is full"), QStringLiteral("空き領域"),
-        QStringLiteral("容量")},
-       QStringLiteral("原因: ディスクの空き容量が足りません。不要なファイルを消して空きを作ってください。")},
-      {{QStringLiteral("Read-only file system"), QStringLiteral("write protected"), QStringLiteral("read-only"),
-        QStringLiteral("読み込み専用"), QStringLiteral("読み取り専用"), QStringLiteral("書き込み禁止")},
-       QStringLiteral("原因: 保存先が読み取り専用です。書き込めるようにしてください。")},
-      {{QStringLiteral("Permission denied"), QStringLiteral("Operation not permitted"), QStringLiteral("Access is denied"),
-        QStringLiteral("許可がありません"), QStringLiteral("許可されていない"), QStringLiteral("アクセスが拒否")},
-       QStringLiteral("原因: 保存先に書き込む権限がありません。フォルダの権限を確かめてください。")},
-  };
-  return list;
-}
-
 }  // namespace
 
 LoadProblem problemOf(const std::exception_ptr& error) {
@@ -103,7 +80,7 @@ QString setMovedBody() {
                         "ファイルには何も書き込んでいません。\n\n「戻る」のあと、左上の矢印で一覧に戻り、セットを開き直してください。");
 }
 
-QString writeFailedBody(const QString& error, const std::optional<QString>& file) {
+QString writeFailedBody(const FileError& error, const std::optional<QString>& file) {
   const QString cause = likelyCause(error);
   return QStringLiteral("表示されているセットは、ファイルに保存されていません。このままアプリを閉じると失われます。") +
          (cause.isEmpty() ? QString() : QStringLiteral("\n\n") + cause) + where(file) +
@@ -118,11 +95,29 @@ QString setAsideFailedBody(const PreferencesStore::SetAside& outcome) {
          QStringLiteral("\n\nフォルダに書き込めるか確かめてから、もう一度お試しください。");
 }
 
-QString likelyCause(const QString& error) {
-  for (const Cause& cause : causes())
-    for (const QString& text : cause.texts)
-      if (error.contains(text, Qt::CaseInsensitive)) return cause.said;
+QString likelyCause(const FileError& error) {
+  switch (error.cause) {
+    case FileError::Cause::diskFull:
+      return QStringLiteral("原因: ディスクの空き容量が足りません。不要なファイルを消して空きを作ってください。");
+    case FileError::Cause::readOnly:
+      return QStringLiteral("原因: 保存先が読み取り専用です。書き込めるようにしてください。");
+    case FileError::Cause::noPermission:
+      return QStringLiteral("原因: 保存先に書き込む権限がありません。フォルダの権限を確かめてください。");
+    case FileError::Cause::notFound:
+      return QStringLiteral("原因: 保存先のファイルかフォルダが見つかりません。移動や名前の変更をしていないか確かめてください。");
+    case FileError::Cause::none:
+    case FileError::Cause::unknown:
+    case FileError::Cause::alreadyExists:
+      break;
+  }
   return {};
+}
+
+QString setAsideDoneBody(const PreferencesStore::SetAside& outcome) {
+  return QStringLiteral("壊れたファイルは消さずに、次の名前で同じフォルダに残しました。\n\n退避先:\n") +
+         wrappable(outcome.movedTo) +
+         QStringLiteral("\n\nこれからは新しい保存ファイルで始めます。"
+                        "壊れたファイルの中身が必要なときは、そのファイルを開いて確かめてください。");
 }
 
 }  // namespace store_messages

@@ -14,6 +14,7 @@ namespace store_messages {
 
 inline const QString setAsideLabel = QStringLiteral("壊れたファイルを退避して新しく始める");
 inline const QString setAsideFailedTitle = QStringLiteral("壊れたファイルを退避できませんでした。");
+inline const QString setAsideDoneTitle = QStringLiteral("壊れたファイルを退避しました。");
 
 // Why the stored sets could not be loaded.
 enum class LoadProblem {
@@ -34,12 +35,14 @@ QString loadFailedBody(LoadProblem problem, const std::optional<QString>& file);
 // The body when the editor's set is no longer where the store had it: nothing was written.
 QString setMovedBody();
 // The body of the dialog for a failed write, with the likely cause when the error tells it.
-QString writeFailedBody(const QString& error, const std::optional<QString>& file);
+QString writeFailedBody(const FileError& error, const std::optional<QString>& file);
 // The body when the unreadable file could not be set aside: everything is as it was.
 QString setAsideFailedBody(const PreferencesStore::SetAside& outcome);
+// The body when it was: the new name of the broken file, which stays beside the new store.
+QString setAsideDoneBody(const PreferencesStore::SetAside& outcome);
 
-// The likely cause of a failed write or rename in plain words; empty when the error does not
-// say (full disk, no permission, read-only).
-QString likelyCause(const QString& error);
+// The cause of a failed write or rename in plain words, as its error code tells it (full disk,
+// read-only, no permission, not there); empty when the code says nothing a host could act on.
+QString likelyCause(const FileError& error);
 
 }  // namespace store_messages

@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -67,7 +68,7 @@ QList<Shown> everyDialog() {
       {"failed write",
        [] {
          return new DialogCard(QStringLiteral("セットを保存できませんでした。"),
-                               store_messages::writeFailedBody(QStringLiteral("No space left on device"), kLongPath),
+                               store_messages::writeFailedBody(FileError::fromSystem(ENOSPC), kLongPath),
                                {DialogCard::Button{QStringLiteral("戻る")}});
        }},
   };

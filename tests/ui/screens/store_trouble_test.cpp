@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include <cerrno>
+
 #include "support/console_capture.h"
 #include "support/editor_fixture.h"
 #include "support/malformed_stores.h"
@@ -43,7 +45,7 @@ class StoreTrouble : public EditorFixture {
 };
 
 TEST_F(StoreTrouble, AnUnreadableStoreIsSaidInJapaneseWithThePathAndCanBeSetAsideFromTheEditor) {
-  const QList<QByteArray> files = malformed_stores::notJson() + malformed_stores::withBadPhotoLists();
+  const QList<QByteArray> files = malformed_stores::notJson() + malformed_stores::notAnObject() + malformed_stores::withBadPhotoLists();
   for (const QByteArray& file : files) {
     SCOPED_TRACE(file.left(60).toStdString());
     app.reset();
@@ -77,8 +79,6 @@ TEST_F(StoreTrouble, AnUnreadableStoreIsSaidInJapaneseWithThePathAndCanBeSetAsid
 
     click(d->button(1));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !setAside().isEmpty() && !s->state().isLoading() && s->state().photoModelList; }, 5000));
-    EXPECT_EQ(app->top<RegisterScreen>(), s);  // the editor goes on, with its work
-    EXPECT_EQ(topDialog(), nullptr);
     const QStringList moved = setAside();
     ASSERT_EQ(moved.size(), 1);
     EXPECT_TRUE(isSetAsideName(moved[0])) << moved[0].toStdString();
@@ -87,6 +87,12 @@ TEST_F(StoreTrouble, AnUnreadableStoreIsSaidInJapaneseWithThePathAndCanBeSetAsid
     const QString movedTo = QDir::toNativeSeparators(QDir(folder()).filePath(moved[0]));
     EXPECT_TRUE(console.lines.contains(QStringLiteral("The unreadable store file \"%1\" was moved to \"%2\"; the store starts empty.")
                                            .arg(QDir::toNativeSeparators(storeFile()), movedTo)));
+    // The host is told the file's new name, and goes on from there.
+    ASSERT_NE(topDialog(), nullptr);
+    EXPECT_EQ(topDialog()->title()->text(), QStringLiteral("壊れたファイルを退避しました。"));
+    EXPECT_TRUE(plain(topDialog()->body()->text()).contains(movedTo)) << plain(topDialog()->body()->text()).toStdString();
+    click(topDialog()->button(0));
+    EXPECT_EQ(app->top<RegisterScreen>(), s);  // the editor goes on, with its work
     click(s->registerButton());
     ASSERT_NE(freshList(), nullptr);
     EXPECT_EQ(savedFile(), storeFileFor({{"新しい", {a}}}));
@@ -95,7 +101,7 @@ TEST_F(StoreTrouble, AnUnreadableStoreIsSaidInJapaneseWithThePathAndCanBeSetAsid
 }
 
 TEST_F(StoreTrouble, TheSetListsSetAnUnreadableStoreAsideAndShowItEmpty) {
-  const QList<QByteArray> files = malformed_stores::notJson() + malformed_stores::withBadPhotoLists();
+  const QList<QByteArray> files = malformed_stores::notJson() + malformed_stores::notAnObject() + malformed_stores::withBadPhotoLists();
   for (const QByteArray& file : files) {
     for (int chooser = 0; chooser < 2; ++chooser) {
       SCOPED_TRACE(file.left(60).toStdString() + (chooser ? " chooser" : " edit list"));
@@ -132,6 +138,11 @@ TEST_F(StoreTrouble, TheSetListsSetAnUnreadableStoreAsideAndShowItEmpty) {
       EXPECT_FALSE(button->isVisible());
       EXPECT_TRUE(list->sets()->isEmpty());
       EXPECT_EQ(console.lines.size(), 2);  // where the file went, and the list's new read
+      // The host is told where the file went, by its new name.
+      ASSERT_NE(topDialog(), nullptr);
+      EXPECT_EQ(topDialog()->title()->text(), QStringLiteral("壊れたファイルを退避しました。"));
+      EXPECT_TRUE(plain(topDialog()->body()->text()).contains(QDir::toNativeSeparators(QDir(folder()).filePath(setAside().value(0)))))
+          << plain(topDialog()->body()->text()).toStdString();
     }
   }
 }
@@ -139,7 +150,8 @@ TEST_F(StoreTrouble, TheSetListsSetAnUnreadableStoreAsideAndShowItEmpty) {
 TEST_F(StoreTrouble, AFailedSetAsideLeavesEverythingAsItWasAndSaysSo) {
   const QByteArray file = malformed_stores::notJson().first();
   writeStoreFile(file);
-  files->failRenames(QStringLiteral("Permission denied"));
+  // The system's own words in the host's language: the cause comes from the code all the same.
+  files->failRenames({QStringLiteral("許可されていません"), FileError::Cause::noPermission});
   EditList* list = openEditList(QSize(800, 600))->list();
   ConsoleCapture console;
   click(list->setAsideButton());
@@ -150,7 +162,7 @@ TEST_F(StoreTrouble, AFailedSetAsideLeavesEverythingAsItWasAndSaysSo) {
   EXPECT_TRUE(d->body()->text().contains(QStringLiteral("権限")));
   EXPECT_TRUE(japaneseApartFrom(d->body()->text(), storeFile()));
   EXPECT_EQ(console.lines,
-            QStringList{QStringLiteral("Could not move the unreadable store file \"%1\" aside; nothing was changed: Permission denied")
+            QStringList{QStringLiteral("Could not move the unreadable store file \"%1\" aside; nothing was changed: 許可されていません")
                             .arg(QDir::toNativeSeparators(storeFile()))});
   EXPECT_EQ(storeFileBytes(), file);
   EXPECT_TRUE(setAside().isEmpty());
@@ -179,7 +191,7 @@ TEST_F(StoreTrouble, AStoreWithoutAFolderOffersNoSetAside) {
 
 struct WriteFailure {
   const char* name;
-  QString error;
+  FileError error;
   QString cause;  // what the dialog says of it; empty when the error tells nothing
 };
 
@@ -203,7 +215,7 @@ TEST_P(AFailedWrite, IsSaidInJapaneseWithItsLikelyCauseAndThePath) {
   for (const WriteFailure& other : {WriteFailure{"", {}, QStringLiteral("空き容量")}, WriteFailure{"", {}, QStringLiteral("権限")},
                                     WriteFailure{"", {}, QStringLiteral("読み取り専用")}})
     EXPECT_EQ(body.contains(other.cause), other.cause == GetParam().cause) << other.cause.toStdString();
-  EXPECT_TRUE(console.lines.contains(QStringLiteral("Error saving preferences to disk: ") + GetParam().error));
+  EXPECT_TRUE(console.lines.contains(QStringLiteral("Error saving preferences to disk: ") + GetParam().error.text));
   // Beneath the dialog, the fresh list shows the set, as the store keeps it in memory.
   auto* list = qobject_cast<EditListScreen*>(app->nav->entry(app->nav->depth() - 2));
   ASSERT_NE(list, nullptr);
@@ -216,12 +228,15 @@ TEST_P(AFailedWrite, IsSaidInJapaneseWithItsLikelyCauseAndThePath) {
 
 INSTANTIATE_TEST_SUITE_P(
     Causes, AFailedWrite,
-    ::testing::Values(WriteFailure{"DiskFull", QStringLiteral("No space left on device"), QStringLiteral("空き容量")},
-                      WriteFailure{"NoPermission", QStringLiteral("Permission denied"), QStringLiteral("権限")},
-                      WriteFailure{"ReadOnly", QStringLiteral("Read-only file system"), QStringLiteral("読み取り専用")},
-                      WriteFailure{"WindowsDiskFull", QStringLiteral("There is not enough space on the disk."),
-                                   QStringLiteral("空き容量")},
-                      WriteFailure{"Unknown", QStringLiteral("Input/output error"), QString()}),
+    ::testing::Values(WriteFailure{"DiskFull", FileError::fromSystem(ENOSPC), QStringLiteral("空き容量")},
+                      WriteFailure{"QuotaUsedUp", FileError::fromSystem(EDQUOT), QStringLiteral("空き容量")},
+                      WriteFailure{"NoPermission", FileError::fromSystem(EACCES), QStringLiteral("権限")},
+                      WriteFailure{"ReadOnly", FileError::fromSystem(EROFS), QStringLiteral("読み取り専用")},
+                      // The words are the system's in the host's language; only the code tells the cause.
+                      WriteFailure{"JapaneseWords", {QStringLiteral("許可されていません"), FileError::Cause::noPermission},
+                                   QStringLiteral("権限")},
+                      WriteFailure{"WordsWithoutACode", FileError::plain(QStringLiteral("No space left on device")), QString()},
+                      WriteFailure{"Unknown", FileError::fromSystem(EIO), QString()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoreTrouble, ErrorDialogScreenshots) {
@@ -240,7 +255,7 @@ TEST_F(StoreTrouble, ErrorDialogScreenshots) {
     restartAppServices();
     writeStoreFile(storeFileFor({}));
     s = openRegister(size);
-    files->failWrites(QStringLiteral("No space left on device"));
+    files->failWrites(FileError::fromSystem(ENOSPC));
     click(s->registerButton());
     ASSERT_TRUE(QTest::qWaitFor([&] { return topDialog() != nullptr; }, 5000));
     saveScreenshot(app->nav.get(), QStringLiteral("error_write_failed_") + at);

@@ -189,10 +189,12 @@ void SetEditorScreen::confirm(ListChange change) {
   // A second press while the first waits for the stored list would store the set twice.
   if (busy_ || left_) return;
   busy_ = true;
-  runDetached(commit(this, std::move(change)));
+  // Held from the press to the write's end, through a load still running: the process finishes
+  // it however it is asked to end.
+  runDetached(commit(this, std::move(change), pending_saves::hold()));
 }
 
-QCoro::Task<> SetEditorScreen::commit(QPointer<SetEditorScreen> self, ListChange change) {
+QCoro::Task<> SetEditorScreen::commit(QPointer<SetEditorScreen> self, ListChange change, pending_saves::Hold hold) {
   auto loading = self->state_->ensureLoaded();
   const bool loaded = co_await std::move(loading);
   if (!self) co_return;
@@ -211,7 +213,7 @@ QCoro::Task<> SetEditorScreen::commit(QPointer<SetEditorScreen> self, ListChange
   }
   self->left_ = true;
   // The write is handed to the store before the fresh list reads it, and is not waited for.
-  runDetached(storeAndReport(std::move(list), self->navigator()));
+  runDetached(storeAndReport(std::move(list), self->navigator(), std::move(hold)));
   backAnimation(new EditListScreen, self);
 }
 
@@ -231,20 +233,23 @@ QCoro::Task<> SetEditorScreen::setAsideStore(QPointer<SetEditorScreen> self) {
   auto moving = PreferencesStore::setAsideUnreadableFile(QDateTime::currentDateTime());
   const PreferencesStore::SetAside outcome = co_await std::move(moving);
   if (!self) co_return;
-  if (!outcome.error.isEmpty()) {
+  if (outcome.error.failed()) {
     showMessage(self->navigator(), store_messages::setAsideFailedTitle, store_messages::setAsideFailedBody(outcome));
     co_return;
   }
+  showMessage(self->navigator(), store_messages::setAsideDoneTitle, store_messages::setAsideDoneBody(outcome));
   // The editor goes on with an empty stored list: its set is saved at the next "登録".
   self->state_->startedAnew = true;
   auto loading = self->state_->initPhotoList();
   co_await std::move(loading);
 }
 
-QCoro::Task<> SetEditorScreen::storeAndReport(QList<PhotoModelPtr> list, QPointer<Navigator> navigator) {
+QCoro::Task<> SetEditorScreen::storeAndReport(QList<PhotoModelPtr> list, QPointer<Navigator> navigator,
+                                               pending_saves::Hold hold) {
   auto saving = SharedPreferencesUtil::setPhotoList(list);
-  const QString error = co_await std::move(saving);
-  if (error.isEmpty() || !navigator) co_return;
+  const FileError error = co_await std::move(saving);
+  hold.reset();
+  if (!error.failed() || !navigator) co_return;
   const QString body = store_messages::writeFailedBody(error, store_messages::storeFilePath());
   // Queued: a write that fails at once must not end up beneath the list that is opened next.
   QMetaObject::invokeMethod(

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "model/photo_model.h"
+#include "platform/pending_saves.h"
 #include "ui/kit/screen.h"
 #include "ui/screens/editor/set_editor_state.h"
 
@@ -68,7 +69,7 @@ class SetEditorScreen : public Screen {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  static QCoro::Task<> commit(QPointer<SetEditorScreen> self, ListChange change);
+  static QCoro::Task<> commit(QPointer<SetEditorScreen> self, ListChange change, pending_saves::Hold hold);
   static QCoro::Task<> addDropped(QPointer<SetEditorScreen> self, QStringList localPaths);
   // Which photos of the list are missing, asked off the UI thread whenever the list changed.
   static QCoro::Task<> checkMissing(QPointer<SetEditorScreen> self, QStringList paths);
@@ -77,7 +78,7 @@ class SetEditorScreen : public Screen {
   void placeNoticeAndGrid();
   static QCoro::Task<> setAsideStore(QPointer<SetEditorScreen> self);
   void showLoadFailure();
-  static QCoro::Task<> storeAndReport(QList<PhotoModelPtr> list, QPointer<Navigator> navigator);
+  static QCoro::Task<> storeAndReport(QList<PhotoModelPtr> list, QPointer<Navigator> navigator, pending_saves::Hold hold);
   void render();
   void placeActionRow(qreal top, qreal innerLeft, qreal innerW);
 

@@ -1,0 +1,75 @@
+#include "app_run.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QWidget>
+
+#include <cstdlib>
+#include <memory>
+
+#include "my_app.h"
+#include "platform/app_services.h"
+#include "platform/debug_console.h"
+#include "platform/end_requests.h"
+#include "platform/pending_saves.h"
+#include "platform/single_instance.h"
+
+namespace app_run {
+
+namespace {
+
+// Some ends come as exit() from inside the event loop (Qt's answer to a lost display
+// connection): the writes already handed over still reach the disk before the process goes.
+void finishWritesAtExit() {
+  if (AppServices::exists()) pending_saves::finishWrites();
+}
+
+void quitWhenAsked() {
+  end_requests::install([](const QString& why) {
+    debug_console::print(QStringLiteral("Asked to end (%1): finishing the saves asked for first.").arg(why));
+    QCoreApplication::quit();
+  });
+}
+
+// The host started the app while a copy that holds the store hangs: this one never touches the
+// store, and says why it does not open.
+int tellNotAnswering(QApplication& app) {
+  // The app's own font: the system's may have no Japanese glyphs.
+  MyApp::applyTheme(app);
+  QMessageBox box(QMessageBox::Warning, QString::fromUtf8(MyApp::title), SingleInstance::notAnsweringMessage(), QMessageBox::Ok);
+  box.setWindowIcon(MyApp::icon());
+  QObject::connect(&box, &QMessageBox::finished, &app, &QCoreApplication::quit);
+  box.show();
+  app.exec();
+  return 1;
+}
+
+}  // namespace
+
+int run(QApplication& app, const std::function<void(QWidget* window)>& started) {
+  // From the first moment: a request that comes early waits in its pipe for the event loop.
+  quitWhenAsked();
+  // Ended after the window and before the application object, in the order they document.
+  AppServices services;
+  // Two copies would each rewrite the whole store and lose each other's sets: a second launch
+  // brings the running copy's window to the front instead.
+  const std::unique_ptr<SingleInstance> instance = SingleInstance::forStoreFolder();
+  if (instance->outcome() == SingleInstance::Outcome::handedOver) return 0;
+  if (instance->outcome() == SingleInstance::Outcome::notAnswering) return tellNotAnswering(app);
+  const std::unique_ptr<QWidget> window(MyApp::start(app));
+  instance->setWindow(window.get());
+  std::atexit(&finishWritesAtExit);
+  if (started) started(window.get());
+  const int status = app.exec();
+  // The screens stay alive, hidden, so that a save still waiting for its load goes on; the lock
+  // goes with `instance` only after it, so a copy started next reads every save.
+  window->hide();
+  const bool finished = pending_saves::finish();
+  end_requests::finished();
+  // Past the bound, a hung disk must not keep the process: the store file keeps its last whole
+  // content, and the half-written temporary file is swept at a later start.
+  if (!finished) std::_Exit(status);
+  return status;
+}
+
+}  // namespace app_run
