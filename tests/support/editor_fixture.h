@@ -95,6 +95,13 @@ class EditorFixture : public StoreFixture {
   }
 
   void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+  static QWidget* focused() { return QApplication::focusWidget(); }
+  // One key press and release, to whatever has the focus, as the keyboard sends it.
+  static void key(int k, Qt::KeyboardModifiers mods = {}) {
+    QWidget* target = focused();
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target, Qt::Key(k), mods);
+  }
   // Types each character as a key press carrying its text, as an input method hands over Japanese.
   void type(SetEditorScreen* s, const QString& text) {
     for (const QChar c : text) {

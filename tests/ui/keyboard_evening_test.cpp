@@ -31,13 +31,6 @@ class KeyboardEvening : public EditorFixture {
     app->nav->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(app->nav.get()));
   }
-  static QWidget* focused() { return QApplication::focusWidget(); }
-  // One key press and release, to whatever has the focus, as the keyboard sends it.
-  static void key(int k, Qt::KeyboardModifiers mods = {}) {
-    QWidget* target = focused();
-    ASSERT_NE(target, nullptr);
-    QTest::keyClick(target, Qt::Key(k), mods);
-  }
   template <class S>
   S* top() {
     app->settle();

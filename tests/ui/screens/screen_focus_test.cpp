@@ -27,12 +27,6 @@ class ScreenFocus : public EditorFixture {
     app->nav->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(app->nav.get()));
   }
-  static QWidget* focused() { return QApplication::focusWidget(); }
-  static void key(int k, Qt::KeyboardModifiers mods = {}) {
-    QWidget* target = focused();
-    ASSERT_NE(target, nullptr);
-    QTest::keyClick(target, Qt::Key(k), mods);
-  }
   // The controls that Tab reaches, one round from the one after the focus back to it.
   static QList<QWidget*> tabRound() {
     QList<QWidget*> round;
