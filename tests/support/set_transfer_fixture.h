@@ -80,12 +80,12 @@ class SetTransferFixture : public EditorFixture {
   }
 
   // Presses "読み込む" on a fresh set list with `chosen` as the chosen folder or file; the message.
-  DialogCard* readIn(const QString& chosen) {
+  DialogCard* readIn(const QString& chosen, QSize window = QSize(1280, 720)) {
     if (app) {
       // A message left from before is closed first, as a person would close it.
       if (DialogCard* left = topDialog()) click(left->button(0));
     }
-    EditListScreen* list = openEditList();
+    EditListScreen* list = openEditList(window);
     dialog.queue(chosen);
     click(list->readInButton());
     return messageOnTop();

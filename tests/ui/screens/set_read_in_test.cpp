@@ -43,7 +43,8 @@ TEST_P(SetReadInRefusal, RefusesAndAddsNothing) {
   c.make(set, outside);
 
   ConsoleCapture console;
-  DialogCard* message = readIn(set.path());
+  DialogCard* message = readIn(set.path(), QSize(640, 400));
+  saveScreenshot(app->nav.get(), QStringLiteral("read_in_refused_") + QString::fromUtf8(c.name) + QStringLiteral("_640x400"));
   EXPECT_EQ(message->title()->text(), QStringLiteral("セットを読み込めませんでした"));
   EXPECT_TRUE(bodyOf(message).contains(QString::fromUtf8(c.said))) << bodyOf(message).toStdString();
   EXPECT_TRUE(bodyOf(message).contains(QStringLiteral("セットは追加していません。")));

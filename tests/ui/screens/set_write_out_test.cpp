@@ -24,6 +24,7 @@ TEST_F(SetWriteOut, WritesTheSetOutAndReadsItBackWithDuplicateNamesAndAMissingPh
   ASSERT_NE(startWriteOut(destination()), nullptr);
   DialogCard* message = messageOnTop();
   EXPECT_EQ(message->title()->text(), QStringLiteral("書き出しました"));
+  saveScreenshot(app->nav.get(), QStringLiteral("write_out_done_1280x720"));
   const QString folder = destination() + QStringLiteral("/忘年会 2026");
   EXPECT_TRUE(bodyOf(message).contains(QDir::toNativeSeparators(folder))) << bodyOf(message).toStdString();
   EXPECT_TRUE(bodyOf(message).contains(QStringLiteral("写真 3 枚")));
@@ -87,6 +88,7 @@ TEST_F(SetWriteOut, ShowsProgressAndCancelLeavesNothingBehind) {
     EXPECT_EQ(bodyOf(message), QStringLiteral("途中まで書き出したファイルは消しました。元の写真とセットはそのままです。"));
     EXPECT_EQ(entriesUnder(destination()), QStringList());
     EXPECT_EQ(savedFile(), store);
+    saveScreenshot(app->nav.get(), QStringLiteral("write_out_cancelled_%1x%2").arg(window.width()).arg(window.height()));
     app.reset();
   }
 }
