@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
   bench::Services appServices;
   debug_console::setSink([](const QString&) {});
   const int count = argc > 1 ? std::atoi(argv[1]) : 1000;
-  const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
+  const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
 
   const QDir root(QDir::temp().filePath("pikarimo_write_out_bench"));
   const QStringList paths = makeSource(root, count);
@@ -106,25 +107,40 @@ int main(int argc, char** argv) {
   nav.show();
 
   std::vector<double> ours, cp, stalls, stallCpu;
-  for (int r = 0; r < runs; ++r) {
+  // Run 0 warms the page cache and is not counted; the two copies take turns at going first, and
+  // each starts with the disk's dirty pages written, so neither pays for the other's writes.
+  for (int r = 0; r <= runs; ++r) {
     QDir(root.filePath("out")).removeRecursively();
     root.mkpath("out");
     syncDisk();
-    const AppRun run = writeOut(nav, paths, root.filePath("out"));
+    AppRun run{};
+    double plain = 0;
+    const auto appCopy = [&] { run = writeOut(nav, paths, root.filePath("out")); };
+    const auto cpCopy = [&] { plain = copyWithCp(root.filePath("src"), root.filePath("out/cp")); };
+    if (r % 2 == 0) {
+      appCopy();
+      syncDisk();
+      cpCopy();
+    } else {
+      cpCopy();
+      syncDisk();
+      appCopy();
+    }
     syncDisk();
-    const double plain = copyWithCp(root.filePath("src"), root.filePath("out/cp"));
-    syncDisk();
+    if (r == 0) continue;
     ours.push_back(run.ms);
     cp.push_back(plain);
     stalls.push_back(run.stallMs);
     stallCpu.push_back(run.stallCpuMs);
-    std::printf("run %d: write-out %.0f ms, cp -r %.0f ms, ratio %.2f, longest UI stall %.1f ms (%.1f ms CPU)\n", r + 1,
+    std::printf("run %d: write-out %.0f ms, cp -r %.0f ms, ratio %.2f, longest UI stall %.1f ms (%.1f ms CPU)\n", r,
                 run.ms, plain, run.ms / plain, run.stallMs, run.stallCpuMs);
+    std::fflush(stdout);
   }
   QDir(root.filePath("out")).removeRecursively();
   std::printf("%d photos, %.2f GB: median write-out %.0f ms, median cp -r %.0f ms, ratio %.2f; longest UI stall %.1f ms "
-              "(median of runs %.1f ms)\n",
+              "(median of runs %.1f ms; most CPU time of the UI thread in one stall %.1f ms)\n",
               count, bytes / 1e9, median(ours), median(cp), median(ours) / median(cp),
-              *std::max_element(stalls.begin(), stalls.end()), median(stalls));
+              *std::max_element(stalls.begin(), stalls.end()), median(stalls),
+              *std::max_element(stallCpu.begin(), stallCpu.end()));
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QThreadPool>
 
+#include "platform/file_copy.h"
 #include "platform/json_text.h"
 #include "platform/serial_pool.h"
 #include "platform/set_folder.h"
@@ -15,8 +16,8 @@ namespace {
 
 struct WriteOuts;  // names the write-out thread
 
-// Large enough that a 5 MB photo takes a handful of calls, small enough that a cancel is seen at once.
-constexpr qint64 chunkBytes = 1024 * 1024;
+// Large enough that a 5 MB photo takes a call or two, small enough that a cancel is seen at once.
+constexpr qsizetype chunkBytes = 4 * 1024 * 1024;
 constexpr int maxNumberedFolders = 999;
 
 std::function<void(int)>& beforePhotoHook() {
@@ -50,6 +51,7 @@ Job::Job(PhotoModel set, QString destination)
     : total(int(set.photoPathList.size())), set_(std::move(set)), destination_(std::move(destination)) {}
 
 void Job::run() {
+  buffer_ = QByteArray(chunkBytes, Qt::Uninitialized);
   const QStringList names = set_folder::distinctFileNames(set_.photoPathList);
   if (makeFolder()) {
     QStringList written;
@@ -68,6 +70,7 @@ void Job::run() {
     if (ok && !cancelled_.load()) ok = writeSetFile(written);
     if (ok && cancelled_.load()) fail(Result::cancelled, {});
   }
+  buffer_ = QByteArray();
   if (outcome_.result != Result::written) removeWhatWasMade();
   outcome_.folder = QDir::toNativeSeparators(outcome_.folder);
   finished_.store(true, std::memory_order_release);
@@ -96,7 +99,7 @@ bool Job::makeFolder() {
 
 bool Job::copyPhoto(const QString& from, const QString& to) {
   QFile source(from);
-  if (!source.open(QIODevice::ReadOnly)) {
+  if (!source.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
     outcome_.photo = from;
     fail(Result::photoUnreadable, from + QStringLiteral(": ") + source.errorString());
     return false;
@@ -107,24 +110,21 @@ bool Job::copyPhoto(const QString& from, const QString& to) {
     return false;
   }
   made_.append(to);
-  QByteArray buffer(chunkBytes, Qt::Uninitialized);
   for (;;) {
     if (cancelled_.load()) {
       fail(Result::cancelled, {});
       return false;
     }
-    const qint64 got = source.read(buffer.data(), chunkBytes);
-    if (got < 0) {
+    const file_copy::Step step = file_copy::copyStep(source, target, buffer_);
+    if (step.bytes == 0) break;
+    if (step.bytes > 0) continue;
+    if (step.sourceFailed) {
       outcome_.photo = from;
-      fail(Result::photoUnreadable, from + QStringLiteral(": ") + source.errorString());
-      return false;
+      fail(Result::photoUnreadable, from + QStringLiteral(": ") + step.error);
+    } else {
+      fail(isNoSpace(step.error) ? Result::noSpace : Result::destinationWrite, to + QStringLiteral(": ") + step.error);
     }
-    if (got == 0) break;
-    if (!writeAll(target, buffer.constData(), got)) {
-      const QString error = target.errorString();
-      fail(isNoSpace(error) ? Result::noSpace : Result::destinationWrite, to + QStringLiteral(": ") + error);
-      return false;
-    }
+    return false;
   }
   target.close();
   if (target.error() != QFileDevice::NoError) {

@@ -61,6 +61,7 @@ class Job {
   std::atomic<bool> finished_{false};
   Outcome outcome_;
   QStringList made_;  // files this job created, to be removed on failure
+  QByteArray buffer_;
 };
 
 // Starts a job on the write-out thread. Drop the job only after cancelling it: the app's services
