@@ -107,26 +107,33 @@ int main(int argc, char** argv) {
   nav.show();
 
   std::vector<double> ours, cp, stalls, stallCpu;
-  // Run 0 warms the page cache and is not counted; the two copies take turns at going first, and
-  // each starts with the disk's dirty pages written, so neither pays for the other's writes.
-  for (int r = 0; r <= runs; ++r) {
-    QDir(root.filePath("out")).removeRecursively();
-    root.mkpath("out");
+  // Run 0 warms the page cache and is not counted. The two copies take turns at going first; each
+  // starts with the disk's dirty pages written and the other's copy deleted, so neither pays for
+  // the other's writes or finds the photos pushed out of the cache by the other's copy.
+  const QString out = root.filePath("out");
+  const auto fresh = [&] {
     syncDisk();
+    QDir(out).removeRecursively();
+    root.mkpath("out");
+  };
+  for (int r = 0; r <= runs; ++r) {
     AppRun run{};
     double plain = 0;
-    const auto appCopy = [&] { run = writeOut(nav, paths, root.filePath("out")); };
-    const auto cpCopy = [&] { plain = copyWithCp(root.filePath("src"), root.filePath("out/cp")); };
+    const auto appCopy = [&] {
+      fresh();
+      run = writeOut(nav, paths, out);
+    };
+    const auto cpCopy = [&] {
+      fresh();
+      plain = copyWithCp(root.filePath("src"), root.filePath("out/cp"));
+    };
     if (r % 2 == 0) {
       appCopy();
-      syncDisk();
       cpCopy();
     } else {
       cpCopy();
-      syncDisk();
       appCopy();
     }
-    syncDisk();
     if (r == 0) continue;
     ours.push_back(run.ms);
     cp.push_back(plain);
@@ -136,7 +143,8 @@ int main(int argc, char** argv) {
                 run.ms, plain, run.ms / plain, run.stallMs, run.stallCpuMs);
     std::fflush(stdout);
   }
-  QDir(root.filePath("out")).removeRecursively();
+  fresh();
+  QDir(out).removeRecursively();
   std::printf("%d photos, %.2f GB: median write-out %.0f ms, median cp -r %.0f ms, ratio %.2f; longest UI stall %.1f ms "
               "(median of runs %.1f ms; most CPU time of the UI thread in one stall %.1f ms)\n",
               count, bytes / 1e9, median(ours), median(cp), median(ours) / median(cp),

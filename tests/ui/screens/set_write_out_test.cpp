@@ -93,6 +93,23 @@ TEST_F(SetWriteOut, ShowsProgressAndCancelLeavesNothingBehind) {
   }
 }
 
+// Photos and a destination deeper than Windows' old limit of 260 characters, both ways.
+TEST_F(SetWriteOut, WritesOutAndReadsBackPastTheOldPathLimit) {
+  const PhotoFolder deep(PhotoFolder::Names::longPath);
+  const QString photo = deep.photo(QStringLiteral("a.jpg"));
+  writeStoreFile(storeFileFor({{QStringLiteral("社員旅行"), {photo}}}));
+  QString chosen = destination();
+  while (chosen.size() < 260) chosen += QStringLiteral("/二〇二六年 秋の社員旅行 京都と奈良 写真の書き出し先");
+  ASSERT_TRUE(QDir().mkpath(chosen));
+  ASSERT_NE(startWriteOut(chosen), nullptr);
+  EXPECT_EQ(messageOnTop()->title()->text(), QStringLiteral("書き出しました"));
+  const QString folder = chosen + QStringLiteral("/社員旅行");
+  const QString copy = folder + u'/' + QFileInfo(photo).fileName();
+  EXPECT_EQ(bytesOf(copy), bytesOf(photo));
+  EXPECT_EQ(readIn(folder)->title()->text(), QStringLiteral("セットを読み込みました"));
+  EXPECT_EQ(savedFile(), storeFileFor({{QStringLiteral("社員旅行"), {photo}}, {QStringLiteral("社員旅行"), {copy}}}));
+}
+
 // A new folder of the title's name beside one that is there, and a title Windows would refuse.
 TEST_F(SetWriteOut, MakesAFolderOfItsOwnNamedSafely) {
   const QString photo = photos.photo(QStringLiteral("a.jpg"));
