@@ -59,8 +59,14 @@ void Job::run() {
     for (int i = 0; ok && i < total; ++i) {
       if (beforePhotoHook()) beforePhotoHook()(i);
       const QString& from = set_.photoPathList[i];
-      if (!QFileInfo::exists(from)) {
+      const QFileInfo info(from);
+      if (!info.exists()) {
         outcome_.missing.append(from);
+      } else if (!info.isFile()) {
+        // Opening a FIFO or a device for reading may block this thread for good.
+        outcome_.photo = from;
+        fail(Result::photoUnreadable, from + QStringLiteral(": not a regular file"));
+        ok = false;
       } else if ((ok = copyPhoto(from, QDir(outcome_.folder).filePath(names[i])))) {
         written.append(names[i]);
         ++outcome_.copied;

@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include "support/console_capture.h"
 #include "support/full_tmpfs.h"
 #include "support/set_transfer_fixture.h"
@@ -124,7 +126,7 @@ TEST_F(SetWriteOut, MakesAFolderOfItsOwnNamedSafely) {
   EXPECT_TRUE(QFileInfo::exists(destination() + QStringLiteral("/乾杯_ 2026_12_-2/") + set_folder::setFileName));
 }
 
-enum class Trouble { fullDisk, vanishedDestination, unreadablePhoto, destinationGone };
+enum class Trouble { fullDisk, vanishedDestination, unreadablePhoto, photoIsAFifo, destinationGone };
 
 struct FailureCase {
   const char* name;
@@ -140,9 +142,12 @@ TEST_P(SetWriteOutFailure, RemovesWhatWasHalfWrittenAndSaysWhy) {
   const FailureCase& c = GetParam();
   QStringList paths;
   for (int i = 0; i < 3; ++i) paths << photos.bytes(QStringLiteral("%1.jpg").arg(i), QByteArray(48 * 1024, char('a' + i)));
-  if (c.trouble == Trouble::unreadablePhoto) {
-    QFile::remove(paths[1]);
-    QDir().mkpath(paths[1]);  // a folder where a photo should be: there, but no file to read
+  const bool oddPhoto = c.trouble == Trouble::unreadablePhoto || c.trouble == Trouble::photoIsAFifo;
+  if (oddPhoto) QFile::remove(paths[1]);
+  if (c.trouble == Trouble::unreadablePhoto) QDir().mkpath(paths[1]);  // there, but no file to read
+  // Opening a FIFO with no writer would hold the write-out for good.
+  if (c.trouble == Trouble::photoIsAFifo) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(paths[1]).constData(), 0600), 0);
   }
   const QByteArray store = storeFileFor({{QStringLiteral("歓迎会"), paths}});
   writeStoreFile(store);
@@ -175,7 +180,7 @@ TEST_P(SetWriteOutFailure, RemovesWhatWasHalfWrittenAndSaysWhy) {
   EXPECT_EQ(left, QStringList());
   EXPECT_EQ(savedFile(), store);
   for (const QString& path : paths) {
-    if (c.trouble != Trouble::unreadablePhoto || path != paths[1]) {
+    if (!oddPhoto || path != paths[1]) {
       EXPECT_EQ(bytesOf(path).size(), 48 * 1024);
     }
   }
@@ -186,6 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailureCase{"FullDisk", Trouble::fullDisk, "空き容量が足りません"},
                       FailureCase{"DestinationVanishes", Trouble::vanishedDestination, "書き出し先に書き込めませんでした"},
                       FailureCase{"PhotoCannotBeRead", Trouble::unreadablePhoto, "を読めませんでした"},
+                      FailureCase{"PhotoIsAFifo", Trouble::photoIsAFifo, "を読めませんでした"},
                       FailureCase{"DestinationIsGone", Trouble::destinationGone, "フォルダを作れませんでした"}),
     [](const auto& info) { return std::string(info.param.name); });
 
