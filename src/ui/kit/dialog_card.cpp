@@ -129,6 +129,11 @@ DialogCard::DialogCard(const QString& title, const QString& body, const QList<Bu
   if (!buttons_.isEmpty()) setFocusProxy(buttons_.first());
 }
 
+void DialogCard::addContent(QWidget* widget) {
+  auto* column = static_cast<QVBoxLayout*>(textArea_->widget()->layout());
+  column->insertWidget(column->count() - 1, widget);  // above the closing stretch
+}
+
 int DialogCard::buttonRowHeight() const {
   int height = 0;
   for (const QPushButton* b : buttons_) height = std::max(height, b->sizeHint().height());

@@ -47,6 +47,8 @@ class DialogCard : public QWidget {
   QLabel* title() const { return title_; }
   QLabel* body() const { return body_; }
   QScrollArea* textArea() const { return textArea_; }
+  // Puts a widget below the body text, where it scrolls with the text.
+  void addContent(QWidget* widget);
   QPushButton* button(int i) const { return buttons_.value(i); }
   int buttonCount() const { return int(buttons_.size()); }
 

@@ -1,18 +1,32 @@
 #include "ui/screens/edit_list_screen.h"
 
+<<<<<<< HEAD
 #include "ui/kit/card.h"
+=======
+#include <stdexcept>
+
+#include "platform/debug_console.h"
+#include "platform/file_dialog.h"
+#include "platform/set_read_in.h"
+>>>>>>> set-transfer
 #include "ui/kit/header_row.h"
+#include "ui/kit/message_dialog.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/raised_button.h"
 #include "ui/kit/theme.h"
 #include "ui/screens/edit_screen.h"
 #include "ui/screens/home_screen.h"
 #include "ui/widgets/edit_list.h"
+#include "ui/widgets/read_in_messages.h"
+#include "ui/widgets/store_messages.h"
 #include "util/back_animation.h"
+#include "util/detached_task.h"
+#include "util/shared_preferences_utils.h"
 
 namespace {
 const QString kTitle = QStringLiteral("セットを作成・編集");
 const QString kNew = QStringLiteral("新規作成");
+const QString kReadIn = QStringLiteral("読み込む");
 }  // namespace
 
 EditListScreen::EditListScreen(QWidget* parent)
@@ -21,9 +35,11 @@ EditListScreen::EditListScreen(QWidget* parent)
       list_(new EditList([this](PhotoModelPtr photoModel, int setIndex) {
         navigator()->push(new EditScreen(std::move(photoModel), setIndex));
       }, this)),
-      new_(new RaisedButton(kNew, theme::grey, theme::white, this)) {
+      new_(new RaisedButton(kNew, theme::grey, theme::white, this)),
+      readIn_(new RaisedButton(kReadIn, theme::grey, theme::white, this)) {
   connect(header_, &HeaderRow::backPressed, this, [this] { backAnimation(new HomeScreen, this); });
   connect(new_, &QAbstractButton::clicked, this, [this] { navigator()->pushNamed(QStringLiteral("register_screen")); });
+  connect(readIn_, &QAbstractButton::clicked, this, [this] { runDetached(readIn(this)); });
 }
 
 void EditListScreen::build(qreal W, qreal H) {
@@ -31,9 +47,15 @@ void EditListScreen::build(qreal W, qreal H) {
   const qreal innerW = W - 2 * margin;
   header_->setMetrics(W / 30, W / 20);
   header_->setGeometry(QRectF(margin, margin, innerW, header_->height()).toRect());
-  new_->setMetrics(QSizeF(W / 3, W / 15), W / 30, true);
+  // "新規作成" and "読み込む" side by side, the pair centred.
+  const QSizeF button(W / 3, W / 15);
+  const qreal gap = W / 30;
+  new_->setMetrics(button, W / 30, true);
+  readIn_->setMetrics(button, W / 30, true);
   const qreal buttonTop = H - margin - new_->height();
-  new_->move(QPointF(margin + (innerW - new_->width()) / 2, buttonTop).toPoint());
+  const qreal left = margin + (innerW - 2 * button.width() - gap) / 2;
+  new_->move(QPointF(left, buttonTop).toPoint());
+  readIn_->move(QPointF(left + button.width() + gap, buttonTop).toPoint());
   const qreal listTop = margin + header_->height() + W / 20;
   const qreal listBottom = buttonTop - W / 50;
   list_->setGeometry(QRectF(margin, listTop, innerW, qMax<qreal>(0, listBottom - listTop)).toRect());
@@ -49,3 +71,44 @@ QWidget* EditListScreen::firstFocus() {
 }
 
 void EditListScreen::release() { list_->release(); }
+
+QCoro::Task<> EditListScreen::readIn(QPointer<EditListScreen> self) {
+  FileDialog* dialog = services::fileDialog();
+  if (!dialog) throw std::runtime_error("No open-file dialog is registered.");
+  auto picking = dialog->pickFolder(self);
+  const std::optional<QString> chosen = co_await std::move(picking);
+  if (!self || !chosen) co_return;
+  auto reading = set_read_in::readAsync(*chosen);
+  const set_read_in::Outcome outcome = co_await std::move(reading);
+  if (!self) co_return;
+  QPointer<Navigator> navigator = self->navigator();
+  if (outcome.refusal != set_read_in::Refusal::none) {
+    debug_console::print(QStringLiteral("The set was not read in: ") + outcome.error);
+    showMessage(navigator, read_in_messages::refusedTitle, read_in_messages::refusedBody(outcome));
+    co_return;
+  }
+  std::exception_ptr loadError;
+  QList<PhotoModelPtr> list;
+  try {
+    auto loading = SharedPreferencesUtil::loadPhotoList();
+    list = co_await std::move(loading);
+  } catch (...) {
+    loadError = std::current_exception();
+  }
+  if (!self) co_return;
+  if (loadError) {
+    // A list that cannot be loaded is never written over.
+    debug_console::print(QStringLiteral("The set was not read in, the stored sets could not be loaded: ") + errorText(loadError));
+    showMessage(navigator, read_in_messages::notAddedTitle,
+                store_messages::loadFailedBody(store_messages::problemOf(loadError), store_messages::storeFilePath()));
+    co_return;
+  }
+  list.append(std::make_shared<PhotoModel>(*outcome.set));
+  auto saving = SharedPreferencesUtil::setPhotoList(list);
+  debug_console::print(QStringLiteral("Read in the set from ") + outcome.setFile);
+  self->rebuild();  // the list reads the store again and sees the new set at its end
+  showMessage(navigator, read_in_messages::addedTitle, read_in_messages::addedBody(*outcome.set));
+  const QString error = co_await std::move(saving);
+  if (error.isEmpty() || !navigator) co_return;
+  showMessage(navigator, read_in_messages::notSavedTitle, store_messages::writeFailedBody(error, store_messages::storeFilePath()));
+}

@@ -4,19 +4,29 @@
 
 #include "ui/kit/dialog_card.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/raised_button.h"
 #include "ui/kit/theme.h"
+#include "ui/screens/editor/write_out_card.h"
+#include "util/detached_task.h"
 
 namespace {
 const QString kDelete = QStringLiteral("セットを削除");
 const QString kQuestion = QStringLiteral("セットを削除しますか？");
 const QString kNo = QStringLiteral("いいえ");
 const QString kYes = QStringLiteral("はい");
+const QString kWriteOut = QStringLiteral("書き出す");
 }  // namespace
 
 EditScreen::EditScreen(PhotoModelPtr model, int index)
     : SetEditorScreen(std::make_unique<EditScreenState>(model), Metrics{100, 10, 10, 4}, kDelete, theme::grey),
       photoModel(std::move(model)),
-      setIndex(index) {}
+      setIndex(index),
+      writeOut_(new RaisedButton(kWriteOut, theme::blue, theme::white)) {
+  addActionButton(writeOut_);
+  // The set as it is on screen, unsaved changes included, goes out; the store is not touched.
+  connect(writeOut_, &QAbstractButton::clicked, this,
+          [this] { runDetached(WriteOutCard::writeOut(this, PhotoModel(photoModel->title, photoModel->photoPathList))); });
+}
 
 void EditScreen::secondAction() {
   // The question comes with a redraw of the editor; nothing of the set changes.

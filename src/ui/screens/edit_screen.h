@@ -29,6 +29,7 @@ class EditScreen final : public SetEditorScreen {
   const int setIndex;
 
   EditScreenState& editState() const { return static_cast<EditScreenState&>(state()); }
+  RaisedButton* writeOutButton() const { return writeOut_; }
   // The delete confirmation over this screen; returns at once.
   void showAlert();
 
@@ -38,4 +39,6 @@ class EditScreen final : public SetEditorScreen {
 
  private:
   void checkIndex(const QList<PhotoModelPtr>& stored) const;
+
+  RaisedButton* writeOut_;
 };

@@ -156,19 +156,26 @@ QCoro::Task<> SetEditorScreen::checkMissing(QPointer<SetEditorScreen> self, QStr
   self->notice_->setMissingCount(int(missing.size()));
 }
 
+void SetEditorScreen::addActionButton(RaisedButton* button) {
+  button->setParent(this);
+  extra_.append(button);
+  setTabOrder(extra_.size() > 1 ? extra_[extra_.size() - 2] : second_, button);
+  setTabOrder(button, register_);
+}
+
 void SetEditorScreen::placeActionRow(qreal top, qreal innerLeft, qreal innerW) {
-  // Three buttons with equal free space before, between and after them.
+  // The buttons with equal free space before, between and after them.
   const qreal rowLeft = innerLeft + metrics_.actionRowMargin;
   const qreal rowW = innerW - 2 * metrics_.actionRowMargin;
-  const QList<RaisedButton*> buttons{add_, second_, register_};
+  const QList<RaisedButton*> buttons = QList<RaisedButton*>{add_, second_} + extra_ + QList<RaisedButton*>{register_};
   QList<QSizeF> sizes;
   for (RaisedButton* b : buttons) sizes.append(naturalSize(b->text(), labelSize_));
-  if (metrics_.registerWidthDivisor > 0) sizes[2].setWidth(width() / metrics_.registerWidthDivisor);
+  if (metrics_.registerWidthDivisor > 0) sizes.last().setWidth(width() / metrics_.registerWidthDivisor);
   qreal used = 0;
   for (const QSizeF& s : sizes) used += s.width();
-  const qreal gap = qMax<qreal>(0, (rowW - used) / 4);
+  const qreal gap = qMax<qreal>(0, (rowW - used) / (buttons.size() + 1));
   qreal x = rowLeft + gap;
-  for (int i = 0; i < 3; ++i) {
+  for (qsizetype i = 0; i < buttons.size(); ++i) {
     buttons[i]->setMetrics(sizes[i], labelSize_, false);
     buttons[i]->move(QPointF(x, top).toPoint());
     x += sizes[i].width() + gap;

@@ -54,6 +54,8 @@ class SetEditorScreen : public Screen {
   void build(qreal W, qreal H) override;
   void release() override;
   QWidget* firstFocus() override;
+  // Puts a further button into the action row, before "登録".
+  void addActionButton(RaisedButton* button);
   virtual void secondAction() = 0;
   // What "登録" makes of the stored list.
   virtual QList<PhotoModelPtr> savedList(QList<PhotoModelPtr> stored) = 0;
@@ -91,6 +93,7 @@ class SetEditorScreen : public Screen {
   RaisedButton* add_;
   RaisedButton* second_;
   RaisedButton* register_;
+  QList<RaisedButton*> extra_;
   qreal labelSize_ = 0;
   // Where the name field ends and the action row begins, as the last build placed them.
   qreal fieldBottom_ = 0;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+#include "model/photo_model.h"
+#include "platform/set_write_out.h"
+#include "ui/widgets/progress_card.h"
+
+class Navigator;
+
+// The progress of a write-out over the editor. It polls the job's counters, so nothing the job
+// does ever waits in the event loop; going away (the window closing) cancels the job.
+class WriteOutCard final : public ProgressCard {
+  Q_OBJECT
+ public:
+  WriteOutCard(const QString& title, std::shared_ptr<set_write_out::Job> job);
+  ~WriteOutCard() override;
+
+  // How often the card looks at the job.
+  static constexpr int pollMs = 30;
+
+  // "書き出す": asks for a destination folder, then writes `set` out there under this card, and
+  // at the end tells the host what happened.
+  static QCoro::Task<> writeOut(QPointer<QWidget> screen, PhotoModel set);
+
+ private:
+  void poll();
+  void report(Navigator* navigator, const set_write_out::Outcome& outcome);
+
+  std::shared_ptr<set_write_out::Job> job_;
+  QTimer timer_;
+};

@@ -1,0 +1,112 @@
+// "読み込む" on the set list: every kind of set folder that must be refused, and nothing of it
+// added to the stored list.
+#include <algorithm>
+#include <functional>
+
+#include "support/console_capture.h"
+#include "support/set_transfer_fixture.h"
+
+namespace {
+
+struct Refusal {
+  const char* name;
+  // Fills the set folder; `outside` is a folder beside it with a photo "外.jpg".
+  std::function<void(const QDir& set, const QDir& outside)> make;
+  const char* said;  // what the host reads
+};
+
+void PrintTo(const Refusal& c, std::ostream* out) { *out << c.name; }
+
+void writeText(const QDir& dir, const QString& name, const QByteArray& text) {
+  QFile file(dir.filePath(name));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(text);
+}
+
+// A set file naming these photos; each "写真.jpg" named is made unless the name says otherwise.
+void setFileNaming(const QDir& dir, const QByteArray& namesJson) {
+  writeText(dir, QStringLiteral("写真.jpg"), "jpeg bytes");
+  writeText(dir, set_folder::setFileName, "{\"title\":\"持ち込み\",\"photoPathList\":[" + namesJson + "]}");
+}
+
+class SetReadInRefusal : public SetTransferFixture, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(SetReadInRefusal, RefusesAndAddsNothing) {
+  const Refusal& c = GetParam();
+  const QByteArray store = storeFileFor({{QStringLiteral("前からのセット"), {photo(QStringLiteral("a.jpg"))}}});
+  writeStoreFile(store);
+  const QDir set(destinationRoot.filePath(QStringLiteral("持ち込んだ セット")));
+  const QDir outside(destinationRoot.filePath(QStringLiteral("ほかのフォルダ")));
+  set.mkpath(QStringLiteral("."));
+  outside.mkpath(QStringLiteral("."));
+  writeText(outside, QStringLiteral("外.jpg"), "someone else's photo");
+  c.make(set, outside);
+
+  ConsoleCapture console;
+  DialogCard* message = readIn(set.path(), QSize(640, 400));
+  saveScreenshot(app->nav.get(), QStringLiteral("read_in_refused_") + QString::fromUtf8(c.name) + QStringLiteral("_640x400"));
+  EXPECT_EQ(message->title()->text(), QStringLiteral("セットを読み込めませんでした"));
+  EXPECT_TRUE(bodyOf(message).contains(QString::fromUtf8(c.said))) << bodyOf(message).toStdString();
+  EXPECT_TRUE(bodyOf(message).contains(QStringLiteral("セットは追加していません。")));
+  // The exact reason goes to the console, once.
+  EXPECT_EQ(std::count_if(console.lines.cbegin(), console.lines.cend(),
+                          [](const QString& l) { return l.startsWith(QStringLiteral("The set was not read in: ")); }),
+            1)
+      << console.lines.join(u'\n').toStdString();
+  EXPECT_EQ(savedFile(), store);
+}
+
+const QByteArray deepNesting = QByteArray(2000, '[') + QByteArray(2000, ']');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SetReadInRefusal,
+    ::testing::Values(
+        Refusal{"NoSetFile", [](const QDir&, const QDir&) {}, "「セット.pikarimo.json」がありません"},
+        Refusal{"NotJson", [](const QDir& d, const QDir&) { writeText(d, set_folder::setFileName, "{\"title\":"); },
+                "壊れているか"},
+        Refusal{"NestedWithoutEnd", [](const QDir& d, const QDir&) { writeText(d, set_folder::setFileName, deepNesting); },
+                "壊れているか"},
+        Refusal{"NoPhotoList", [](const QDir& d, const QDir&) { writeText(d, set_folder::setFileName, "{\"title\":\"x\"}"); },
+                "壊れているか"},
+        Refusal{"NameNotAText", [](const QDir& d, const QDir&) { setFileNaming(d, "\"写真.jpg\",5"); }, "壊れているか"},
+        Refusal{"SetFileIsAFolder", [](const QDir& d, const QDir&) { d.mkdir(set_folder::setFileName); }, "開けませんでした"},
+        Refusal{"UpAndOut", [](const QDir& d, const QDir&) { setFileNaming(d, "\"写真.jpg\",\"../ほかのフォルダ/外.jpg\""); },
+                "フォルダの外を指す写真の名前があります。安全のため読み込みませんでした。\n・../ほかのフォルダ/外.jpg"},
+        Refusal{"UpAndOutWindowsStyle",
+                [](const QDir& d, const QDir&) { setFileNaming(d, "\"..\\\\ほかのフォルダ\\\\外.jpg\""); }, "フォルダの外を指す"},
+        Refusal{"AbsolutePath",
+                [](const QDir& d, const QDir& o) { setFileNaming(d, "\"" + o.filePath(QStringLiteral("外.jpg")).toUtf8() + "\""); },
+                "フォルダの外を指す"},
+        Refusal{"DrivePath", [](const QDir& d, const QDir&) { setFileNaming(d, "\"C:\\\\Users\\\\yamada\\\\写真.jpg\""); },
+                "フォルダの外を指す"},
+        Refusal{"LinkLeadingOut",
+                [](const QDir& d, const QDir& o) {
+                  QFile::link(o.filePath(QStringLiteral("外.jpg")), d.filePath(QStringLiteral("リンク.jpg")));
+                  setFileNaming(d, "\"写真.jpg\",\"リンク.jpg\"");
+                },
+                "フォルダの外を指す写真の名前があります。安全のため読み込みませんでした。\n・リンク.jpg"},
+        Refusal{"FolderLinkLeadingOut",
+                [](const QDir& d, const QDir& o) {
+                  QFile::link(o.path(), d.filePath(QStringLiteral("中")));
+                  setFileNaming(d, "\"中/外.jpg\"");
+                },
+                "フォルダの外を指す"},
+        Refusal{"MissingPhoto", [](const QDir& d, const QDir&) { setFileNaming(d, "\"写真.jpg\",\"ない 写真.jpg\""); },
+                "セットの写真 1 枚がフォルダにありません。フォルダを丸ごとコピーし直してから、もう一度読み込んでください。\n・ない 写真.jpg"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The set file itself may be chosen in place of its folder; a link that stays inside is the set's.
+TEST_F(SetTransferFixture, ReadsInFromTheSetFileItself) {
+  writeStoreFile(storeFileFor({}));
+  const QDir set(destinationRoot.filePath(QStringLiteral("持ち込んだ セット")));
+  set.mkpath(QStringLiteral("写真"));
+  writeText(set, QStringLiteral("写真/一枚目.jpg"), "jpeg bytes");
+  QFile::link(set.filePath(QStringLiteral("写真/一枚目.jpg")), set.filePath(QStringLiteral("近道.jpg")));
+  writeText(set, set_folder::setFileName, "{\"title\":\"持ち込み\",\"photoPathList\":[\"写真/一枚目.jpg\",\"近道.jpg\"]}");
+  DialogCard* message = readIn(set.filePath(set_folder::setFileName));
+  EXPECT_EQ(message->title()->text(), QStringLiteral("セットを読み込みました"));
+  EXPECT_EQ(savedFile(), storeFileFor({{QStringLiteral("持ち込み"),
+                                        {set.filePath(QStringLiteral("写真/一枚目.jpg")), set.filePath(QStringLiteral("近道.jpg"))}}}));
+}
+
+}  // namespace
