@@ -1,14 +1,12 @@
 #include "ui/screens/edit_list_screen.h"
 
-<<<<<<< HEAD
-#include "ui/kit/card.h"
-=======
 #include <stdexcept>
 
 #include "platform/debug_console.h"
 #include "platform/file_dialog.h"
+#include "platform/pending_saves.h"
 #include "platform/set_read_in.h"
->>>>>>> set-transfer
+#include "ui/kit/card.h"
 #include "ui/kit/header_row.h"
 #include "ui/kit/message_dialog.h"
 #include "ui/kit/navigator.h"
@@ -87,6 +85,8 @@ QCoro::Task<> EditListScreen::readIn(QPointer<EditListScreen> self) {
     showMessage(navigator, read_in_messages::refusedTitle, read_in_messages::refusedBody(outcome));
     co_return;
   }
+  // From here the set is on its way to the store: ending the app waits for it.
+  pending_saves::Hold hold = pending_saves::hold();
   std::exception_ptr loadError;
   QList<PhotoModelPtr> list;
   try {
@@ -108,7 +108,8 @@ QCoro::Task<> EditListScreen::readIn(QPointer<EditListScreen> self) {
   debug_console::print(QStringLiteral("Read in the set from ") + outcome.setFile);
   self->rebuild();  // the list reads the store again and sees the new set at its end
   showMessage(navigator, read_in_messages::addedTitle, read_in_messages::addedBody(*outcome.set));
-  const QString error = co_await std::move(saving);
-  if (error.isEmpty() || !navigator) co_return;
+  const FileError error = co_await std::move(saving);
+  hold.reset();
+  if (!error.failed() || !navigator) co_return;
   showMessage(navigator, read_in_messages::notSavedTitle, store_messages::writeFailedBody(error, store_messages::storeFilePath()));
 }
