@@ -79,12 +79,12 @@ TEST_F(ScreenFocus, EachScreenOpensOnItsFirstUsefulControlAndTabVisitsOnlyItsCon
        [&](Screen* s) {
          auto* l = static_cast<EditListScreen*>(s);
          Card* first = l->list()->cardAt(0);
-         return QList<QWidget*>{first, l->list()->cardAt(1), l->newButton(), header(s), first};
+         return QList<QWidget*>{first, l->list()->cardAt(1), l->newButton(), l->readInButton(), header(s), first};
        }},
       {"empty set list", noSet, [] { return new EditListScreen; },
        [&](Screen* s) {
          auto* l = static_cast<EditListScreen*>(s);
-         return QList<QWidget*>{l->newButton(), header(s), l->newButton()};
+         return QList<QWidget*>{l->newButton(), l->readInButton(), header(s), l->newButton()};
        }},
       {"editor", twoSets, [] { return new RegisterScreen; },
        [&](Screen* s) {
