@@ -9,6 +9,7 @@ them up). Screenshots land in WORK_FOLDER. Each check prints PASS or FAIL with w
 see; the last line counts them.
 """
 
+import json
 import os
 import re
 import subprocess
@@ -144,7 +145,13 @@ def colour_box(image, colour, tolerance=6):
     top, bottom = full[0], full[-1] + 1
     cols = [sum(1 for y in range(top, bottom) if data[y * w + x] == 255) for x in range(w)]
     wide = [x for x, n in enumerate(cols) if n >= (bottom - top) * 0.6]
-    return (wide[0], top, wide[-1] + 1, bottom) if wide else None
+    if not wide:
+        return None
+    # Two buttons of one colour side by side (新規作成 and 読み込む): the left one.
+    end = 0
+    while end + 1 < len(wide) and wide[end + 1] == wide[end] + 1:
+        end += 1
+    return (wide[0], top, wide[end] + 1, bottom)
 
 
 def centre(box):
@@ -327,9 +334,53 @@ def roulette_with_space():
         app.quit()
 
 
+def end_session_after_register():
+    """登録 pressed over a large store, and the Windows session ends at once: the set is saved."""
+    store = store_file()
+    if store is None:
+        return check("a store to save over", False, "no store file after the earlier steps")
+    # 800 sets of 50 photos: the save is still running when the session's end arrives.
+    sets = [json.dumps({"title": f"セット {i}", "photoPathList": [
+        f"C:\\写真\\忘年会 ２０２６\\{i:04d}_{k:02d} 乾杯の写真.jpg" for k in range(50)]},
+        ensure_ascii=False, separators=(",", ":")) for i in range(800)]
+    store.write_text(json.dumps({"pkrmapp.photoListKey": sets}, ensure_ascii=False, separators=(",", ":")),
+                     encoding="utf-8")
+    start = time.monotonic()
+    app = App("session-end")
+    try:
+        if not app.find_window():
+            return check("登録 then the session's end", False, "no window")
+        press(app, GREY, "session-end-home")  # セットを作成・編集
+        press(app, GREY, "session-end-list", pause=2.0)  # 新規作成, once the 800 sets are read
+        image = wait_until_painted(app, "session-end-register")
+        name_box = colour_box(image, PALE_YELLOW, tolerance=2)
+        if name_box:
+            app.click(*centre(name_box))
+            app.type("session")
+        green = colour_box(image, GREEN)
+        if not check("the register screen shows 登録 over the large store", green is not None, "no 登録 button"):
+            return
+        app.click(*centre(green))
+        subprocess.run(["wine", "wineboot", "--end-session"], capture_output=True, timeout=60)
+        log_step("the session's end asked for", start)
+        try:
+            app.proc.wait(30)
+        except subprocess.TimeoutExpired:
+            pass
+        check("ending the session lets the app go", app.proc.poll() is not None,
+              "the app is still running 30 s after the session's end")
+        titles = [json.loads(t)["title"] for t in json.loads(store.read_text(encoding="utf-8"))["pkrmapp.photoListKey"]]
+        check("the set registered just before the session's end is in the store",
+              len(titles) == 801 and titles[-1] == "session",
+              f"the store holds {len(titles)} sets, the last titled {titles[-1] if titles else None!r}")
+        log_step("store read back", start)
+    finally:
+        app.quit()
+
+
 def main():
     WORK.mkdir(parents=True, exist_ok=True)
-    for step in (home_screen, sample_slide_show, register_a_set, roulette_with_space):
+    for step in (home_screen, sample_slide_show, register_a_set, roulette_with_space, end_session_after_register):
         start = time.monotonic()
         print(f"{step.__name__}:", flush=True)
         try:
