@@ -6,7 +6,6 @@
 #include "platform/clock.h"
 #include "ui/kit/raised_button.h"
 #include "ui/kit/theme.h"
-#include "util/detached_task.h"
 
 namespace {
 const QString kFind = QStringLiteral("フォルダから探す");
@@ -34,16 +33,14 @@ void EditorNotice::flash(const QString& message) {
   message_ = message;
   render();
   if (had != hasContent()) Q_EMIT contentChanged();
-  runDetached(expire(this, ++messageSerial_));
-}
-
-QCoro::Task<> EditorNotice::expire(QPointer<EditorNotice> self, quint64 serial) {
-  co_await appClock().sleep(messageTime);
-  // A later message has its own time.
-  if (!self || self->messageSerial_ != serial) co_return;
-  self->message_.clear();
-  self->render();
-  if (!self->hasContent()) Q_EMIT self->contentChanged();
+  // A callback, not a sleeping task: a message still on show when the app ends leaves nothing behind.
+  appClock().schedule(messageTime, [self = QPointer<EditorNotice>(this), serial = ++messageSerial_] {
+    // A later message has its own time.
+    if (!self || self->messageSerial_ != serial) return;
+    self->message_.clear();
+    self->render();
+    if (!self->hasContent()) Q_EMIT self->contentChanged();
+  });
 }
 
 qreal EditorNotice::heightFor(qreal textPixelSize) const { return textPixelSize * 2.4; }

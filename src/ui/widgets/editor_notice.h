@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
@@ -40,7 +39,6 @@ class EditorNotice : public QWidget {
 
  private:
   void render();
-  static QCoro::Task<> expire(QPointer<EditorNotice> self, quint64 serial);
 
   QLabel* text_;
   RaisedButton* find_;
