@@ -378,9 +378,35 @@ def end_session_after_register():
         app.quit()
 
 
+def home_screen_at_150_percent():
+    """At 150 % scaling (LogPixels 144) the home screen keeps its proportions to the window."""
+    key = r"HKCU\Control Panel\Desktop"
+    subprocess.run(["wine", "reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", "144", "/f"],
+                   capture_output=True)
+    app = App("home-150")
+    try:
+        if not app.find_window():
+            return check("the window opens at 150 %", False, "no window")
+        width_line = app.wait_for_line(r"width[0-9.]+")
+        _, _, w, h = app.geometry()
+        app.click(4, h - 4)  # the start-up focus look off, as in home_screen
+        image = wait_until_painted(app, "home-150")
+        logical = float(width_line[len("width"):]) if width_line else 0.0
+        check("at 150 % the app lays out in logical units", abs(logical * 1.5 - w) <= 2,
+              f"a {w} pixel wide window reports width {logical}, not {w / 1.5:.1f}")
+        box = colour_box(image, BLUE)
+        ok = box is not None and abs((box[2] - box[0]) - w / 2) <= 6 and abs((box[3] - box[1]) - w / 10) <= 6
+        check("at 150 % the buttons are W/2 by W/10 of the window", ok,
+              f"the blue button is {box} in a {w}x{h} window")
+    finally:
+        app.quit()
+        subprocess.run(["wine", "reg", "delete", key, "/v", "LogPixels", "/f"], capture_output=True)
+
+
 def main():
     WORK.mkdir(parents=True, exist_ok=True)
-    for step in (home_screen, sample_slide_show, register_a_set, roulette_with_space, end_session_after_register):
+    for step in (home_screen, sample_slide_show, register_a_set, roulette_with_space, end_session_after_register,
+                 home_screen_at_150_percent):
         start = time.monotonic()
         print(f"{step.__name__}:", flush=True)
         try:
