@@ -378,6 +378,24 @@ def end_session_after_register():
         app.quit()
 
 
+def second_launch_hands_over():
+    """A second start while the app runs opens no second copy: it ends, and the first stays."""
+    first = App("first-copy")
+    try:
+        if not first.find_window():
+            return check("the first copy opens", False, "no window")
+        first.wait_for_line(r"width[0-9.]+")
+        second = subprocess.run(["wine", str(EXE)], cwd=str(WORK), capture_output=True, timeout=60)
+        windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", WINDOW_TITLE],
+                                 capture_output=True, text=True).stdout.split()
+        check("a second start hands over to the running copy and ends",
+              second.returncode == 0 and first.proc.poll() is None and len(windows) == 1,
+              f"the second start ended with {second.returncode}, the first is "
+              f"{'running' if first.proc.poll() is None else 'gone'}, {len(windows)} windows show")
+    finally:
+        first.quit()
+
+
 def home_screen_at_150_percent():
     """At 150 % scaling (LogPixels 144) the home screen keeps its proportions to the window."""
     key = r"HKCU\Control Panel\Desktop"
@@ -406,7 +424,7 @@ def home_screen_at_150_percent():
 def main():
     WORK.mkdir(parents=True, exist_ok=True)
     for step in (home_screen, sample_slide_show, register_a_set, roulette_with_space, end_session_after_register,
-                 home_screen_at_150_percent):
+                 second_launch_hands_over, home_screen_at_150_percent):
         start = time.monotonic()
         print(f"{step.__name__}:", flush=True)
         try:
