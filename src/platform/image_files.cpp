@@ -81,6 +81,11 @@ bool hasImageName(const QString& name) {
 
 bool naturalLess(const QString& a, const QString& b) { return naturalCompare(a, b) < 0; }
 
+QString fileNameOf(const QString& path) {
+  const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+  return path.mid(cut + 1);
+}
+
 Expansion expand(const QStringList& localPaths) {
   Expansion out;
   for (const QString& path : localPaths) {

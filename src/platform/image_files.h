@@ -14,6 +14,9 @@ struct FolderReads;
 // The extensions of the files a set can hold (JPEG and PNG), without a dot, as the open-file
 // dialog's filter takes them.
 QStringList extensions();
+// The last part of a photo's path, whichever separator it was written with: a set made on
+// Windows holds backslashes, one read on Linux does not.
+QString fileNameOf(const QString& path);
 // True when the name ends in .jpg, .jpeg or .png, in any letter case.
 bool hasImageName(const QString& name);
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/image_files.h"
+
 namespace set_folder {
 
 namespace {
@@ -33,11 +35,6 @@ QString safeFolderName(const QString& title) {
   return name;
 }
 
-QString fileNameOf(const QString& path) {
-  const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
-  return path.mid(cut + 1);
-}
-
 QString numberedName(const QString& name, int n) {
   if (n <= 1) return name;
   const qsizetype dot = name.lastIndexOf(u'.');
@@ -50,7 +47,7 @@ QStringList distinctFileNames(const QStringList& paths) {
   QStringList names;
   names.reserve(paths.size());
   for (const QString& path : paths) {
-    const QString own = fileNameOf(path);
+    const QString own = image_files::fileNameOf(path);
     QString name = own;
     for (int n = 2; taken.contains(name.toCaseFolded()); ++n) name = numberedName(own, n);
     taken.insert(name.toCaseFolded());

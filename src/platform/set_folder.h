@@ -15,8 +15,6 @@ inline constexpr int maxFolderNameLength = 60;
 // A folder name from a set's title that Windows accepts: no reserved characters or device names,
 // no trailing dot or space, not empty.
 QString safeFolderName(const QString& title);
-// The last part of a path, whichever separator it was written with.
-QString fileNameOf(const QString& path);
 // "name" for the first try, then "name-2", "name-3", ... before the extension.
 QString numberedName(const QString& name, int n);
 // A file name for each path, its own where it is free, numbered where an earlier path took it.

@@ -188,6 +188,20 @@ def wait_until_painted(app, name, timeout=10):
     return previous
 
 
+def name_and_register(app, image, title, check_name):
+    """Types the set's name into the register screen shown in `image` and presses 登録; False when
+    the screen shows no 登録."""
+    name_box = colour_box(image, PALE_YELLOW, tolerance=2)
+    if name_box:
+        app.click(*centre(name_box))
+        app.type(title)
+    green = colour_box(image, GREEN)
+    if not check(check_name, green is not None, "no 登録 button"):
+        return False
+    app.click(*centre(green))
+    return True
+
+
 def store_file():
     users = WINEPREFIX / "drive_c" / "users"
     found = list(users.glob("*/AppData/Roaming/Pikarimo/PikarimoRoulette/pikarimo_preferences.json"))
@@ -275,14 +289,8 @@ def register_a_set():
         press(app, GREY, "register-edit-list")  # 新規作成
         image = wait_until_painted(app, "register-screen")
         log_step("register screen painted", start)
-        name_box = colour_box(image, PALE_YELLOW, tolerance=2)
-        if name_box:
-            app.click(*centre(name_box))
-            app.type("wine")
-        green = colour_box(image, GREEN)
-        if not check("the register screen shows 登録", green is not None, "no 登録 button"):
+        if not name_and_register(app, image, "wine", "the register screen shows 登録"):
             return
-        app.click(*centre(green))
         deadline = time.monotonic() + 10
         store = None
         while time.monotonic() < deadline and store is None:
@@ -353,14 +361,8 @@ def end_session_after_register():
         press(app, GREY, "session-end-home")  # セットを作成・編集
         press(app, GREY, "session-end-list", pause=2.0)  # 新規作成, once the 800 sets are read
         image = wait_until_painted(app, "session-end-register")
-        name_box = colour_box(image, PALE_YELLOW, tolerance=2)
-        if name_box:
-            app.click(*centre(name_box))
-            app.type("session")
-        green = colour_box(image, GREEN)
-        if not check("the register screen shows 登録 over the large store", green is not None, "no 登録 button"):
+        if not name_and_register(app, image, "session", "the register screen shows 登録 over the large store"):
             return
-        app.click(*centre(green))
         subprocess.run(["wine", "wineboot", "--end-session"], capture_output=True, timeout=60)
         log_step("the session's end asked for", start)
         try:

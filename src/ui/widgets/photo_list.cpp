@@ -7,6 +7,7 @@
 
 #include "platform/debug_console.h"
 #include "platform/file_existence.h"
+#include "platform/image_files.h"
 #include "ui/kit/dialog_card.h"
 #include "ui/kit/navigator.h"
 #include "ui/screens/edit_screen.h"
@@ -54,10 +55,7 @@ QCoro::Task<QStringList> PhotoList::missingPaths(PhotoModelPtr photoModel) {
 
 QString PhotoList::missingNames(const QStringList& missing) {
   QStringList names;
-  for (const QString& path : missing.mid(0, kNamesShown)) {
-    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
-    names.append(path.mid(cut + 1));
-  }
+  for (const QString& path : missing.mid(0, kNamesShown)) names.append(image_files::fileNameOf(path));
   if (missing.size() > kNamesShown) names.append(QStringLiteral("ほか %1 枚").arg(missing.size() - kNamesShown));
   return names.join(u'\n');
 }

@@ -49,12 +49,6 @@ QString foundMessage(int found, int notFound) {
   return text + QStringLiteral("「登録」で保存されます。");
 }
 
-// The last part of a path as the set holds it, whichever separator it was written with.
-QString fileNameOf(const QString& path) {
-  const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
-  return path.mid(cut + 1);
-}
-
 // A button's own size for its label: the label with the toolkit's usual padding around it.
 QSizeF naturalSize(const QString& label, qreal labelPixelSize) {
   const QFontMetricsF fm(theme::font(labelPixelSize));
@@ -297,14 +291,14 @@ QCoro::Task<> SetEditorScreen::findInFolder(QPointer<SetEditorScreen> self) {
   if (!self || !folder) co_return;
   const QStringList missing = self->missing_;
   QStringList names;
-  for (const QString& path : missing) names.append(fileNameOf(path));
+  for (const QString& path : missing) names.append(image_files::fileNameOf(path));
   auto finding = photo_finder::findAsync(*folder, names);
   const photo_finder::Found found = co_await std::move(finding);
   if (!self) co_return;
   QHash<QString, QString> relinks;
   QStringList lines;
   for (const QString& path : missing) {
-    const auto it = found.byName.constFind(fileNameOf(path));
+    const auto it = found.byName.constFind(image_files::fileNameOf(path));
     if (it == found.byName.constEnd()) continue;
     relinks.insert(path, *it);
     lines.append(QStringLiteral("Found the missing photo ") + path + QStringLiteral(" at ") + *it);
