@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/app_services.h"
+#include "platform/system/app_services.h"
 
 namespace bench {
 

@@ -13,18 +13,18 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench_services.h"
 #include "bench_support.h"
 #include "my_app.h"
-#include "platform/debug_console.h"
-#include "platform/services.h"
-#include "platform/sdl_audio.h"
+#include "platform/audio/sdl_audio.h"
+#include "platform/system/app_services.h"
+#include "platform/system/debug_console.h"
 #include "ui/kit/card.h"
 #include "ui/kit/navigator.h"
 #include "ui/screens/photo_list_screen.h"
 #include "ui/screens/slide_screen.h"
 #include "ui/widgets/photo_list.h"
 #include "util/shared_preferences_utils.h"
-#include "bench_services.h"
 
 namespace {
 

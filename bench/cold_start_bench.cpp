@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "my_app.h"
-#include "platform/app_services.h"
+#include "platform/system/app_services.h"
 #include "ui/kit/navigator.h"
 
 namespace {
@@ -32,7 +32,7 @@ int child(int argc, char** argv, bool app) {
   FirstPaint watch;
   QWidget* window = nullptr;
   if (app) {
-    window = MyApp::start(qapp);
+    window = MyApp::start(qapp, appServices);
     Navigator* nav = window->findChild<Navigator*>();
     nav->top()->installEventFilter(&watch);
   } else {

@@ -15,13 +15,13 @@
 
 #include <cstdio>
 
+#include "bench_services.h"
 #include "bench_support.h"
+#include "platform/system/app_services.h"
 #include "thumbnail_grid_support.h"
-#include "platform/services.h"
 #include "ui/kit/navigator.h"
 #include "ui/screens/edit_screen.h"
 #include "ui/widgets/thumbnail_grid.h"
-#include "bench_services.h"
 
 namespace {
 

@@ -19,15 +19,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench_services.h"
 #include "bench_support.h"
-#include "thumbnail_grid_support.h"
-#include "platform/debug_console.h"
-#include "platform/services.h"
+#include "platform/system/app_services.h"
+#include "platform/system/debug_console.h"
 #include "stall_monitor.h"
+#include "thumbnail_grid_support.h"
 #include "ui/kit/navigator.h"
 #include "ui/screens/edit_screen.h"
 #include "ui/widgets/thumbnail_grid.h"
-#include "bench_services.h"
 
 namespace {
 

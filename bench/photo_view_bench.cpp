@@ -11,10 +11,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "bench_support.h"
-#include "platform/image_loader.h"
-#include "ui/kit/photo_view.h"
 #include "bench_services.h"
+#include "bench_support.h"
+#include "platform/images/image_loader.h"
+#include "ui/kit/photo_view.h"
 
 namespace {
 

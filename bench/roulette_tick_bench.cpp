@@ -11,9 +11,9 @@
 #include <numeric>
 #include <vector>
 
-#include "platform/app_services.h"
-#include "platform/clock.h"
-#include "platform/sdl_audio.h"
+#include "platform/audio/sdl_audio.h"
+#include "platform/system/app_services.h"
+#include "platform/system/clock.h"
 
 using namespace std::chrono_literals;
 

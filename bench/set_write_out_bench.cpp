@@ -19,13 +19,13 @@
 
 #include "bench_services.h"
 #include "bench_support.h"
-#include "platform/debug_console.h"
-#include "platform/set_write_out.h"
+#include "platform/system/debug_console.h"
 #include "stall_monitor.h"
 #include "ui/kit/dialog_card.h"
 #include "ui/kit/navigator.h"
 #include "ui/screens/editor/write_out_card.h"
 #include "ui/screens/home_screen.h"
+#include "util/set_transfer/set_write_out.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <QCoro/QCoroTask>
 #include <QTemporaryDir>
 
-#include "platform/debug_console.h"
-#include "platform/preferences_store.h"
-#include "platform/services.h"
-#include "util/shared_preferences_utils.h"
 #include "bench_services.h"
+#include "platform/store/preferences_store.h"
+#include "platform/system/app_services.h"
+#include "platform/system/debug_console.h"
+#include "util/shared_preferences_utils.h"
 
 namespace {
 

@@ -12,18 +12,18 @@
 #include <cstdio>
 #include <ctime>
 
+#include "bench_services.h"
 #include "bench_support.h"
-#include "stall_monitor.h"
 #include "my_app.h"
-#include "platform/debug_console.h"
-#include "platform/preferences_store.h"
-#include "platform/services.h"
+#include "platform/store/preferences_store.h"
+#include "platform/system/app_services.h"
+#include "platform/system/debug_console.h"
+#include "stall_monitor.h"
 #include "ui/kit/navigator.h"
 #include "ui/screens/edit_list_screen.h"
 #include "ui/screens/home_screen.h"
 #include "ui/widgets/edit_list.h"
 #include "util/shared_preferences_utils.h"
-#include "bench_services.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <stdexcept>
 
 #include "model/photo_model.h"
-#include "platform/json_text.h"
-#include "platform/store_content.h"
+#include "platform/store/json_text.h"
+#include "platform/store/store_content.h"
 
 using nlohmann::ordered_json;
 

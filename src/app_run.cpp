@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "my_app.h"
-#include "platform/app_services.h"
-#include "platform/debug_console.h"
-#include "platform/end_requests.h"
-#include "platform/pending_saves.h"
-#include "platform/single_instance.h"
+#include "platform/store/pending_saves.h"
+#include "platform/system/app_services.h"
+#include "platform/system/debug_console.h"
+#include "platform/system/end_requests.h"
+#include "platform/system/single_instance.h"
 
 namespace app_run {
 
@@ -56,7 +56,7 @@ int run(QApplication& app, const std::function<void(QWidget* window)>& started) 
   const std::unique_ptr<SingleInstance> instance = SingleInstance::forStoreFolder();
   if (instance->outcome() == SingleInstance::Outcome::handedOver) return 0;
   if (instance->outcome() == SingleInstance::Outcome::notAnswering) return tellNotAnswering(app);
-  const std::unique_ptr<QWidget> window(MyApp::start(app));
+  const std::unique_ptr<QWidget> window(MyApp::start(app, services));
   instance->setWindow(window.get());
   std::atexit(&finishWritesAtExit);
   if (started) started(window.get());

@@ -10,13 +10,13 @@
 
 #include <functional>
 
-#include "platform/assets.h"
-#include "platform/debug_console.h"
-#include "platform/file_dialog.h"
-#include "platform/preferences_store.h"
-#include "platform/qt_translation.h"
-#include "platform/sdl_audio.h"
-#include "platform/services.h"
+#include "platform/audio/sdl_audio.h"
+#include "platform/store/preferences_store.h"
+#include "platform/system/app_services.h"
+#include "platform/system/assets.h"
+#include "platform/system/debug_console.h"
+#include "platform/system/file_dialog.h"
+#include "platform/system/qt_translation.h"
 #include "ui/kit/focus_look.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/theme.h"
@@ -137,16 +137,8 @@ QWidget* MyApp::createWindow() {
   return window;
 }
 
-std::vector<ServiceRegistration> MyApp::platformServices() {
-  return {
-      {QStringLiteral("open-file dialog"), &services::registerFileDialog},
-      {QStringLiteral("application-support folder"), &services::registerAppSupportFolder},
-      {QStringLiteral("preferences store"), &services::registerPreferencesStore},
-  };
-}
-
-QWidget* MyApp::start(QApplication& app) {
-  registerServices(platformServices());
+QWidget* MyApp::start(QApplication& app, AppServices& services) {
+  services.registerPlatformServices();
   PreferencesStore::sweepLeftovers();
   // Ties the window to the installed desktop entry, whose icon a Wayland dock then shows.
   QGuiApplication::setDesktopFileName(QStringLiteral("pikarimo_roulette"));

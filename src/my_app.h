@@ -1,9 +1,8 @@
 #pragma once
 
-#include <vector>
+#include "ui/kit/theme.h"
 
-#include "platform/service_registry.h"
-
+class AppServices;
 class QApplication;
 class QIcon;
 class QWidget;
@@ -13,19 +12,17 @@ class Navigator;
 class MyApp {
  public:
   static constexpr auto title = "「ピカリモ」ルーレット";
-  static constexpr auto fontFamily = "NotoSansJP";
+  static constexpr auto fontFamily = theme::fontFamily;
 
   // Registers the asset font and sets the light theme on the whole application.
   static void applyTheme(QApplication& app);
   // Fills a navigator's route table with every named route.
   static void registerRoutes(Navigator& navigator);
-  // The platform services, in the order start-up registers them.
-  static std::vector<ServiceRegistration> platformServices();
   // The roulette-wheel icon, at each size it was drawn at.
   static QIcon icon();
   // Makes the main window with the first route on show.
   static QWidget* createWindow();
   // Start-up: registers the platform services, sets the theme, loads Qt's own Japanese texts,
   // shows the window and, once it is painted, starts opening the sound output off the UI thread.
-  static QWidget* start(QApplication& app);
+  static QWidget* start(QApplication& app, AppServices& services);
 };

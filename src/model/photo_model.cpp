@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "platform/json_text.h"
+#include "platform/store/json_text.h"
 
 using nlohmann::ordered_json;
 

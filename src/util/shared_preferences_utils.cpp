@@ -6,9 +6,9 @@
 #include <exception>
 #include <memory>
 
-#include "platform/debug_console.h"
-#include "platform/preferences_store.h"
-#include "platform/serial_pool.h"
+#include "platform/store/preferences_store.h"
+#include "platform/system/debug_console.h"
+#include "platform/system/serial_pool.h"
 
 namespace {
 

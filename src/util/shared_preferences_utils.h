@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "model/photo_model.h"
-#include "platform/file_error.h"
+#include "platform/files/file_error.h"
 
 // Loads and saves the whole ordered list of photo sets in the preferences store.
 class SharedPreferencesUtil {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "model/photo_model.h"
-#include "platform/json_text.h"
+#include "platform/store/json_text.h"
 #include "support/qt_printers.h"
 
 using nlohmann::ordered_json;

@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "platform/debug_console.h"
+#include "platform/system/debug_console.h"
 
 // Collects every debug console line written while it lives.
 class ConsoleCapture {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/app_support_folder.h"
+#include "platform/store/app_support_folder.h"
 
 // Answers the folder lookup's system calls from plain fields, and counts the known-folder calls.
 class FakeAppSupportSystem final : public AppSupportSystem {

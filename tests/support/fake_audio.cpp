@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/app_services.h"
+#include "platform/system/app_services.h"
 
 struct FakeAudio::Log {
   std::vector<Event> events;

@@ -8,8 +8,8 @@
 #include <ostream>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/clock.h"
+#include "platform/audio/audio.h"
+#include "platform/system/clock.h"
 
 // Stands in for the sound output: records what is asked of it, on the app clock, and can be told
 // to start late or to fail. Installs itself as the audio service while it lives.

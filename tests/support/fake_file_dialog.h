@@ -8,8 +8,8 @@
 #include <deque>
 #include <optional>
 
-#include "platform/app_services.h"
-#include "platform/file_dialog.h"
+#include "platform/system/app_services.h"
+#include "platform/system/file_dialog.h"
 
 // Stands in for the open-file dialog while it lives: each request, for a file or a folder, takes
 // the next queued answer (a path, or nothing for a cancel); with no answer queued, the request

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "platform/file_existence.h"
+#include "platform/files/file_existence.h"
 #include "support/gated_file_access.h"
 
 // Stands in for the file system's existence test: the files are the paths it is given, a path

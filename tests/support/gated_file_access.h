@@ -4,7 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "platform/preferences_file_access.h"
+#include "platform/store/preferences_file_access.h"
 
 // The real disk behind gates: a closed gate holds every read or write on the store's worker thread
 // until the test opens it, which makes a slow disk without any real waiting.

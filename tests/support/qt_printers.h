@@ -5,7 +5,7 @@
 
 #include <ostream>
 
-#include "platform/file_error.h"
+#include "platform/files/file_error.h"
 
 // Lets GoogleTest show Qt texts readably in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }

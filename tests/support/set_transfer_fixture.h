@@ -9,10 +9,10 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "platform/set_folder.h"
-#include "platform/set_write_out.h"
 #include "support/editor_fixture.h"
 #include "ui/screens/editor/write_out_card.h"
+#include "util/set_transfer/set_folder.h"
+#include "util/set_transfer/set_write_out.h"
 
 // Holds a write-out before photo `at` until it is opened, as a slow disk would; opens by itself
 // when it goes, so a failed test never leaves the write-out thread waiting.

@@ -8,9 +8,9 @@
 
 #include <memory>
 
-#include "platform/app_services.h"
-#include "platform/app_support_folder.h"
-#include "platform/preferences_store.h"
+#include "platform/store/app_support_folder.h"
+#include "platform/store/preferences_store.h"
+#include "platform/system/app_services.h"
 #include "support/fake_app_support_system.h"
 #include "support/gated_file_access.h"
 

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "platform/app_services.h"
-#include "platform/image_loader.h"
+#include "platform/images/image_loader.h"
+#include "platform/system/app_services.h"
 
 namespace {
 

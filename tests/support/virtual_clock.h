@@ -7,8 +7,8 @@
 #include <map>
 #include <utility>
 
-#include "platform/app_services.h"
-#include "platform/clock.h"
+#include "platform/system/app_services.h"
+#include "platform/system/clock.h"
 
 // A clock that only moves when the test says so. It fires every callback whose deadline is
 // reached, in deadline order (ties in scheduling order), handling posted events after each,

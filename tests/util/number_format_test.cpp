@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/service_registry.h"
+#include "platform/system/app_services.h"
 #include "support/console_capture.h"
 #include "util/number_format.h"
 
@@ -21,7 +21,7 @@ TEST(ShortestDecimal, MatchesTheConsoleFormat) {
 TEST(ServiceRegistry, AFailingRegistrationWritesOneLineAndStartUpGoesOn) {
   ConsoleCapture console;
   QStringList ran;
-  registerServices({
+  AppServices::registerEach({
       {QStringLiteral("file dialog"), [&] { ran << "dialog"; }},
       {QStringLiteral("application-support folder"),
        [&] {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/app_version_names.h"
+#include "platform/store/app_version_names.h"
 #include "platform/win32/app_support.h"
 
 namespace {

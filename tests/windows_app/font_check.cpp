@@ -13,7 +13,7 @@
 #include <QTextStream>
 
 #include "my_app.h"
-#include "platform/assets.h"
+#include "platform/system/assets.h"
 #include "ui/kit/theme.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "platform/debug_console.h"
+#include "platform/system/debug_console.h"
 #include "ui/kit/screen.h"
 
 namespace {

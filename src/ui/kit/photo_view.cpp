@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/assets.h"
-#include "platform/debug_console.h"
-#include "platform/image_loader.h"
+#include "platform/images/image_loader.h"
+#include "platform/system/assets.h"
+#include "platform/system/debug_console.h"
+#include "platform/system/detached_task.h"
 #include "ui/kit/theme.h"
-#include "util/detached_task.h"
 
 QRectF photoRectIn(QSizeF imageSize, const QRectF& area) {
   if (imageSize.isEmpty() || area.isEmpty()) return {};

@@ -4,14 +4,12 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "my_app.h"
-
 namespace theme {
 
 namespace {
 struct Families {
-  QString regular = QString::fromLatin1(MyApp::fontFamily);
-  QString heavy = QString::fromLatin1(MyApp::fontFamily);
+  QString regular = QString::fromLatin1(fontFamily);
+  QString heavy = QString::fromLatin1(fontFamily);
   int heavyWeight = QFont::Black;
 };
 Families& families() {

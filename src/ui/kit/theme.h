@@ -22,6 +22,9 @@ inline const QColor background{0xFA, 0xFA, 0xFA};   // default screen background
 inline const QColor disabledFill{0, 0, 0, 0x1F};
 inline const QColor disabledText{0, 0, 0, 0x61};
 
+// The family every text of the app asks for, the asset font's own name.
+inline constexpr auto fontFamily = "NotoSansJP";
+
 // The app font at a pixel size that may be fractional; `heavy` asks for weight 900.
 QFont font(qreal pixelSize, bool heavy = false);
 

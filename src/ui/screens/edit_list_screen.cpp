@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
-#include "platform/debug_console.h"
-#include "platform/file_dialog.h"
-#include "platform/pending_saves.h"
-#include "platform/set_read_in.h"
+#include "platform/store/pending_saves.h"
+#include "platform/system/debug_console.h"
+#include "platform/system/detached_task.h"
+#include "platform/system/file_dialog.h"
 #include "ui/kit/card.h"
 #include "ui/kit/header_row.h"
 #include "ui/kit/message_dialog.h"
@@ -18,7 +18,7 @@
 #include "ui/widgets/read_in_messages.h"
 #include "ui/widgets/store_messages.h"
 #include "util/back_animation.h"
-#include "util/detached_task.h"
+#include "util/set_transfer/set_read_in.h"
 #include "util/shared_preferences_utils.h"
 
 namespace {

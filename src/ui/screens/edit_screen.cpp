@@ -2,12 +2,12 @@
 
 #include <stdexcept>
 
+#include "platform/system/detached_task.h"
 #include "ui/kit/dialog_card.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/raised_button.h"
 #include "ui/kit/theme.h"
 #include "ui/screens/editor/write_out_card.h"
-#include "util/detached_task.h"
 
 namespace {
 const QString kDelete = QStringLiteral("セットを削除");

@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "platform/debug_console.h"
+#include "platform/system/debug_console.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/raised_button.h"
 #include "ui/kit/theme.h"

@@ -4,7 +4,9 @@
 #include "ui/kit/header_row.h"
 #include "ui/kit/icon_button.h"
 #include "ui/kit/theme.h"
+#include "ui/screens/edit_screen.h"
 #include "ui/screens/home_screen.h"
+#include "ui/screens/slide_screen.h"
 #include "ui/widgets/photo_list.h"
 #include "util/back_animation.h"
 
@@ -14,7 +16,11 @@ constexpr qreal kMargin = 20;  // fixed, unlike every other size here
 }  // namespace
 
 PhotoListScreen::PhotoListScreen(QWidget* parent)
-    : Screen(theme::background, parent), header_(new HeaderRow(kTitle, this)), list_(new PhotoList(this)) {
+    : Screen(theme::background, parent),
+      header_(new HeaderRow(kTitle, this)),
+      list_(new PhotoList({.slideShow = [](PhotoModelPtr set) -> Screen* { return new SlideScreen(std::move(set)); },
+                           .editor = [](PhotoModelPtr set, int setIndex) -> Screen* { return new EditScreen(std::move(set), setIndex); }},
+                          this)) {
   connect(header_, &HeaderRow::backPressed, this, [this] { backAnimation(new HomeScreen, this); });
 }
 

@@ -4,7 +4,7 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "platform/image_files.h"
+#include "platform/images/image_files.h"
 
 QStringList localPathsFromDrop(const QMimeData* mime) {
   QStringList paths;

@@ -3,7 +3,7 @@
 #include <QFontMetricsF>
 #include <QLabel>
 
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "ui/kit/raised_button.h"
 #include "ui/kit/theme.h"
 

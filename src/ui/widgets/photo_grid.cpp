@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/debug_console.h"
-#include "platform/image_loader.h"
+#include "platform/images/image_loader.h"
+#include "platform/system/debug_console.h"
+#include "platform/system/detached_task.h"
 #include "ui/kit/floating_scroll_bar.h"
 #include "ui/kit/photo_view.h"
-#include "util/detached_task.h"
 #include "util/my_custom_scroll_behavior.h"
 
 PhotoGrid::PhotoGrid(QWidget* parent) : QAbstractScrollArea(parent) {

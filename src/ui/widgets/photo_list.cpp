@@ -5,14 +5,12 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/debug_console.h"
-#include "platform/file_existence.h"
-#include "platform/image_files.h"
+#include "platform/files/file_existence.h"
+#include "platform/images/image_files.h"
+#include "platform/system/debug_console.h"
+#include "platform/system/detached_task.h"
 #include "ui/kit/dialog_card.h"
 #include "ui/kit/navigator.h"
-#include "ui/screens/edit_screen.h"
-#include "ui/screens/slide_screen.h"
-#include "util/detached_task.h"
 
 namespace {
 const QString kExists = QStringLiteral("は存在します");
@@ -25,9 +23,10 @@ constexpr qsizetype kNamesShown = 5;
 }  // namespace
 
 // Each tap runs its own check; the list stays usable while the checks run.
-PhotoList::PhotoList(QWidget* parent)
+PhotoList::PhotoList(Opens opens, QWidget* parent)
     : SetList([this](PhotoModelPtr photoModel, int setIndex) { runDetached(choose(this, std::move(photoModel), setIndex)); },
-              parent) {}
+              parent),
+      opens_(std::move(opens)) {}
 
 QCoro::Task<bool> PhotoList::checkMissingPath(PhotoModelPtr photoModel) {
   QCoro::Task<QStringList> checking = missingPaths(std::move(photoModel));
@@ -60,15 +59,15 @@ QString PhotoList::missingNames(const QStringList& missing) {
   return names.join(u'\n');
 }
 
-void PhotoList::alertMissingPath(QWidget* from, PhotoModelPtr photoModel, int setIndex, const QStringList& missing) {
-  Navigator* nav = Navigator::of(from);
+void PhotoList::alertMissingPath(PhotoModelPtr photoModel, int setIndex, const QStringList& missing) {
+  Navigator* nav = Navigator::of(this);
   if (!nav) return;
   auto* dialog = new DialogCard(kMissingText, missingNames(missing), {{kBack}, {kEdit}});
   // The dialog lives inside the navigator, so the navigator outlives every press of its buttons.
-  connect(dialog, &DialogCard::buttonPressed, dialog, [nav, dialog, photoModel, setIndex](int button) {
+  connect(dialog, &DialogCard::buttonPressed, dialog, [nav, dialog, editor = opens_.editor, photoModel, setIndex](int button) {
     nav->removeDialog(dialog);
     // As a tap on the set's card in the set list would.
-    if (button == 1) nav->push(new EditScreen(photoModel, setIndex));
+    if (button == 1) nav->push(editor(photoModel, setIndex));
   });
   nav->pushDialog(dialog, /*dismissOnOutsideClick=*/false);
 }
@@ -87,8 +86,8 @@ QCoro::Task<> PhotoList::choose(QPointer<PhotoList> self, PhotoModelPtr photoMod
     co_return;
   }
   if (!missing.isEmpty()) {
-    alertMissingPath(self, std::move(photoModel), setIndex, missing);
+    self->alertMissingPath(std::move(photoModel), setIndex, missing);
     co_return;
   }
-  nav->push(new SlideScreen(std::move(photoModel)));
+  nav->push(self->opens_.slideShow(std::move(photoModel)));
 }

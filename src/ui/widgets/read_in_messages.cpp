@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "platform/set_folder.h"
+#include "util/set_transfer/set_folder.h"
 
 namespace read_in_messages {
 

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "model/photo_model.h"
-#include "platform/set_read_in.h"
+#include "util/set_transfer/set_read_in.h"
 
 // What "読み込む" tells the host, in Japanese: what happened and what to do next.
 namespace read_in_messages {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/system/detached_task.h"
 #include "ui/kit/card.h"
 #include "ui/kit/floating_scroll_bar.h"
 #include "ui/kit/message_dialog.h"
@@ -16,7 +17,6 @@
 #include "ui/kit/raised_button.h"
 #include "ui/kit/theme.h"
 #include "ui/widgets/store_messages.h"
-#include "util/detached_task.h"
 #include "util/my_custom_scroll_behavior.h"
 #include "util/shared_preferences_utils.h"
 

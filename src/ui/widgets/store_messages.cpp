@@ -4,8 +4,8 @@
 
 #include <stdexcept>
 
-#include "platform/app_support_folder.h"
-#include "platform/json_text.h"
+#include "platform/store/app_support_folder.h"
+#include "platform/store/json_text.h"
 
 namespace store_messages {
 

@@ -5,7 +5,7 @@
 #include <exception>
 #include <optional>
 
-#include "platform/preferences_store.h"
+#include "platform/store/preferences_store.h"
 
 // What the set lists and the editors tell the host when the store file cannot be read or
 // written: what happened, where the file is and what to do, in Japanese. The exact technical

@@ -11,15 +11,15 @@
 #include <exception>
 #include <utility>
 
-#include "platform/assets.h"
-#include "platform/file_existence.h"
-#include "platform/image_loader.h"
-#include "ui/kit/icon_button.h"
+#include "platform/files/file_existence.h"
+#include "platform/images/image_loader.h"
+#include "platform/system/assets.h"
+#include "platform/system/detached_task.h"
 #include "ui/kit/floating_scroll_bar.h"
+#include "ui/kit/icon_button.h"
 #include "ui/kit/photo_view.h"
 #include "ui/kit/theme.h"
 #include "ui/widgets/tile_reorder.h"
-#include "util/detached_task.h"
 #include "util/my_custom_scroll_behavior.h"
 
 namespace {

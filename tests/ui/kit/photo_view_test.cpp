@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/image_loader.h"
+#include "platform/images/image_loader.h"
 #include "support/await_task.h"
 #include "support/console_capture.h"
 #include "support/image_fixtures.h"

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "platform/assets.h"
+#include "platform/system/assets.h"
 #include "support/qt_printers.h"
 #include "ui/kit/header_row.h"
 #include "ui/kit/theme.h"

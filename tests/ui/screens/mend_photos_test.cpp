@@ -1,7 +1,7 @@
 #include <QLabel>
 #include <QScreen>
 
-#include "platform/image_loader.h"
+#include "platform/images/image_loader.h"
 #include "support/console_capture.h"
 #include "support/editor_fixture.h"
 #include "support/qt_printers.h"

@@ -5,7 +5,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "platform/app_services.h"
+#include "platform/system/app_services.h"
 #include "support/app_harness.h"
 #include "support/console_capture.h"
 #include "support/fake_audio.h"
@@ -18,8 +18,8 @@
 #include "ui/kit/header_row.h"
 #include "ui/kit/icon_button.h"
 #include "ui/kit/raised_button.h"
-#include "ui/screens/home_screen.h"
 #include "ui/screens/edit_screen.h"
+#include "ui/screens/home_screen.h"
 #include "ui/screens/photo_list_screen.h"
 #include "ui/screens/slide_screen.h"
 #include "ui/widgets/photo_list.h"

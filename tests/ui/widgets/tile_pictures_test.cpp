@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/app_services.h"
-#include "platform/image_loader.h"
+#include "platform/images/image_loader.h"
+#include "platform/system/app_services.h"
 #include "support/editor_fixture.h"
 #include "support/fake_file_existence.h"
 #include "support/qt_printers.h"

@@ -12,11 +12,12 @@
 #include <optional>
 #include <stdexcept>
 
-#include "platform/debug_console.h"
-#include "platform/file_dialog.h"
-#include "platform/file_existence.h"
-#include "platform/image_files.h"
-#include "platform/photo_finder.h"
+#include "platform/files/file_existence.h"
+#include "platform/images/image_files.h"
+#include "platform/images/photo_finder.h"
+#include "platform/system/debug_console.h"
+#include "platform/system/detached_task.h"
+#include "platform/system/file_dialog.h"
 #include "ui/kit/dialog_card.h"
 #include "ui/kit/header_row.h"
 #include "ui/kit/message_dialog.h"
@@ -30,7 +31,6 @@
 #include "ui/widgets/store_messages.h"
 #include "ui/widgets/thumbnail_grid.h"
 #include "util/back_animation.h"
-#include "util/detached_task.h"
 #include "util/shared_preferences_utils.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "model/photo_model.h"
-#include "platform/pending_saves.h"
+#include "platform/store/pending_saves.h"
 #include "ui/kit/screen.h"
 #include "ui/screens/editor/set_editor_state.h"
 

@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/file_dialog.h"
-#include "platform/image_files.h"
-#include "util/detached_task.h"
+#include "platform/images/image_files.h"
+#include "platform/system/detached_task.h"
+#include "platform/system/file_dialog.h"
 #include "util/shared_preferences_utils.h"
 
 QCoro::Task<> SetEditorState::initPhotoList() {

@@ -4,8 +4,8 @@
 
 #include <stdexcept>
 
-#include "platform/debug_console.h"
-#include "platform/file_dialog.h"
+#include "platform/system/debug_console.h"
+#include "platform/system/file_dialog.h"
 #include "ui/kit/message_dialog.h"
 #include "ui/kit/navigator.h"
 #include "ui/widgets/read_in_messages.h"

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "model/photo_model.h"
-#include "platform/set_write_out.h"
 #include "ui/widgets/progress_card.h"
+#include "util/set_transfer/set_write_out.h"
 
 class Navigator;
 

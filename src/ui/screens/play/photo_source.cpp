@@ -1,6 +1,6 @@
 #include "ui/screens/play/photo_source.h"
 
-#include "platform/assets.h"
+#include "platform/system/assets.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <exception>
 
-#include "platform/debug_console.h"
-#include "util/detached_task.h"
+#include "platform/system/debug_console.h"
+#include "platform/system/detached_task.h"
 
 namespace {
 const QString kTickSound = QStringLiteral("sounds/po.mp3");

@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/audio.h"
-#include "platform/clock.h"
+#include "platform/audio/audio.h"
+#include "platform/system/clock.h"
 
 // The state of one roulette screen and its spin loop, shared by the user's and the sample
 // roulette: ticks of 2 x D until Stop, five slowing ticks, then the decision sound.

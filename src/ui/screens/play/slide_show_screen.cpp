@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 
-#include "platform/image_loader.h"
+#include "platform/images/image_loader.h"
 #include "ui/kit/blank_curtain.h"
 #include "ui/kit/header_row.h"
 #include "ui/kit/photo_view.h"

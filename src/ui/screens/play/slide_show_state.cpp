@@ -2,8 +2,8 @@
 
 #include <QPointer>
 
-#include "platform/debug_console.h"
-#include "util/detached_task.h"
+#include "platform/system/debug_console.h"
+#include "platform/system/detached_task.h"
 
 SlideShowState::SlideShowState() : effectPlayer(audio().createPlayer()) {}
 

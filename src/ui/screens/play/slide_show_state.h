@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/audio.h"
-#include "platform/clock.h"
+#include "platform/audio/audio.h"
+#include "platform/system/clock.h"
 
 // The state of one slide-show screen and its show loop: each photo for five seconds, with the
 // shutter sound at the start and at every advance. Shared by the user's and the sample show.

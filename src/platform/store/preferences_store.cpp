@@ -1,0 +1,323 @@
+#include "platform/store/preferences_store.h"
+
+#include <QCoreApplication>
+#include <QPromise>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoro/QCoroFuture>
+
+#include <coroutine>
+#include <exception>
+#include <future>
+#include <memory>
+#include <vector>
+
+#include "platform/store/app_support_folder.h"
+#include "platform/store/json_text.h"
+#include "platform/store/preferences_file_access.h"
+#include "platform/system/app_services.h"
+#include "platform/system/debug_console.h"
+#include "platform/system/serial_pool.h"
+
+using nlohmann::ordered_json;
+
+namespace {
+
+// Reads and writes leave the UI thread, one at a time in the order asked for, so the file always
+// ends with the content of the latest save; a save handed over just before the window closed
+// still reaches the disk.
+template <typename Work>
+auto onFileThread(Work work) {
+  return QtConcurrent::run(&PreferencesStore::fileThread(), std::move(work));
+}
+
+std::optional<QString> storeFilePath() {
+  const std::shared_ptr<AppSupportFolder> folder = AppServices::current().appSupportFolder();
+  if (!folder) throw PreferencesStoreError("No application-support folder lookup is registered.");
+  const std::optional<QString> path = folder->path();
+  if (!path) return std::nullopt;
+  return *path + nativeSeparator() + QString::fromLatin1(PreferencesStore::fileName);
+}
+
+std::shared_ptr<PreferencesFileAccess> fileAccess() {
+  std::shared_ptr<PreferencesFileAccess> access = AppServices::current().preferencesFileAccess();
+  if (!access) throw PreferencesStoreError("No preferences store is registered.");
+  return access;
+}
+
+// Read and decoded on the file thread: a large store would otherwise stall the window.
+struct ReadOutcome {
+  StoreContent content;
+  QString readError;
+  QString decodeError;
+  bool notAnObject = false;
+};
+
+ReadOutcome readAndDecode(PreferencesFileAccess& access, const QString& file) {
+  ReadOutcome outcome;
+  PreferencesFileAccess::Read read;
+  try {
+    read = access.read(file);
+  } catch (const std::exception& e) {
+    read = {true, {}, QString::fromUtf8(e.what())};
+  }
+  if (!read.error.isEmpty()) {
+    outcome.readError = read.error;
+    return outcome;
+  }
+  if (!read.exists) return outcome;
+  try {
+    outcome.content = store_content::decode(read.bytes);
+  } catch (const store_content::NotAnObject& e) {
+    outcome.decodeError = QString::fromUtf8(e.what());
+    outcome.notAnObject = true;
+  } catch (const json_text::DecodeError& e) {
+    outcome.decodeError = QString::fromUtf8(e.what());
+  }
+  return outcome;
+}
+
+QCoro::Task<StoreContent> readStoreContent() {
+  const std::optional<QString> path = storeFilePath();
+  if (!path) co_return StoreContent();
+  // Futures are made before the co_await: temporaries inside a co_await expression are not safe
+  // with every compiler the app is built with.
+  const std::shared_ptr<PreferencesFileAccess> access = fileAccess();
+  const QString file = *path;
+  // Handed over by pointer: a future gives out copies of its result, and copying a large store
+  // on the UI thread would stall the window as long as decoding it there did.
+  QFuture<std::shared_ptr<ReadOutcome>> reading =
+      onFileThread([access, file] { return std::make_shared<ReadOutcome>(readAndDecode(*access, file)); });
+  const std::shared_ptr<ReadOutcome> read = co_await reading;
+  ReadOutcome& outcome = *read;
+  if (!outcome.readError.isEmpty())
+    throw StoreFileUnreadable(QStringLiteral("Could not read \"%1\": %2").arg(*path, outcome.readError).toStdString());
+  if (outcome.notAnObject)
+    throw StoreFileMalformed(QStringLiteral("\"%1\" is not a store file: %2.").arg(*path, outcome.decodeError).toStdString());
+  if (!outcome.decodeError.isEmpty())
+    throw StoreFileMalformed(QStringLiteral("\"%1\" is not valid JSON: %2").arg(*path, outcome.decodeError).toStdString());
+  co_return std::move(outcome.content);
+}
+
+// The one thread that turns the lists of saves into their texts, in the order they were asked for.
+struct TextMaking;
+
+}  // namespace
+
+// A list's texts, made or still being made: reads on the UI thread await one handle and the file
+// thread blocks on the other (a blocking wait on a QFuture may reach for Qt's global thread pool).
+struct ListTexts {
+  QFuture<QStringList> forReads;
+  std::shared_future<QStringList> forWrite;
+};
+
+namespace {
+
+ListTexts madeTexts(QStringList texts) {
+  QPromise<QStringList> forReads;
+  std::promise<QStringList> forWrite;
+  ListTexts made{forReads.future(), forWrite.get_future().share()};
+  forReads.start();
+  forReads.addResult(texts);
+  forReads.finish();
+  forWrite.set_value(std::move(texts));
+  return made;
+}
+
+ListTexts startMaking(std::function<QStringList()> makeTexts) {
+  auto forReads = std::make_shared<QPromise<QStringList>>();
+  auto forWrite = std::make_shared<std::promise<QStringList>>();
+  ListTexts making{forReads->future(), forWrite->get_future().share()};
+  forReads->start();
+  serialPool<TextMaking>().start([forReads, forWrite, makeTexts = std::move(makeTexts)] {
+    try {
+      QStringList texts = makeTexts();
+      forReads->addResult(texts);
+      forWrite->set_value(std::move(texts));
+    } catch (...) {
+      forReads->setException(std::current_exception());
+      forWrite->set_exception(std::current_exception());
+    }
+    forReads->finish();
+  });
+  return making;
+}
+
+void reportWriteError(const FileError& error) {
+  debug_console::print(QStringLiteral("Error saving preferences to disk: ") + error.text);
+}
+
+}  // namespace
+
+// The one making of the store object that every early request waits for.
+struct StoreMaking {
+  std::vector<std::coroutine_handle<>> waiters;
+  bool done = false;
+  PreferencesStore* store = nullptr;
+  std::exception_ptr error;
+
+  struct Awaiter {
+    StoreMaking* making;
+    bool await_ready() const noexcept { return making->done; }
+    void await_suspend(std::coroutine_handle<> waiter) { making->waiters.push_back(waiter); }
+    void await_resume() const noexcept {}
+  };
+
+  static QCoro::Task<> run(std::weak_ptr<PreferencesStoreState> owner, std::shared_ptr<StoreMaking> making) {
+    std::unique_ptr<PreferencesStore> made;
+    try {
+      QCoro::Task<StoreContent> reading = readStoreContent();
+      StoreContent content = co_await std::move(reading);
+      made.reset(new PreferencesStore(std::move(content)));
+    } catch (...) {
+      making->error = std::current_exception();
+    }
+    const std::shared_ptr<PreferencesStoreState> s = owner.lock();
+    if (!s) {
+      // The app's services ended meanwhile: whoever waits learns so instead of waiting for ever.
+      made.reset();
+      making->error = std::make_exception_ptr(PreferencesStoreError("The store was closed."));
+    }
+    if (made) {
+      making->store = made.get();
+      if (s->making == making) {
+        s->store = std::move(made);
+      } else {
+        s->retired.push_back(std::move(made));
+      }
+    }
+    if (s && s->making == making) s->making.reset();
+    making->done = true;
+    // In arrival order: each runs up to its next wait, so a save's memory change comes before the
+    // read of a load that was asked for after it.
+    const std::vector<std::coroutine_handle<>> waiters = std::move(making->waiters);
+    for (std::coroutine_handle<> waiter : waiters) waiter.resume();
+  }
+};
+
+QCoro::Task<PreferencesStore*> PreferencesStore::instance() {
+  std::shared_ptr<StoreMaking> making;
+  {
+    // Not held across the wait: services ending meanwhile take their store along.
+    const std::shared_ptr<PreferencesStoreState> s = AppServices::current().store();
+    if (s->store) co_return s->store.get();
+    making = s->making;
+    if (!making) {
+      making = std::make_shared<StoreMaking>();
+      s->making = making;
+      StoreMaking::run(s, making);
+    }
+  }
+  co_await StoreMaking::Awaiter{making.get()};
+  if (making->error) std::rethrow_exception(making->error);
+  co_return making->store;
+}
+
+PreferencesStore::PreferencesStore(StoreContent content)
+    : otherKeys_(std::move(content.otherKeys)),
+      fileObject_(std::make_shared<ordered_json>(std::move(content.object))) {
+  for (auto list = content.lists.begin(); list != content.lists.end(); ++list)
+    lists_.insert(list.key(), madeTexts(std::move(list.value())).forReads);
+}
+
+QCoro::Task<std::optional<QStringList>> PreferencesStore::getStringList(QString key) const {
+  // Looked up before anything waits: the answer is the list as it stands at the call.
+  const auto list = lists_.constFind(key);
+  if (list != lists_.cend()) {
+    const QFuture<QStringList> texts = *list;
+    co_return co_await texts;
+  }
+  if (!otherKeys_.contains(key)) co_return std::nullopt;
+  throw StoreFileMalformed(QStringLiteral("The stored value of \"%1\" is not a list of texts.").arg(key).toStdString());
+}
+
+QCoro::Task<FileError> PreferencesStore::setStringList(QString key, QStringList value) {
+  return store(std::move(key), madeTexts(std::move(value)));
+}
+
+QCoro::Task<FileError> PreferencesStore::setStringListFrom(QString key, std::function<QStringList()> makeTexts) {
+  return store(std::move(key), startMaking(std::move(makeTexts)));
+}
+
+QCoro::Task<FileError> PreferencesStore::store(QString key, ListTexts texts) {
+  // Reads see the new list at once; the file's object follows on the file thread.
+  {
+    QFuture<QStringList> replaced = lists_.take(key);
+    lists_.insert(key, texts.forReads);
+    // The replaced list may be the last hold on tens of megabytes of texts, which take the UI
+    // thread milliseconds to free: the worker lets go of it.
+    serialPool<TextMaking>().start([replaced = std::move(replaced)] {});
+  }
+  otherKeys_.remove(key);
+
+  std::optional<QString> path;
+  std::shared_ptr<PreferencesFileAccess> access;
+  QString lookupError;
+  try {
+    path = storeFilePath();
+    if (path) access = fileAccess();
+  } catch (const std::exception& e) {
+    lookupError = QString::fromUtf8(e.what());
+  }
+  // The file's object changes even when it cannot be written now, so a later save writes this
+  // list too. Changed and encoded on the file thread: a large store takes tens of milliseconds.
+  const QString file = path.value_or(QString());
+  QFuture<FileError> writing = onFileThread([object = fileObject_, key, texts = texts.forWrite, access, file] {
+    QStringList value;
+    try {
+      value = texts.get();
+    } catch (const std::exception& e) {
+      return FileError::plain(QString::fromUtf8(e.what()));
+    }
+    ordered_json list = ordered_json::array();
+    for (const QString& text : value) list.push_back(json_text::toUtf8(text));
+    (*object)[store_content::memberName(key)] = std::move(list);
+    if (!access) return FileError();
+    try {
+      return access->write(file, QByteArray::fromStdString(json_text::encode(*object)));
+    } catch (const std::exception& e) {
+      return FileError::plain(QString::fromUtf8(e.what()));
+    }
+  });
+  if (!lookupError.isEmpty()) {
+    reportWriteError(FileError::plain(lookupError));
+    co_return FileError::plain(lookupError);
+  }
+  if (!path) {
+    const QString noFolder = QStringLiteral("Unable to determine where to write preferences.");
+    debug_console::print(noFolder);
+    co_return FileError::plain(noFolder);
+  }
+  const FileError error = co_await writing;
+  if (error.failed()) reportWriteError(error);
+  co_return error;
+}
+
+QThreadPool& PreferencesStore::fileThread() { return AppServices::current().store()->fileThread; }
+
+std::optional<QString> PreferencesStore::filePath() { return storeFilePath(); }
+
+void PreferencesStore::startEmpty(PreferencesStoreState& s) {
+  if (s.store) s.retired.push_back(std::move(s.store));
+  s.store.reset(new PreferencesStore(StoreContent()));
+}
+
+void PreferencesStore::sweepLeftovers() {
+  std::optional<QString> path;
+  try {
+    path = storeFilePath();
+  } catch (const std::exception& e) {
+    debug_console::print(QStringLiteral("No sweep of leftover temporary files: ") + QString::fromUtf8(e.what()));
+  }
+  const std::shared_ptr<PreferencesFileAccess> access = AppServices::current().preferencesFileAccess();
+  if (!path || !access) return;
+  onFileThread([access, file = *path] { access->sweepLeftovers(file); });
+}
+
+void PreferencesStore::waitForWrites() {
+  fileThread().waitForDone();
+}
+
+PreferencesStoreState::PreferencesStoreState() { fileThread.setMaxThreadCount(1); }
+
+PreferencesStoreState::~PreferencesStoreState() = default;

@@ -1,0 +1,167 @@
+#include "platform/system/app_services.h"
+
+#include <QThreadPool>
+#include <QtGlobal>
+
+#include <chrono>
+#include <exception>
+#include <vector>
+
+#include "platform/audio/audio_thread.h"
+#include "platform/audio/sdl_audio.h"
+#include "platform/audio/sdl_mixer.h"
+#include "platform/files/file_existence.h"
+#include "platform/images/image_loader.h"
+#include "platform/store/app_support_folder.h"
+#include "platform/store/preferences_file_access.h"
+#include "platform/store/preferences_store.h"
+#include "platform/system/clock.h"
+#include "platform/system/debug_console.h"
+#include "platform/system/file_dialog.h"
+
+namespace {
+
+AppServices* alive = nullptr;
+
+constexpr int existenceThreads = 4;
+
+// What a thread stuck on a hung file still uses is never freed: the thread may return from the
+// file at any time. It stays listed here, reachable, until the process ends and takes it along.
+template <typename T>
+void leaveToTheProcessEnd(std::unique_ptr<T> object) {
+  static auto* const left = new std::vector<void*>;
+  left->push_back(object.release());
+}
+
+}  // namespace
+
+AppServices::AppServices()
+    : timerClock_(std::make_unique<TimerClock>()),
+      audioThread_(std::make_shared<AudioThread>()),
+      store_(std::make_shared<PreferencesStoreState>()),
+      existenceTests_(std::make_unique<QThreadPool>()),
+      diskExistence_(makeDiskFileExistence()) {
+  if (alive) qFatal("The app's services were made twice; one object serves the whole process.");
+  alive = this;
+  // Made once the services are reachable: the sound output takes its audio thread from them.
+  soundOutput_ = std::make_unique<SdlAudioService>();
+  imageLoader_ = std::make_unique<ImageLoader>();
+  existenceTests_->setMaxThreadCount(existenceThreads);
+}
+
+AppServices::~AppServices() {
+  using namespace std::chrono_literals;
+  // 1. Work not yet started is dropped; nobody is left to show its result.
+  imageLoader_->stopTakingWork();
+  existenceTests_->clear();
+
+  // 2. The mixer closes on the audio thread, then the thread ends.
+  soundOutput_.reset();
+  SdlMixer::endAll(*audioThread_);
+
+  // 3. A save handed over just before the window closed still reaches the disk.
+  store_->fileThread.waitForDone();
+  for (auto& [tag, pool] : serialPools_) pool->waitForDone();
+  serialPools_.clear();
+  store_.reset();  // callers still holding the store's state keep it; its thread has ended
+
+  // 4. Opening a FIFO, or a file on a hung network share, blocks its thread for good. Such a
+  // thread, and what it works on, is left to the end of the process rather than hold it up.
+  if (imageLoader_->end(ImageLoader::exitWait)) {
+    imageLoader_.reset();
+  } else {
+    leaveToTheProcessEnd(std::move(imageLoader_));
+  }
+  if (existenceTests_->waitForDone(int(ImageLoader::exitWait.count()))) {
+    existenceTests_.reset();
+  } else {
+    leaveToTheProcessEnd(std::move(existenceTests_));
+  }
+
+  // 5. and 6.
+  nativeDialog_.reset();
+  timerClock_.reset();
+  alive = nullptr;
+}
+
+AppServices& AppServices::current() {
+  if (!alive) qFatal("The app's services were asked for while none are alive.");
+  return *alive;
+}
+
+bool AppServices::exists() { return alive != nullptr; }
+
+QThreadPool& AppServices::serialPool(const void* tag) {
+  std::unique_ptr<QThreadPool>& pool = serialPools_[tag];
+  if (!pool) {
+    pool = std::make_unique<QThreadPool>();
+    pool->setMaxThreadCount(1);
+  }
+  return *pool;
+}
+
+Clock& AppServices::clock() { return clock_ ? *clock_ : *timerClock_; }
+
+AudioService& AppServices::audio() { return audio_ ? *audio_ : *soundOutput_; }
+
+FileDialog* AppServices::fileDialog() { return fileDialog_ ? fileDialog_ : nativeDialog_.get(); }
+
+std::shared_ptr<const FileExistence> AppServices::fileExistence() const {
+  return fileExistence_ ? fileExistence_ : diskExistence_;
+}
+
+void AppServices::registerFileDialog() { nativeDialog_ = makeNativeFileDialog(); }
+
+void AppServices::registerAppSupportFolder() {
+  appSupportFolder_ = std::make_shared<AppSupportFolder>(makePlatformAppSupportSystem());
+}
+
+void AppServices::registerPreferencesFileAccess() {
+  preferencesFileAccess_ = std::make_shared<DiskPreferencesFileAccess>();
+}
+
+void AppServices::registerEach(const std::vector<Registration>& registrations) {
+  for (const Registration& r : registrations) {
+    try {
+      r.doRegister();
+    } catch (const std::exception& e) {
+      debug_console::print(QStringLiteral("Failed to register %1: %2").arg(r.name, QString::fromUtf8(e.what())));
+    } catch (...) {
+      debug_console::print(QStringLiteral("Failed to register %1: unknown error").arg(r.name));
+    }
+  }
+}
+
+void AppServices::registerPlatformServices() {
+  registerEach({
+      {QStringLiteral("open-file dialog"), [this] { registerFileDialog(); }},
+      {QStringLiteral("application-support folder"), [this] { registerAppSupportFolder(); }},
+      {QStringLiteral("preferences store"), [this] { registerPreferencesFileAccess(); }},
+  });
+}
+
+void AppServices::setClock(Clock* clock) { clock_ = clock; }
+void AppServices::setAudio(AudioService* audio) { audio_ = audio; }
+void AppServices::setFileDialog(FileDialog* dialog) { fileDialog_ = dialog; }
+void AppServices::setFileExistence(std::shared_ptr<const FileExistence> existence) {
+  fileExistence_ = std::move(existence);
+}
+void AppServices::setAppSupportFolder(std::shared_ptr<AppSupportFolder> folder) {
+  appSupportFolder_ = std::move(folder);
+}
+void AppServices::setPreferencesFileAccess(std::shared_ptr<PreferencesFileAccess> access) {
+  preferencesFileAccess_ = std::move(access);
+}
+
+AppServices::Replacements AppServices::replacements() const {
+  return {clock_, audio_, fileDialog_, fileExistence_, appSupportFolder_, preferencesFileAccess_};
+}
+
+void AppServices::putInPlace(const Replacements& r) {
+  clock_ = r.clock;
+  audio_ = r.audio;
+  fileDialog_ = r.fileDialog;
+  fileExistence_ = r.fileExistence;
+  appSupportFolder_ = r.appSupportFolder;
+  preferencesFileAccess_ = r.preferencesFileAccess;
+}

@@ -1,0 +1,155 @@
+#include "platform/system/single_instance.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+#include <exception>
+
+#include "platform/store/app_support_folder.h"
+#include "platform/system/debug_console.h"
+
+namespace {
+
+const QByteArray kRequest = "raise\n";
+const QByteArray kAnswer = "raised\n";
+
+// Asks the running copy to bring its window to the front; true once it says it has.
+bool askToComeForward(const QString& name, int withinMs) {
+  QElapsedTimer clock;
+  clock.start();
+  const auto left = [&] { return int(qMax<qint64>(0, withinMs - clock.elapsed())); };
+  QLocalSocket socket;
+  for (;;) {
+    socket.connectToServer(name);
+    if (socket.waitForConnected(left())) break;
+    socket.abort();
+    // The running copy may have taken the lock a moment ago and not be listening yet.
+    if (left() == 0) return false;
+    QThread::msleep(qMin(50, left()));
+  }
+  socket.write(kRequest);
+  if (!socket.waitForBytesWritten(left())) return false;
+  while (!socket.canReadLine()) {
+    if (!socket.waitForReadyRead(left())) return false;
+  }
+  return socket.readLine() == kAnswer;
+}
+
+}  // namespace
+
+QString SingleInstance::notAnsweringMessage() {
+  return QStringLiteral("ピカリモはすでに起動していますが、応答していません。"
+                        "開いているピカリモのウィンドウを閉じてから、もう一度起動してください。"
+                        "ウィンドウが見つからないときや閉じられないときは、そのピカリモを終了させて"
+                        "（Windows ではタスク マネージャーで「タスクの終了」）から起動してください。");
+}
+
+SingleInstance::SingleInstance(const QString& folder, int answerWithin)
+    : lock_(std::make_unique<QLockFile>(folder + QLatin1Char('/') + QString::fromLatin1(lockFileName))) {
+  // A lock is stale only when the copy holding it has gone, however long it has been held.
+  lock_->setStaleLockTime(0);
+  const std::optional<QString> name = serverName(folder);
+  if (!name) debug_console::print(QStringLiteral("No private place for the name later launches call; they cannot bring this window forward."));
+  if (lock_->tryLock(0)) {
+    outcome_ = Outcome::first;
+    if (name) listen(*name);
+    return;
+  }
+  if (lock_->error() != QLockFile::LockFailedError) {
+    debug_console::print(QStringLiteral("Cannot take the lock \"%1\"; starting without the check for a running copy.")
+                             .arg(lock_->fileName()));
+    return;
+  }
+  qint64 pid = 0;
+  QString host, app;
+  if (lock_->getLockInfo(&pid, &host, &app)) single_instance_platform::allowToComeForward(pid);
+  if (name && askToComeForward(*name, answerWithin)) {
+    outcome_ = Outcome::handedOver;
+    debug_console::print(QStringLiteral("Already running: brought the open window to the front."));
+    return;
+  }
+  // The lock's holder is alive: starting anyway would make two writers of one store.
+  outcome_ = Outcome::notAnswering;
+  debug_console::print(QStringLiteral("The running copy (process %1) holds the store but did not answer; this launch ends.").arg(pid));
+}
+
+std::unique_ptr<SingleInstance> SingleInstance::forStoreFolder() {
+  std::optional<QString> folder;
+  QString error;
+  try {
+    folder = AppSupportFolder(makePlatformAppSupportSystem()).path();
+  } catch (const std::exception& e) {
+    error = QString::fromUtf8(e.what());
+  }
+  if (!folder) {
+    debug_console::print(QStringLiteral("No data folder for the check for a running copy: ") +
+                         (error.isEmpty() ? QStringLiteral("none was found.") : error));
+    return std::unique_ptr<SingleInstance>(new SingleInstance(Outcome::unguarded));
+  }
+  return std::make_unique<SingleInstance>(*folder);
+}
+
+SingleInstance::SingleInstance(Outcome outcome) : outcome_(outcome) {}
+
+SingleInstance::~SingleInstance() = default;
+
+void SingleInstance::setWindow(QWidget* window) { window_ = window; }
+
+std::optional<QString> SingleInstance::serverName(const QString& folder) {
+  const std::optional<QString> place = single_instance_platform::socketPlace();
+  if (!place) return std::nullopt;
+  // The same folder reached through a link is the same store, so it must give the same name.
+  QString canonical = QFileInfo(folder).canonicalFilePath();
+  if (canonical.isEmpty()) canonical = QDir::cleanPath(QDir(folder).absolutePath());
+  const QByteArray key = canonical.toUtf8() + '\n' + single_instance_platform::sessionTag();
+  return *place + QStringLiteral("pikarimo_roulette-") +
+         QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24));
+}
+
+void SingleInstance::bringToFront(QWidget* window) {
+  if (!window) return;
+  window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+void SingleInstance::listen(const QString& name) {
+  server_ = new QLocalServer(this);
+  server_->setSocketOptions(QLocalServer::UserAccessOption);
+  // What a crashed copy left under the name goes: holding the lock, this copy is the only owner.
+  QLocalServer::removeServer(name);
+  if (!server_->listen(name)) {
+    debug_console::print(QStringLiteral("Cannot listen for later launches: ") + server_->errorString());
+    return;
+  }
+  connect(server_, &QLocalServer::newConnection, this, &SingleInstance::answer);
+}
+
+void SingleInstance::answer() {
+  while (QLocalSocket* socket = server_->nextPendingConnection()) {
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    // A connection that asks nothing would otherwise be held for good.
+    QTimer::singleShot(idleConnectionMs, socket, [socket] { socket->abort(); });
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+      if (!socket->canReadLine()) {
+        if (socket->bytesAvailable() > kRequest.size()) socket->abort();
+        return;
+      }
+      if (socket->readLine() == kRequest) {
+        bringToFront(window_);
+        socket->write(kAnswer);
+        debug_console::print(QStringLiteral("A second launch brought the window to the front."));
+      }
+      socket->disconnectFromServer();
+    });
+  }
+}

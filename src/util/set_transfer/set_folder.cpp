@@ -1,0 +1,71 @@
+#include "util/set_transfer/set_folder.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+
+#include "platform/images/image_files.h"
+
+namespace set_folder {
+
+namespace {
+
+bool isReservedDeviceName(const QString& name) {
+  static const QRegularExpression device(QStringLiteral("^(CON|PRN|AUX|NUL|COM[0-9]|LPT[0-9])(\\..*)?$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  return device.match(name).hasMatch();
+}
+
+}  // namespace
+
+QString safeFolderName(const QString& title) {
+  QString name;
+  for (const QChar c : title) {
+    const bool reserved = c.unicode() < 0x20 || QStringLiteral("<>:\"/\\|?*").contains(c);
+    name.append(reserved ? QChar(u'_') : c);
+  }
+  name = name.trimmed();
+  if (name.size() > maxFolderNameLength) name.truncate(maxFolderNameLength);
+  // A cut must not leave half of a surrogate pair behind.
+  if (!name.isEmpty() && name.back().isHighSurrogate()) name.chop(1);
+  while (!name.isEmpty() && (name.back() == u'.' || name.back() == u' ')) name.chop(1);
+  if (name.isEmpty()) return QStringLiteral("セット");
+  if (isReservedDeviceName(name)) name.prepend(u'_');
+  return name;
+}
+
+QString numberedName(const QString& name, int n) {
+  if (n <= 1) return name;
+  const qsizetype dot = name.lastIndexOf(u'.');
+  const qsizetype cut = dot > 0 ? dot : name.size();
+  return name.left(cut) + QStringLiteral("-%1").arg(n) + name.mid(cut);
+}
+
+QStringList distinctFileNames(const QStringList& paths) {
+  QSet<QString> taken;
+  QStringList names;
+  names.reserve(paths.size());
+  for (const QString& path : paths) {
+    const QString own = image_files::fileNameOf(path);
+    QString name = own;
+    for (int n = 2; taken.contains(name.toCaseFolded()); ++n) name = numberedName(own, n);
+    taken.insert(name.toCaseFolded());
+    names.append(name);
+  }
+  return names;
+}
+
+QString unsafeRelativeName(const QString& name) {
+  if (name.isEmpty()) return QStringLiteral("an empty name");
+  if (name.startsWith(u'/') || name.startsWith(u'\\')) return QStringLiteral("an absolute path");
+  if (name.size() >= 2 && name[1] == u':') return QStringLiteral("a path with a drive");
+  const QStringList parts = name.split(QRegularExpression(QStringLiteral("[/\\\\]")));
+  for (const QString& part : parts) {
+    if (part == QStringLiteral("..")) return QStringLiteral("a path that leads up out of the folder");
+    if (part.isEmpty()) return QStringLiteral("a path with an empty part");
+  }
+  return {};
+}
+
+}  // namespace set_folder

@@ -1,0 +1,183 @@
+#include "util/set_transfer/set_write_out.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThreadPool>
+
+#include "platform/files/file_copy.h"
+#include "platform/store/json_text.h"
+#include "platform/system/serial_pool.h"
+#include "util/set_transfer/set_folder.h"
+
+namespace set_write_out {
+
+namespace {
+
+struct WriteOuts;  // names the write-out thread
+
+// Large enough that a 5 MB photo takes a call or two, small enough that a cancel is seen at once.
+constexpr qsizetype chunkBytes = 4 * 1024 * 1024;
+constexpr int maxNumberedFolders = 999;
+
+std::function<void(int)>& beforePhotoHook() {
+  static std::function<void(int)> hook;
+  return hook;
+}
+
+// Writes every byte; a short write is followed by another, so a full disk reports itself in the
+// file's error rather than as a count that falls short.
+bool writeAll(QFile& file, const char* data, qint64 size) {
+  while (size > 0) {
+    const qint64 written = file.write(data, size);
+    if (written <= 0) return false;
+    data += written;
+    size -= written;
+  }
+  return true;
+}
+
+}  // namespace
+
+void setBeforePhotoHook(std::function<void(int index)> hook) { beforePhotoHook() = std::move(hook); }
+
+bool isNoSpace(const QString& error) {
+  for (const char* words : {"No space left on device", "Disk quota exceeded", "not enough space on the disk", "disk is full"})
+    if (error.contains(QLatin1String(words), Qt::CaseInsensitive)) return true;
+  return error.contains(QStringLiteral("空き領域")) || error.contains(QStringLiteral("容量が不足"));
+}
+
+Job::Job(PhotoModel set, QString destination)
+    : total(int(set.photoPathList.size())), set_(std::move(set)), destination_(std::move(destination)) {}
+
+void Job::run() {
+  buffer_ = QByteArray(chunkBytes, Qt::Uninitialized);
+  const QStringList names = set_folder::distinctFileNames(set_.photoPathList);
+  if (makeFolder()) {
+    QStringList written;
+    bool ok = true;
+    for (int i = 0; ok && i < total; ++i) {
+      if (beforePhotoHook()) beforePhotoHook()(i);
+      const QString& from = set_.photoPathList[i];
+      const QFileInfo info(from);
+      if (!info.exists()) {
+        outcome_.missing.append(from);
+      } else if (!info.isFile()) {
+        // Opening a FIFO or a device for reading may block this thread for good.
+        outcome_.photo = from;
+        fail(Result::photoUnreadable, from + QStringLiteral(": not a regular file"));
+        ok = false;
+      } else if ((ok = copyPhoto(from, QDir(outcome_.folder).filePath(names[i])))) {
+        written.append(names[i]);
+        ++outcome_.copied;
+      }
+      done.store(i + 1);
+    }
+    if (ok && !cancelled_.load()) ok = writeSetFile(written);
+    if (ok && cancelled_.load()) fail(Result::cancelled, {});
+  }
+  buffer_ = QByteArray();
+  if (outcome_.result != Result::written) removeWhatWasMade();
+  outcome_.folder = QDir::toNativeSeparators(outcome_.folder);
+  finished_.store(true, std::memory_order_release);
+}
+
+bool Job::makeFolder() {
+  const QFileInfo destination(destination_);
+  if (!destination.isDir()) {
+    fail(Result::folderNotMade, QStringLiteral("The destination %1 is not a folder that is there.").arg(destination_));
+    return false;
+  }
+  const QDir dir(destination.absoluteFilePath());
+  const QString name = set_folder::safeFolderName(set_.title);
+  for (int n = 1; n <= maxNumberedFolders; ++n) {
+    const QString candidate = set_folder::numberedName(name, n);
+    // mkdir makes the folder only when no entry of that name is there: the job owns what it makes.
+    if (dir.mkdir(candidate)) {
+      outcome_.folder = dir.filePath(candidate);
+      return true;
+    }
+    if (!QFileInfo::exists(dir.filePath(candidate))) break;
+  }
+  fail(Result::folderNotMade, QStringLiteral("Could not make a folder for \"%1\" in %2.").arg(name, dir.path()));
+  return false;
+}
+
+bool Job::copyPhoto(const QString& from, const QString& to) {
+  QFile source(from);
+  if (!source.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    outcome_.photo = from;
+    fail(Result::photoUnreadable, from + QStringLiteral(": ") + source.errorString());
+    return false;
+  }
+  QFile target(to);
+  if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+    fail(Result::destinationWrite, to + QStringLiteral(": ") + target.errorString());
+    return false;
+  }
+  made_.append(to);
+  for (;;) {
+    if (cancelled_.load()) {
+      fail(Result::cancelled, {});
+      return false;
+    }
+    const file_copy::Step step = file_copy::copyStep(source, target, buffer_);
+    if (step.bytes == 0) break;
+    if (step.bytes > 0) continue;
+    if (step.sourceFailed) {
+      outcome_.photo = from;
+      fail(Result::photoUnreadable, from + QStringLiteral(": ") + step.error);
+    } else {
+      fail(isNoSpace(step.error) ? Result::noSpace : Result::destinationWrite, to + QStringLiteral(": ") + step.error);
+    }
+    return false;
+  }
+  target.close();
+  if (target.error() != QFileDevice::NoError) {
+    const QString error = target.errorString();
+    fail(isNoSpace(error) ? Result::noSpace : Result::destinationWrite, to + QStringLiteral(": ") + error);
+    return false;
+  }
+  return true;
+}
+
+bool Job::writeSetFile(const QStringList& names) {
+  const QString path = QDir(outcome_.folder).filePath(set_folder::setFileName);
+  const std::string text = json_text::encode(PhotoModel(set_.title, names).toJson());
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+    fail(Result::destinationWrite, path + QStringLiteral(": ") + file.errorString());
+    return false;
+  }
+  made_.append(path);
+  const bool written = writeAll(file, text.data(), qint64(text.size()));
+  file.close();
+  if (!written || file.error() != QFileDevice::NoError) {
+    const QString error = file.errorString();
+    fail(isNoSpace(error) ? Result::noSpace : Result::destinationWrite, path + QStringLiteral(": ") + error);
+    return false;
+  }
+  return true;
+}
+
+void Job::fail(Result result, const QString& error) {
+  if (outcome_.result != Result::written) return;  // the first failure is the one to tell
+  outcome_.result = result;
+  outcome_.error = error;
+}
+
+void Job::removeWhatWasMade() {
+  for (const QString& path : std::as_const(made_))
+    if (!QFile::remove(path) && QFileInfo::exists(path)) outcome_.leftovers = true;
+  // rmdir takes only an empty folder: anything another program put there stays.
+  if (!outcome_.folder.isEmpty() && !QDir().rmdir(outcome_.folder) && QFileInfo::exists(outcome_.folder))
+    outcome_.leftovers = true;
+}
+
+std::shared_ptr<Job> start(PhotoModel set, QString destination) {
+  auto job = std::make_shared<Job>(std::move(set), std::move(destination));
+  serialPool<WriteOuts>().start([job] { job->run(); });
+  return job;
+}
+
+}  // namespace set_write_out

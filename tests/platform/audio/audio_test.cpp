@@ -1,0 +1,294 @@
+#include <QDataStream>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/audio/audio.h"
+#include "platform/audio/sdl_audio.h"
+#include "support/console_capture.h"
+#include "support/virtual_clock.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Outcome {
+  bool finished = false;
+  std::exception_ptr error;
+};
+
+// Runs the event loop until the task ends; the real-time bound only keeps a broken build from hanging.
+Outcome awaitTask(QCoro::Task<> task, std::chrono::milliseconds bound = 5s) {
+  auto outcome = std::make_shared<Outcome>();
+  QEventLoop loop;
+  [](QCoro::Task<> t, std::shared_ptr<Outcome> out, QPointer<QEventLoop> l) -> QCoro::Task<> {
+    try {
+      co_await std::move(t);
+    } catch (...) {
+      out->error = std::current_exception();
+    }
+    out->finished = true;
+    if (l) l->quit();
+  }(std::move(task), outcome, &loop);
+  if (!outcome->finished) {
+    QTimer::singleShot(bound, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return *outcome;
+}
+
+QString errorText(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const AudioError& e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+    return QStringLiteral("not an AudioError");
+  }
+}
+
+// A mono 22.05 kHz tone, so loading also converts to the output format.
+void writeTone(const QString& path, std::chrono::milliseconds length) {
+  constexpr int rate = 22050;
+  const auto frames = static_cast<quint32>(rate * length.count() / 1000);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  QDataStream out(&file);
+  out.setByteOrder(QDataStream::LittleEndian);
+  out.writeRawData("RIFF", 4);
+  out << quint32(36 + frames * 2);
+  out.writeRawData("WAVEfmt ", 8);
+  out << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2)
+      << quint16(16);
+  out.writeRawData("data", 4);
+  out << quint32(frames * 2);
+  for (quint32 i = 0; i < frames; ++i)
+    out << qint16(8000 * std::sin(2 * std::numbers::pi * 440 * i / rate));
+}
+
+// The mixer's device is the one SDL reports as playing; pausing it stands for an output that
+// stopped taking samples.
+void pauseOutput() {
+  for (SDL_AudioDeviceID id = 1; id < 16; ++id)
+    if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) SDL_PauseAudioDevice(id, 1);
+}
+
+class SdlAudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("sounds")));
+    writeTone(folder.filePath(QStringLiteral("sounds/long.wav")), 2s);
+    writeTone(folder.filePath(QStringLiteral("sounds/short.wav")), 100ms);
+    QFile broken(folder.filePath(QStringLiteral("sounds/broken.mp3")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("this is no sound at all, just some text that fills a few hundred bytes. " +
+                 QByteArray(400, 'x'));
+  }
+
+  VirtualClock clock;  // holds the start timeout back, so a finished play proves the mixer started it
+  QTemporaryDir folder;
+  std::unique_ptr<SdlAudioService> service = std::make_unique<SdlAudioService>(folder.path());
+};
+
+TEST_F(SdlAudioTest, PlayersAreNamedByTheirIdOrAFreshRandomOne) {
+  const auto tick = service->createPlayer(QStringLiteral("2"));
+  const auto first = service->createPlayer();
+  const auto second = service->createPlayer();
+  service->open();
+  EXPECT_EQ(tick->playerId(), QStringLiteral("2"));
+  EXPECT_FALSE(first->playerId().isEmpty());
+  EXPECT_NE(first->playerId(), second->playerId());
+  EXPECT_EQ(service->driverName(), QStringLiteral("dummy"));
+}
+
+TEST_F(SdlAudioTest, TheOpenOutputLeavesTerminationSignalsToTheSystem) {
+  service->open();
+  for (int signal : {SIGINT, SIGTERM}) {
+    struct sigaction action {};
+    ASSERT_EQ(sigaction(signal, nullptr, &action), 0);
+    EXPECT_EQ(action.sa_handler, SIG_DFL) << "signal " << signal;
+  }
+}
+
+TEST_F(SdlAudioTest, PlayCompletesOnceTheSoundIsBeingMixed) {
+  const auto player = service->createPlayer(QStringLiteral("2"));
+  const Outcome played = awaitTask(player->play(QStringLiteral("sounds/long.wav")));
+  ASSERT_TRUE(played.finished);
+  EXPECT_FALSE(played.error);
+  EXPECT_EQ(Mix_Playing(-1), 1);
+}
+
+TEST_F(SdlAudioTest, SeveralPlayersSoundAtOnceAndDisposeStopsOnlyItsOwn) {
+  const auto a = service->createPlayer();
+  const auto b = service->createPlayer();
+  ASSERT_TRUE(awaitTask(a->play(QStringLiteral("sounds/long.wav"))).finished);
+  ASSERT_TRUE(awaitTask(b->play(QStringLiteral("sounds/long.wav"))).finished);
+  EXPECT_EQ(Mix_Playing(-1), 2);
+
+  const Outcome disposed = awaitTask(a->dispose());
+  EXPECT_TRUE(disposed.finished);
+  EXPECT_FALSE(disposed.error);
+  EXPECT_EQ(Mix_Playing(-1), 1);
+}
+
+TEST_F(SdlAudioTest, ASecondPlayOnASoundingPlayerReplacesItsSound) {
+  const auto player = service->createPlayer();
+  ASSERT_TRUE(awaitTask(player->play(QStringLiteral("sounds/long.wav"))).finished);
+  const Outcome again = awaitTask(player->play(QStringLiteral("sounds/short.wav")));
+  EXPECT_TRUE(again.finished);
+  EXPECT_FALSE(again.error);
+  EXPECT_LE(Mix_Playing(-1), 1);
+}
+
+TEST_F(SdlAudioTest, ManyPlayersGetChannelsOfTheirOwnAndGiveThemBack) {
+  std::vector<std::unique_ptr<AudioPlayer>> players;
+  for (int i = 0; i < 20; ++i) players.push_back(service->createPlayer());
+  for (auto& p : players) ASSERT_TRUE(awaitTask(p->play(QStringLiteral("sounds/long.wav"))).finished);
+  EXPECT_EQ(Mix_Playing(-1), 20);
+  for (auto& p : players) ASSERT_TRUE(awaitTask(p->dispose()).finished);
+  EXPECT_EQ(Mix_Playing(-1), 0);
+  // Channels given back are used again: 50 ticks need no more than one.
+  for (int tick = 0; tick < 50; ++tick) {
+    const auto p = service->createPlayer(QStringLiteral("2"));
+    ASSERT_TRUE(awaitTask(p->play(QStringLiteral("sounds/short.wav"))).finished);
+    ASSERT_TRUE(awaitTask(p->dispose()).finished);
+  }
+  EXPECT_LE(Mix_AllocateChannels(-1), 32);
+}
+
+TEST_F(SdlAudioTest, SoundsThatCannotBePlayedFailWithAClearMessage) {
+  struct Case {
+    QString sound;
+    QString message;
+  };
+  const Case cases[] = {
+      {QStringLiteral("sounds/none.mp3"), QStringLiteral("sound \"sounds/none.mp3\" not found")},
+      {QStringLiteral("sounds/broken.mp3"), QStringLiteral("sound \"sounds/broken.mp3\" cannot be decoded")},
+  };
+  const auto player = service->createPlayer();
+  for (const Case& c : cases) {
+    const Outcome played = awaitTask(player->play(c.sound));
+    ASSERT_TRUE(played.finished) << c.sound.toStdString();
+    ASSERT_TRUE(played.error) << c.sound.toStdString();
+    EXPECT_TRUE(errorText(played.error).startsWith(c.message)) << errorText(played.error).toStdString();
+  }
+  // The player still works after a failed play.
+  EXPECT_FALSE(awaitTask(player->play(QStringLiteral("sounds/short.wav"))).error);
+}
+
+TEST_F(SdlAudioTest, ADisposedPlayerRefusesToPlay) {
+  const auto player = service->createPlayer(QStringLiteral("3"));
+  ASSERT_FALSE(awaitTask(player->dispose()).error);
+  EXPECT_FALSE(awaitTask(player->dispose()).error);
+  const Outcome played = awaitTask(player->play(QStringLiteral("sounds/short.wav")));
+  ASSERT_TRUE(played.error);
+  EXPECT_EQ(errorText(played.error), QStringLiteral("player 3 is disposed"));
+}
+
+TEST_F(SdlAudioTest, ADeadOutputDelaysAPlayByTheStartTimeoutOnlyAndSaysSoOnce) {
+  ConsoleCapture console;
+  const auto player = service->createPlayer();
+  ASSERT_FALSE(awaitTask(player->play(QStringLiteral("sounds/short.wav"))).error);  // decoded and open
+  pauseOutput();
+
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    auto outcome = std::make_shared<Outcome>();
+    [](QCoro::Task<> t, std::shared_ptr<Outcome> out) -> QCoro::Task<> {
+      co_await std::move(t);
+      out->finished = true;
+    }(player->play(QStringLiteral("sounds/long.wav")), outcome);
+    clock.advance(499ms);
+    EXPECT_FALSE(outcome->finished);
+    clock.advance(1ms);
+    EXPECT_TRUE(outcome->finished);
+  }
+  EXPECT_EQ(console.lines,
+            QStringList{QStringLiteral("audio: \"sounds/long.wav\" did not start within 500 ms; going on without it")});
+}
+
+TEST_F(SdlAudioTest, PlayersOutlivingTheirPlaysOrTheServiceAreSafe) {
+  auto player = service->createPlayer();
+  ASSERT_FALSE(awaitTask(player->play(QStringLiteral("sounds/short.wav"))).error);
+  pauseOutput();
+
+  // A player dropped while its play waits: the play still ends, without touching the player.
+  auto outcome = std::make_shared<Outcome>();
+  [](QCoro::Task<> t, std::shared_ptr<Outcome> out) -> QCoro::Task<> {
+    co_await std::move(t);
+    out->finished = true;
+  }(player->play(QStringLiteral("sounds/long.wav")), outcome);
+  player.reset();
+  clock.advance(500ms);
+  EXPECT_TRUE(outcome->finished);
+
+  // Players that outlive their service: dispose is quiet, play says the output is closed.
+  const auto disposing = service->createPlayer();
+  const auto playing = service->createPlayer();
+  service.reset();
+  EXPECT_FALSE(awaitTask(disposing->dispose()).error);
+  const Outcome played = awaitTask(playing->play(QStringLiteral("sounds/short.wav")));
+  ASSERT_TRUE(played.error);
+  EXPECT_TRUE(errorText(played.error).endsWith(QStringLiteral("the sound output is closed")));
+}
+
+TEST_F(SdlAudioTest, CodeResumedByAPlayMayDropItsPlayerAndTheService) {
+  auto player = service->createPlayer();
+  AudioPlayer* const playing = player.get();
+  const Outcome outcome = awaitTask(
+      [](QCoro::Task<> played, std::unique_ptr<AudioPlayer> p, std::unique_ptr<SdlAudioService> s) -> QCoro::Task<> {
+        co_await std::move(played);
+        p.reset();
+        s.reset();
+      }(playing->play(QStringLiteral("sounds/short.wav")), std::move(player), std::move(service)));
+  EXPECT_TRUE(outcome.finished);
+  EXPECT_FALSE(outcome.error);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
+TEST_F(SdlAudioTest, WithoutAUsableDriverTheGamePlaysSilentlyInRealTime) {
+  service.reset();
+  ConsoleCapture console;
+  const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
+  qputenv("SDL_AUDIODRIVER", "no_such_driver");
+  SdlAudioService fallback(folder.path());
+  fallback.open();  // SDL reads the variable while it opens
+  const auto player = fallback.createPlayer();
+  qputenv("SDL_AUDIODRIVER", driver);
+
+  EXPECT_EQ(fallback.driverName(), QStringLiteral("dummy"));
+  ASSERT_EQ(console.lines.size(), 1);
+  EXPECT_TRUE(console.lines[0].startsWith(QStringLiteral("audio: cannot open the sound output (")));
+  EXPECT_TRUE(console.lines[0].endsWith(QStringLiteral("); playing silently")));
+  const Outcome played = awaitTask(player->play(QStringLiteral("sounds/short.wav")));
+  EXPECT_TRUE(played.finished);
+  EXPECT_FALSE(played.error);
+}
+
+TEST(SdlAudioAssets, EverySoundOfTheGameDecodesAndTheTickIsShort) {
+  SdlAudioService service;
+  service.open();
+  EXPECT_TRUE(Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3);
+  for (const char* sound : {"sounds/camera.mp3", "sounds/po.mp3", "sounds/kime.mp3", "sounds/migoto.mp3",
+                            "sounds/zanen.mp3"}) {
+    std::chrono::microseconds length{0};
+    EXPECT_NO_THROW(length = service.decode(QString::fromLatin1(sound))) << sound;
+    EXPECT_GT(length, 0us) << sound;
+  }
+  // A tick must be over before the roulette disposes of its player 150 ms after starting it.
+  EXPECT_LT(service.decode(QStringLiteral("sounds/po.mp3")), 150ms);
+}
+
+}  // namespace

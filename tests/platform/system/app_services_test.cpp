@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/audio/audio.h"
+#include "platform/images/image_loader.h"
+#include "platform/store/preferences_store.h"
+#include "platform/system/app_services.h"
+#include "support/store_fixture.h"
+#include "support/task_outcome.h"
+#include "support/test_services.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kKey = QStringLiteral("k");
+
+QCoro::Task<std::optional<QStringList>> getList() {
+  const PreferencesStore* store = co_await PreferencesStore::instance();
+  auto reading = store->getStringList(kKey);
+  co_return co_await std::move(reading);
+}
+
+QCoro::Task<FileError> setList(QStringList value) {
+  PreferencesStore* store = co_await PreferencesStore::instance();
+  QCoro::Task<FileError> saving = store->setStringList(kKey, std::move(value));
+  co_return co_await std::move(saving);
+}
+
+class AppServicesTest : public StoreFixture {};
+
+TEST_F(AppServicesTest, EndingWithAWriteUnderWayWaitsForItToReachTheDisk) {
+  ASSERT_TRUE(awaitOutcome(setList({QStringLiteral("before")})).value == FileError());
+  // The write is handed over and held on the file thread, as on a slow disk, when the services end.
+  files->writeGate.close();
+  PreferencesStore* store = awaitOutcome(PreferencesStore::instance()).value.value_or(nullptr);
+  ASSERT_NE(store, nullptr);
+  QCoro::Task<FileError> saving = store->setStringList(kKey, {QStringLiteral("last")});
+  std::thread slowDisk([this] {
+    std::this_thread::sleep_for(200ms);
+    files->writeGate.open();
+  });
+  restartAppServices();
+  slowDisk.join();
+  EXPECT_NE(storeFileBytes().indexOf("\"last\""), -1) << storeFileBytes().toStdString();
+}
+
+TEST_F(AppServicesTest, NewServicesReadTheStoreFileAgain) {
+  writeStoreFile(R"({"pkrmapp.k":["first"]})");
+  EXPECT_EQ(awaitOutcome(getList()).value, std::optional<std::optional<QStringList>>(QStringList{"first"}));
+  writeStoreFile(R"({"pkrmapp.k":["changed on the disk"]})");
+  EXPECT_EQ(awaitOutcome(getList()).value, std::optional<std::optional<QStringList>>(QStringList{"first"}));
+  restartAppServices();
+  EXPECT_EQ(awaitOutcome(getList()).value,
+            std::optional<std::optional<QStringList>>(QStringList{"changed on the disk"}));
+}
+
+// Opening a FIFO blocks until someone writes to it, as a file on a hung network share does.
+TEST(AppServicesEnd, ADecodeStuckOnAFileDoesNotHoldUpTheEnd) {
+  QTemporaryDir dir;
+  const QString fifo = dir.filePath(QStringLiteral("pipe.jpg"));
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const auto entered = std::make_shared<std::atomic<bool>>(false);
+  ImageLoader::instance().setDecoderForTesting([entered](const QString& path, QSize) {
+    *entered = true;
+    QFile file(path);
+    static_cast<void>(file.open(QIODevice::ReadOnly));  // the real decoder refuses anything but a regular file
+    return QImage();
+  });
+  QCoro::Task<QImage> loading = ImageLoader::instance().load(fifo, {100, 100});
+  for (int i = 0; i < 500 && !*entered; ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(*entered);
+
+  QElapsedTimer took;
+  took.start();
+  restartAppServices();
+  EXPECT_LT(took.elapsed(), 1500);
+
+  // The new services decode as usual; the stuck thread is let go, so no thread outlives the test.
+  EXPECT_TRUE(ImageLoader::instance().cached(fifo, {100, 100}) == std::nullopt);
+  const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  ::close(writer);
+}
+
+TEST(AppServicesEnd, APlayerKeptPastTheEndFailsCleanly) {
+  std::unique_ptr<AudioPlayer> player = audio().createPlayer(QStringLiteral("kept"));
+  restartAppServices();
+  const auto played = awaitOutcome(player->play(QStringLiteral("sounds/po.mp3")));
+  ASSERT_TRUE(played.finished);
+  EXPECT_TRUE(played.failed());
+  EXPECT_TRUE(awaitOutcome(player->dispose()).finished);
+}
+
+TEST(AppServicesEnd, NoneAliveAfterTheEndAndAskingThenEndsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_TRUE(AppServices::exists());
+  EXPECT_DEATH(
+      {
+        endTestServices();
+        if (!AppServices::exists()) AppServices::current();
+      },
+      "none are alive");
+}
+
+}  // namespace

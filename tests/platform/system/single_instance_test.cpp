@@ -1,0 +1,235 @@
+// One running copy: the real app started as separate processes, offscreen, with a data folder of
+// their own.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <algorithm>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/system/single_instance.h"
+#include "support/qt_printers.h"
+
+namespace {
+
+const QString kHandedOver = QStringLiteral("Already running: brought the open window to the front.");
+const QString kBroughtForward = QStringLiteral("A second launch brought the window to the front.");
+
+class AppProcess {
+ public:
+  explicit AppProcess(const QString& dataHome, const QProcessEnvironment& extra = {}) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir().path());
+    for (const QString& key : extra.keys()) {
+      if (extra.value(key).isEmpty()) {
+        env.remove(key);
+      } else {
+        env.insert(key, extra.value(key));
+      }
+    }
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dataHome + QStringLiteral("/config"));
+    process_.setProcessEnvironment(env);
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.start(QCoreApplication::applicationDirPath() + QStringLiteral("/pikarimo_roulette"), {});
+  }
+  ~AppProcess() {
+    if (process_.state() == QProcess::NotRunning) return;
+    ::kill(pid_t(process_.processId()), SIGCONT);
+    process_.kill();
+    process_.waitForFinished(10000);
+  }
+
+  // Waits until `times` console lines beginning with `start` have come.
+  bool waitForLine(const QString& start, int times = 1, int ms = 20000) {
+    const QDeadlineTimer deadline(ms);
+    for (;;) {
+      const QStringList all = lines();
+      if (std::count_if(all.cbegin(), all.cend(), [&](const QString& l) { return l.startsWith(start); }) >= times)
+        return true;
+      if (deadline.hasExpired()) return false;
+      if (process_.state() == QProcess::NotRunning) return false;
+      process_.waitForReadyRead(int(qMin<qint64>(100, deadline.remainingTime())));
+    }
+  }
+  bool waitForEnd(int ms = 20000) { return process_.waitForFinished(ms); }
+  bool running() const { return process_.state() == QProcess::Running; }
+  int exitCode() const { return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1; }
+  void signal(int number) { ::kill(pid_t(process_.processId()), number); }
+  // The user's own runtime folder for the test run, as a session gives one.
+  static const QTemporaryDir& runtimeDir() {
+    static const QTemporaryDir dir;
+    return dir;
+  }
+
+  // Every console line so far, without Qt's own notes about the platform.
+  QStringList lines() {
+    output_ += process_.readAll();
+    QStringList all = QString::fromUtf8(output_).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    all.removeIf([](const QString& l) { return l.startsWith(QStringLiteral("QStandardPaths:")); });
+    return all;
+  }
+
+ private:
+  QProcess process_;
+  QByteArray output_;
+};
+
+class SingleInstanceTest : public ::testing::Test {
+ protected:
+  QTemporaryDir dataHome;
+};
+
+TEST_F(SingleInstanceTest, ASecondLaunchBringsTheRunningWindowForwardAndEnds) {
+  AppProcess first(dataHome.path());
+  ASSERT_TRUE(first.waitForLine(QStringLiteral("width"))) << first.lines().join(QLatin1Char('\n')).toStdString();
+  for (int launch = 0; launch < 2; ++launch) {
+    AppProcess second(dataHome.path());
+    ASSERT_TRUE(second.waitForEnd());
+    EXPECT_EQ(second.exitCode(), 0);
+    // It ended before making a window or reading the store.
+    EXPECT_EQ(second.lines(), QStringList{kHandedOver});
+  }
+  EXPECT_TRUE(first.waitForLine(kBroughtForward, 2));
+  EXPECT_TRUE(first.running());
+}
+
+TEST_F(SingleInstanceTest, AfterTheRunningCopyDiedTheNextStartsInItsPlace) {
+  {
+    AppProcess crashed(dataHome.path());
+    ASSERT_TRUE(crashed.waitForLine(QStringLiteral("width")));
+    crashed.signal(SIGKILL);
+    ASSERT_TRUE(crashed.waitForEnd());
+  }
+  EXPECT_TRUE(QFileInfo::exists(dataHome.path() + QStringLiteral("/Pikarimo/PikarimoRoulette/") +
+                                QString::fromLatin1(SingleInstance::lockFileName)));
+  AppProcess next(dataHome.path());
+  ASSERT_TRUE(next.waitForLine(QStringLiteral("width"))) << next.lines().join(QLatin1Char('\n')).toStdString();
+  EXPECT_FALSE(next.lines().contains(kHandedOver));
+  // It took over the lock and the listening: a later launch hands over to it.
+  AppProcess later(dataHome.path());
+  ASSERT_TRUE(later.waitForEnd());
+  EXPECT_EQ(later.lines(), QStringList{kHandedOver});
+  EXPECT_TRUE(next.waitForLine(kBroughtForward));
+}
+
+// A hung or stopped copy still holds the store: a second writer would lose its sets when it comes
+// back. The next launch says so and ends without reading or writing the store.
+TEST_F(SingleInstanceTest, ARunningCopyThatDoesNotAnswerKeepsTheNextFromOpeningTheStore) {
+  AppProcess hung(dataHome.path());
+  ASSERT_TRUE(hung.waitForLine(QStringLiteral("width")));
+  hung.signal(SIGSTOP);
+  AppProcess next(dataHome.path());
+  ASSERT_TRUE(next.waitForLine(QStringLiteral("The running copy (process "))) << next.lines().join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(next.lines().last().endsWith(QStringLiteral("holds the store but did not answer; this launch ends.")));
+  // Its message waits for the host; the end of the session ends it.
+  EXPECT_TRUE(next.running());
+  next.signal(SIGTERM);
+  ASSERT_TRUE(next.waitForEnd());
+  EXPECT_EQ(next.exitCode(), 1);
+  for (const QString& line : next.lines()) EXPECT_FALSE(line.startsWith(QStringLiteral("width"))) << line.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(dataHome.path() + QStringLiteral("/Pikarimo/PikarimoRoulette/pikarimo_preferences.json")));
+  hung.signal(SIGCONT);
+  EXPECT_TRUE(hung.running());
+}
+
+TEST_F(SingleInstanceTest, TheSameFolderThroughALinkIsTheSameRunningCopy) {
+  QTemporaryDir other;
+  const QString linked = other.path() + QStringLiteral("/データ へのリンク");
+  ASSERT_TRUE(QFile::link(dataHome.path(), linked));
+  AppProcess first(dataHome.path());
+  ASSERT_TRUE(first.waitForLine(QStringLiteral("width")));
+  AppProcess second(linked);
+  ASSERT_TRUE(second.waitForEnd());
+  EXPECT_EQ(second.lines(), QStringList{kHandedOver});
+  EXPECT_TRUE(first.waitForLine(kBroughtForward));
+}
+
+// Another user cannot take the name first: it lies in a folder only this user can create in, and
+// a place that is not private is never used, so the lock alone then decides.
+TEST_F(SingleInstanceTest, ANamePlantedFirstNeitherStopsTheGuardNorLetsASecondWriterIn) {
+  {
+    // Something left at the name in the user's own place is the lock holder's to replace.
+    const QString folder = dataHome.path() + QStringLiteral("/Pikarimo/PikarimoRoulette");
+    QDir().mkpath(folder);
+    const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(AppProcess::runtimeDir().path()));
+    const std::optional<QString> name = SingleInstance::serverName(folder);
+    qputenv("XDG_RUNTIME_DIR", before);
+    ASSERT_TRUE(name.has_value());
+    QFile planted(*name);
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+    planted.close();
+    AppProcess first(dataHome.path());
+    ASSERT_TRUE(first.waitForLine(QStringLiteral("width")));
+    AppProcess second(dataHome.path());
+    ASSERT_TRUE(second.waitForEnd());
+    EXPECT_EQ(second.lines(), QStringList{kHandedOver});
+  }
+  QTemporaryDir shared;
+  const QString taken = shared.path() + QStringLiteral("/pikarimo-runtime-%1").arg(::getuid());
+  ASSERT_EQ(::mkdir(QFile::encodeName(taken).constData(), 0777), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(taken).constData(), 0777), 0);
+  if (::getuid() == 0) {
+    ASSERT_EQ(::chown(QFile::encodeName(taken).constData(), 65534, 65534), 0);
+  }
+  QProcessEnvironment noRuntime;
+  noRuntime.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString());
+  noRuntime.insert(QStringLiteral("TMPDIR"), shared.path());
+
+  AppProcess first(dataHome.path(), noRuntime);
+  ASSERT_TRUE(first.waitForLine(QStringLiteral("width"))) << first.lines().join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(first.lines().contains(QStringLiteral("\"%1\" is not a private folder of this user's.").arg(taken)));
+  EXPECT_TRUE(QDir(taken).isEmpty());
+  AppProcess second(dataHome.path(), noRuntime);
+  ASSERT_TRUE(second.waitForLine(QStringLiteral("The running copy (process ")));
+  second.signal(SIGTERM);
+  ASSERT_TRUE(second.waitForEnd());
+  EXPECT_EQ(second.exitCode(), 1);
+  EXPECT_TRUE(first.running());
+}
+
+TEST(SingleInstance, BringsAMinimisedOrHiddenWindowToTheFrontAndActivatesIt) {
+  QWidget other;
+  other.show();
+  for (const bool minimised : {true, false}) {
+    SCOPED_TRACE(minimised ? "minimised" : "hidden");
+    QWidget window;
+    window.show();
+    if (minimised) window.showMinimized();
+    else window.hide();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.isActiveWindow(); }, 5000));
+    SingleInstance::bringToFront(&window);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isActiveWindow(); }, 5000));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.windowState() & Qt::WindowMinimized);
+  }
+}
+
+TEST(SingleInstance, ListensUnderANameOfItsOwnFolderInTheUsersRuntimeFolder) {
+  const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(AppProcess::runtimeDir().path()));
+  const std::optional<QString> name = SingleInstance::serverName(QStringLiteral("/home/a/.local/share/Pikarimo/PikarimoRoulette"));
+  ASSERT_TRUE(name.has_value());
+  EXPECT_TRUE(name->startsWith(AppProcess::runtimeDir().path() + QLatin1Char('/')));
+  EXPECT_EQ(name, SingleInstance::serverName(QStringLiteral("/home/a/.local/share/Pikarimo/PikarimoRoulette/")));
+  EXPECT_NE(name, SingleInstance::serverName(QStringLiteral("/home/b/.local/share/Pikarimo/PikarimoRoulette")));
+  EXPECT_LE(name->size() - AppProcess::runtimeDir().path().size(), 48);  // room in a local socket's path
+  qputenv("XDG_RUNTIME_DIR", before);
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+// Names in a set's folder: folder names Windows accepts, distinct photo names, names that stay inside.
+#include <gtest/gtest.h>
+
+#include "support/qt_printers.h"
+#include "util/set_transfer/set_folder.h"
+
+namespace {
+
+TEST(SetFolder, FolderNamesFromTitlesAreSafeOnWindows) {
+  const QString longTitle(100, QChar(u'宴'));
+  const struct {
+    QString title, folder;
+  } cases[] = {
+      {QStringLiteral("忘年会 2026"), QStringLiteral("忘年会 2026")},
+      {QStringLiteral("A/B\\C:D*E?F\"G<H>I|J"), QStringLiteral("A_B_C_D_E_F_G_H_I_J")},
+      {QStringLiteral("  二次会...  "), QStringLiteral("二次会")},
+      {QString(), QStringLiteral("セット")},
+      {QStringLiteral("..."), QStringLiteral("セット")},
+      {QStringLiteral("con"), QStringLiteral("_con")},
+      {QStringLiteral("LPT1.txt"), QStringLiteral("_LPT1.txt")},
+      {QStringLiteral("行\n改\t"), QStringLiteral("行_改_")},
+      {longTitle, QString(set_folder::maxFolderNameLength, QChar(u'宴'))},
+      {QString(59, QChar(u'a')) + QStringLiteral("😀"), QString(59, QChar(u'a'))},  // no half of a surrogate pair
+  };
+  for (const auto& c : cases) EXPECT_EQ(set_folder::safeFolderName(c.title), c.folder) << c.title.toStdString();
+}
+
+TEST(SetFolder, SameFileNamesFromOtherFoldersGetNumbers) {
+  EXPECT_EQ(set_folder::distinctFileNames({QStringLiteral("/a/IMG_0001.jpg"), QStringLiteral("C:\\b\\IMG_0001.jpg"),
+                                           QStringLiteral("/c/img_0001.JPG"), QStringLiteral("/d/IMG_0001-2.jpg"),
+                                           QStringLiteral("/e/メモ")}),
+            (QStringList{QStringLiteral("IMG_0001.jpg"), QStringLiteral("IMG_0001-2.jpg"), QStringLiteral("img_0001-3.JPG"),
+                         QStringLiteral("IMG_0001-2-2.jpg"), QStringLiteral("メモ")}));
+}
+
+TEST(SetFolder, OnlyNamesThatStayInsideAreSafe) {
+  for (const char* inside : {"写真.jpg", "旅行/写真.jpg", "a..b.jpg", "旅行\\写真.jpg"})
+    EXPECT_EQ(set_folder::unsafeRelativeName(QString::fromUtf8(inside)), QString()) << inside;
+  for (const char* outside : {"", "/etc/passwd", "\\\\server\\share\\a.jpg", "C:\\a.jpg", "c:a.jpg", "../a.jpg", "旅行/../../a.jpg",
+                              "..\\a.jpg", "旅行//a.jpg", ".."})
+    EXPECT_NE(set_folder::unsafeRelativeName(QString::fromUtf8(outside)), QString()) << outside;
+}
+
+}  // namespace
