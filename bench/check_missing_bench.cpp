@@ -57,7 +57,7 @@ struct Tap {
 // With `skipMove` the forward move ends as soon as the slide show is pushed, which leaves out the
 // wait for the move's first frame.
 Tap tapOnce(Navigator& nav, FirstPaint& paint, bool cold, bool skipMove = false) {
-  nav.showFirst(new PhotoListScreen);
+  nav.showFirst(new PhotoListScreen(testContext()));
   auto* chooser = qobject_cast<PhotoListScreen*>(nav.top());
   if (!bench::spinUntil([&] { return chooser->list()->cardAt(0) != nullptr; })) return {};
   if (cold && !dropDirectoryCaches()) return {};
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
   QTemporaryDir tempPhotos;
   const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : tempPhotos.path();
   MyApp::applyTheme(app);
-  openSoundOutput();
+  AppServices::current().soundOutput().startOpening();
 
   QStringList paths;
   for (int i = 0; i < kPhotos; ++i) {
@@ -131,17 +131,18 @@ int main(int argc, char** argv) {
 
   // The check by itself, without the chooser or the slide show; then without writing its 1,000
   // console lines, which shows what of it the console takes.
+  const PhotoList checker(testContext(), {});
   const auto checkAlone = [&]() -> double {
     QList<double> alone;
     for (int i = 0; i < runs; ++i) {
       bool done = false;
       QElapsedTimer clock;
       clock.start();
-      [](PhotoModelPtr set, bool& done) -> QCoro::Task<> {
-        QCoro::Task<bool> checking = PhotoList::checkMissingPath(set);
+      [](const PhotoList& list, PhotoModelPtr set, bool& done) -> QCoro::Task<> {
+        QCoro::Task<bool> checking = list.checkMissingPath(set);
         co_await std::move(checking);
         done = true;
-      }(std::make_shared<PhotoModel>(QString(), paths), done);
+      }(checker, std::make_shared<PhotoModel>(QString(), paths), done);
       if (!bench::spinUntil([&] { return done; })) return -1;
       alone << clock.nsecsElapsed() / 1e6;
     }
@@ -159,7 +160,7 @@ int main(int argc, char** argv) {
               quietConsole, runs);
 
   Navigator nav;
-  MyApp::registerRoutes(nav);
+  MyApp::registerRoutes(nav, testContext());
   nav.resize(1280, 720);
   nav.show();
   FirstPaint paint;

@@ -179,7 +179,7 @@ bool listShown(EditListScreen* screen) { return !screen->list()->isReading() && 
 
 int setsCycles(Navigator& nav, int cycles) {
   QCoro::waitFor(SharedPreferencesUtil::setPhotoList(bench::manySets(2000, 50)));
-  nav.showFirst(new EditListScreen);
+  nav.showFirst(new EditListScreen(testContext()));
   if (!arrive<EditListScreen>(nav, QStringLiteral("the set list did not show its 2,000 sets"), listShown)) return 1;
   const auto cycle = [&nav](int) {
     auto* list = qobject_cast<EditListScreen*>(nav.top());
@@ -229,7 +229,7 @@ int playCycles(Navigator& nav, int cycles, bool keep) {
   for (int k = 0; k < 20; ++k) paths << bench::twelveMegapixelPhoto(dir, k);
   QCoro::waitFor(SharedPreferencesUtil::setPhotoList({std::make_shared<PhotoModel>(QStringLiteral("夏の旅行"), paths)}));
 
-  nav.showFirst(new PhotoListScreen);
+  nav.showFirst(new PhotoListScreen(testContext()));
   auto* chooser = arrive<PhotoListScreen>(nav, QStringLiteral("the set chooser did not show its set"),
                                           [](PhotoListScreen* s) { return s->list()->cardAt(0) != nullptr; });
   if (!chooser) return 1;
@@ -283,9 +283,9 @@ int runPart(int argc, char** argv, const QString& part, int cycles) {
   bench::Services appServices;
   debug_console::setSink([](const QString&) {});
   MyApp::applyTheme(app);
-  openSoundOutput();
+  AppServices::current().soundOutput().startOpening();
   Navigator nav;
-  MyApp::registerRoutes(nav);
+  MyApp::registerRoutes(nav, testContext());
   nav.resize(kWindow);
   nav.show();
   if (!bench::spinUntil([&] { return nav.windowHandle() && nav.windowHandle()->isExposed(); }, 10000)) {

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
 
   QElapsedTimer clock;
   clock.start();
-  auto* screen = new EditScreen(std::make_shared<PhotoModel>(QStringLiteral("bench"), paths), 0);
+  auto* screen = new EditScreen(testContext(), std::make_shared<PhotoModel>(QStringLiteral("bench"), paths), 0);
   nav.showFirst(screen);
   ThumbnailGrid& grid = *screen->grid();
   if (!bench::spinUntil([&] { return bench::screenDecoded(grid); })) return 1;

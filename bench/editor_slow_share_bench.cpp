@@ -188,10 +188,10 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     Navigator nav;
-    MyApp::registerRoutes(nav);
+    MyApp::registerRoutes(nav, testContext());
     nav.resize(1280, 720);
     nav.show();
-    nav.showFirst(new EditListScreen);
+    nav.showFirst(new EditListScreen(testContext()));
     if (!bench::spinUntil([&] { return nav.windowHandle() && nav.windowHandle()->isExposed(); }, 10000)) {
       failed("the window was not shown");
       return 1;

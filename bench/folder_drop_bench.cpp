@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   for (int run = 0; run < runs; ++run) {
     // Every run starts from files the kernel has forgotten, as on the evening's first drop.
     for (int i = 0; i < distinctPhotos; ++i) bench::dropFromPageCache(bench::twelveMegapixelPhoto(QDir(folder + "/../src"), i));
-    auto* screen = new EditScreen(std::make_shared<PhotoModel>(QStringLiteral("bench"), QStringList{}), 0);
+    auto* screen = new EditScreen(testContext(), std::make_shared<PhotoModel>(QStringLiteral("bench"), QStringList{}), 0);
     if (run == 0) nav.showFirst(screen);
     else nav.push(screen);
     bench::spinUntil([&] { return !nav.transition() && !screen->state().isLoading(); });

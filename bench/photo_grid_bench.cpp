@@ -23,6 +23,7 @@ constexpr int photoCount = 200;
 // Notes each paint after which every tile in view shows its photo.
 class TimedGrid : public PhotoGrid {
  public:
+  using PhotoGrid::PhotoGrid;
   bool settledPaint = false;
 
  protected:
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
   for (const QString& p : paths) bench::dropFromPageCache(p);
 
   // The grid's share of a 1280×720 window: inside the outer margin, below the header row.
-  TimedGrid grid;
+  TimedGrid grid(testContext());
   grid.resize(1254, 620);
   grid.show();
   if (!bench::spinUntil([&] { return grid.windowHandle() && grid.windowHandle()->isExposed(); })) return 1;

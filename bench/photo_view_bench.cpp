@@ -21,6 +21,7 @@ namespace {
 // Notes the moment a paint put the photo on screen.
 class TimedPhotoView : public PhotoView {
  public:
+  using PhotoView::PhotoView;
   bool painted = false;
 
  protected:
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
   std::printf("fixture: 6000x4000 JPEG q90, %.1f MB, made in %lld ms\n",
               QFileInfo(master).size() / 1e6, made.elapsed());
 
-  TimedPhotoView view;
+  TimedPhotoView view(testContext());
   view.resize(896, 576);
   view.show();
   if (!bench::spinUntil([&] { return view.windowHandle() && view.windowHandle()->isExposed(); })) return 1;
@@ -80,8 +81,8 @@ int main(int argc, char** argv) {
     cacheCold << showMs(view, copies[i]);
   }
   for (int i = 2 * runs; i < 3 * runs; ++i) {
-    ImageLoader::instance().prefetch(copies[i], box);
-    bench::spinUntil([&] { return ImageLoader::instance().cached(copies[i], box).has_value(); });
+    testContext().images().prefetch(copies[i], box);
+    bench::spinUntil([&] { return testContext().images().cached(copies[i], box).has_value(); });
     prefetched << showMs(view, copies[i]);
   }
   auto report = [](const char* what, const QList<double>& ms) {

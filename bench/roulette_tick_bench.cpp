@@ -41,7 +41,7 @@ QCoro::Task<> untilOutputFlows(AudioService& service) {
     start.start();
     co_await player->play(QStringLiteral("sounds/po.mp3"));
     prompt = start.elapsed() < 20 ? prompt + 1 : 0;
-    co_await appClock().sleep(Millis(50));
+    co_await AppServices::current().clock().sleep(Millis(50));
   }
   co_await player->dispose();
   std::printf("output flowing after %lld ms\n", static_cast<long long>(waited.elapsed()));
@@ -60,13 +60,13 @@ QCoro::Task<> spin(AudioService& service, Samples& s, bool& failed) {
       co_await player->play(QStringLiteral("sounds/po.mp3"));
       s.startMs.push_back(ms() - playCall);
       const double firstWait = ms();
-      co_await appClock().sleep(d);
+      co_await AppServices::current().clock().sleep(d);
       s.sleepLateMs.push_back(ms() - firstWait - d.count());
       const double disposeCall = ms();
       co_await player->dispose();
       s.disposeMs.push_back(ms() - disposeCall);
       const double secondWait = ms();
-      co_await appClock().sleep(d);
+      co_await AppServices::current().clock().sleep(d);
       s.sleepLateMs.push_back(ms() - secondWait - d.count());
       s.tickMs.push_back(ms() - tickStart);
     }
@@ -82,7 +82,7 @@ QCoro::Task<> spin(AudioService& service, Samples& s, bool& failed) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   AppServices appServices;
-  SdlAudioService service;
+  SdlAudioService service(appServices.soundServices());
   service.open();
   std::printf("audio driver: %s\n", qPrintable(service.driverName()));
   // The app decodes po at its first tick; this keeps that one-off cost out of the rhythm figures.

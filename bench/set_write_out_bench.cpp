@@ -71,7 +71,7 @@ AppRun writeOut(Navigator& nav, const QStringList& paths, const QString& destina
   bench::StallMonitor monitor;
   QElapsedTimer t;
   t.start();
-  auto* card = new WriteOutCard(QStringLiteral("ベンチ"), set_write_out::start(PhotoModel(QStringLiteral("ベンチ"), paths), destination));
+  auto* card = new WriteOutCard(QStringLiteral("ベンチ"), set_write_out::start(testContext().serialPool<set_write_out::WriteOuts>(), PhotoModel(QStringLiteral("ベンチ"), paths), destination));
   nav.pushDialog(card, false);
   while (!nav.top() || nav.top()->findChild<WriteOutCard*>() || !nav.top()->findChild<DialogCard*>())
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
   const qint64 bytes = totalBytes(paths);
   Navigator nav;
   nav.resize(1280, 720);
-  nav.showFirst(new HomeScreen);
+  nav.showFirst(new HomeScreen(testContext()));
   nav.show();
 
   std::vector<double> ours, cp, stalls, stallCpu;

@@ -59,10 +59,10 @@ int main(int argc, char** argv) {
     // 1,200 sets of 500 photos: a 60 MB store file, read afresh at every opening.
     storeSets(1200, 500);
     Navigator nav;
-    MyApp::registerRoutes(nav);
+    MyApp::registerRoutes(nav, testContext());
     nav.resize(1280, 720);
     nav.show();
-    nav.showFirst(new HomeScreen);
+    nav.showFirst(new HomeScreen(testContext()));
     bench::spinUntil([] { return false; }, 300);
     for (int run = 0; run < runs; ++run) {
       bench::Services::restart();
@@ -93,10 +93,10 @@ int main(int argc, char** argv) {
   {
     storeSets(1000, 50);
     Navigator nav;
-    MyApp::registerRoutes(nav);
+    MyApp::registerRoutes(nav, testContext());
     nav.resize(1280, 720);
     nav.show();
-    nav.showFirst(new HomeScreen);
+    nav.showFirst(new HomeScreen(testContext()));
     EditList* list = openList(nav);
     for (int run = 0; run < runs * 4; ++run) {
       bench::StallMonitor monitor;

@@ -12,6 +12,7 @@
 
 #include "platform/audio/sdl_audio.h"
 #include "platform/store/preferences_store.h"
+#include "platform/system/app_context.h"
 #include "platform/system/app_services.h"
 #include "platform/system/assets.h"
 #include "platform/system/debug_console.h"
@@ -102,13 +103,13 @@ void MyApp::applyTheme(QApplication& app) {
   app.setPalette(pal);
 }
 
-void MyApp::registerRoutes(Navigator& navigator) {
-  navigator.addRoute(QStringLiteral("home_screen"), [] { return new HomeScreen; });
-  navigator.addRoute(QStringLiteral("register_screen"), [] { return new RegisterScreen; });
-  navigator.addRoute(QStringLiteral("edit_list_screen"), [] { return new EditListScreen; });
-  navigator.addRoute(QStringLiteral("sample_slide_screen"), [] { return new SampleSlideScreen; });
-  navigator.addRoute(QStringLiteral("sample_all_screen"), [] { return new SampleAllImagesScreen; });
-  navigator.addRoute(QStringLiteral("sample_roulette_screen"), [] { return new SampleRouletteScreen; });
+void MyApp::registerRoutes(Navigator& navigator, const AppContext& context) {
+  navigator.addRoute(QStringLiteral("home_screen"), [context] { return new HomeScreen(context); });
+  navigator.addRoute(QStringLiteral("register_screen"), [context] { return new RegisterScreen(context); });
+  navigator.addRoute(QStringLiteral("edit_list_screen"), [context] { return new EditListScreen(context); });
+  navigator.addRoute(QStringLiteral("sample_slide_screen"), [context] { return new SampleSlideScreen(context); });
+  navigator.addRoute(QStringLiteral("sample_all_screen"), [context] { return new SampleAllImagesScreen(context); });
+  navigator.addRoute(QStringLiteral("sample_roulette_screen"), [context] { return new SampleRouletteScreen(context); });
 }
 
 QIcon MyApp::icon() {
@@ -118,12 +119,12 @@ QIcon MyApp::icon() {
   return icon;
 }
 
-QWidget* MyApp::createWindow() {
+QWidget* MyApp::createWindow(const AppContext& context) {
   auto* navigator = new Navigator;
   auto* window = new MainWindow(navigator);
   window->setWindowTitle(QString::fromUtf8(title));
   window->setWindowIcon(icon());
-  registerRoutes(*navigator);
+  registerRoutes(*navigator, context);
   window->setMinimumSize(640, 400);
   // Start at 1280x720, or a bit smaller than the screen when that does not fit.
   QSize start(1280, 720);
@@ -133,7 +134,7 @@ QWidget* MyApp::createWindow() {
   // The first screen is built once, at the window's real size.
   navigator->setGeometry(QRect(QPoint(), start));
   focus_look::showBeforeAnyInput();
-  navigator->showFirst(new HomeScreen);
+  navigator->showFirst(new HomeScreen(context));
   return window;
 }
 
@@ -144,9 +145,11 @@ QWidget* MyApp::start(QApplication& app, AppServices& services) {
   QGuiApplication::setDesktopFileName(QStringLiteral("pikarimo_roulette"));
   applyTheme(app);
   qt_translation::installJapanese(app, qt_translation::folders());
-  QWidget* window = createWindow();
-  // Probing for a sound card takes a moment even off the UI thread; the home screen comes first.
-  new FirstPaint(window, [] { openSoundOutput(); });
+  QWidget* window = createWindow(AppContext(services));
+  // Probing for a sound card takes a moment even off the UI thread, and a sound server may take a
+  // second or two before it takes samples steadily: the opening starts once the home screen is on
+  // show, and is over before the first sound.
+  new FirstPaint(window, [&services] { services.soundOutput().startOpening(); });
   window->show();
   return window;
 }

@@ -2,6 +2,7 @@
 
 #include "ui/kit/theme.h"
 
+class AppContext;
 class AppServices;
 class QApplication;
 class QIcon;
@@ -17,11 +18,11 @@ class MyApp {
   // Registers the asset font and sets the light theme on the whole application.
   static void applyTheme(QApplication& app);
   // Fills a navigator's route table with every named route.
-  static void registerRoutes(Navigator& navigator);
+  static void registerRoutes(Navigator& navigator, const AppContext& context);
   // The roulette-wheel icon, at each size it was drawn at.
   static QIcon icon();
   // Makes the main window with the first route on show.
-  static QWidget* createWindow();
+  static QWidget* createWindow(const AppContext& context);
   // Start-up: registers the platform services, sets the theme, loads Qt's own Japanese texts,
   // shows the window and, once it is painted, starts opening the sound output off the UI thread.
   static QWidget* start(QApplication& app, AppServices& services);

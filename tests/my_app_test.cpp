@@ -7,6 +7,7 @@
 #include "my_app.h"
 #include "support/console_capture.h"
 #include "support/fake_audio.h"
+#include "support/test_services.h"
 #include "ui/kit/focus_look.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/raised_button.h"
@@ -16,7 +17,7 @@ namespace {
 
 TEST(MyApp, WindowShowsTheHomeScreenOnceAndF11TogglesFullScreen) {
   ConsoleCapture console;
-  const std::unique_ptr<QWidget> window(MyApp::createWindow());
+  const std::unique_ptr<QWidget> window(MyApp::createWindow(testContext()));
   window->show();
   EXPECT_EQ(window->windowTitle(), QStringLiteral("「ピカリモ」ルーレット"));
   // The window's icon is drawn for each size from 16 to 256, not scaled from one.
@@ -43,7 +44,7 @@ TEST(MyApp, WindowShowsTheHomeScreenOnceAndF11TogglesFullScreen) {
 
 TEST(MyApp, RoutesOpenTheirScreens) {
   FakeAudio audio;
-  const std::unique_ptr<QWidget> window(MyApp::createWindow());
+  const std::unique_ptr<QWidget> window(MyApp::createWindow(testContext()));
   auto* nav = window->findChild<Navigator*>();
   for (const char* route : {"home_screen", "edit_list_screen", "sample_slide_screen", "sample_all_screen",
                             "sample_roulette_screen"}) {

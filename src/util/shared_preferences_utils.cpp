@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "platform/store/preferences_store.h"
+#include "platform/system/app_services.h"
 #include "platform/system/debug_console.h"
-#include "platform/system/serial_pool.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ QCoro::Task<QList<PhotoModelPtr>> SharedPreferencesUtil::loadPhotoList() {
   // them), so a load asked for after a save decodes the saved list, whenever the decoding runs.
   const std::optional<QStringList> texts = co_await getPhotoList();
   if (!texts) co_return QList<PhotoModelPtr>();
-  QFuture<Decoded> decoding = QtConcurrent::run(&serialPool<SetDecoding>(), [texts = *texts] {
+  QFuture<Decoded> decoding = QtConcurrent::run(&PreferencesStore::services().serialPool(AppServices::tagOf<SetDecoding>()), [texts = *texts] {
     try {
       return Decoded{decodePhotoModels(texts), {}};
     } catch (...) {

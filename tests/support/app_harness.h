@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "my_app.h"
+#include "support/test_services.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/screen.h"
 
@@ -15,7 +16,7 @@
 class AppHarness {
  public:
   explicit AppHarness(QSize window = QSize(1280, 720)) : nav(std::make_unique<Navigator>()) {
-    MyApp::registerRoutes(*nav);
+    MyApp::registerRoutes(*nav, testContext());
     nav->resize(window);
     nav->show();
   }

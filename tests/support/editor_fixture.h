@@ -20,6 +20,7 @@
 #include "support/image_fixtures.h"
 #include "support/photo_files.h"
 #include "support/store_fixture.h"
+#include "support/test_services.h"
 #include "ui/kit/card.h"
 #include "ui/kit/dialog_card.h"
 #include "ui/kit/header_row.h"
@@ -60,7 +61,7 @@ class EditorFixture : public StoreFixture {
 
   EditListScreen* openEditList(QSize window = QSize(1280, 720)) {
     if (!app) app = std::make_unique<AppHarness>(window);
-    app->nav->showFirst(new EditListScreen);
+    app->nav->showFirst(new EditListScreen(testContext()));
     auto* list = app->top<EditListScreen>();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !list->list()->isReading(); }, 5000));
     return list;

@@ -1,4 +1,5 @@
 #include "support/fake_audio.h"
+#include "support/test_services.h"
 
 #include <algorithm>
 #include <utility>
@@ -16,7 +17,7 @@ struct FakeAudio::Log {
   int maxTickPlayersAlive = 0;
 
   void record(const QString& id, Kind kind, const QString& sound = QString(), bool failed = false) {
-    events.push_back({appClock().now(), id, kind, sound, failed});
+    events.push_back({testContext().clock().now(), id, kind, sound, failed});
   }
 };
 
@@ -42,7 +43,7 @@ class FakePlayer final : public AudioPlayer {
     if (disposed_) throw AudioError(("play on disposed player " + id_).toStdString());
     if (fails) throw AudioError(("cannot play " + soundPath).toStdString());
     const Millis delay = log_->startDelay;
-    if (delay > Millis(0)) co_await appClock().sleep(delay);
+    if (delay > Millis(0)) co_await testContext().clock().sleep(delay);
   }
 
   QCoro::Task<> dispose() override {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_audio.h"
+#include "support/test_services.h"
 #include "support/virtual_clock.h"
 
 using namespace std::chrono_literals;
@@ -29,18 +30,18 @@ std::shared_ptr<Run> start(QCoro::Task<> task) {
 TEST(FakeAudio, RecordsEachCallAtItsTimeAndHoldsPlaysForTheStartDelay) {
   VirtualClock clock;
   FakeAudio fake;
-  EXPECT_EQ(&audio(), &fake);
+  EXPECT_EQ(&testContext().audio(), &fake);
   fake.setStartDelay(40ms);
 
-  const auto effect = audio().createPlayer();
-  auto tick = audio().createPlayer(QStringLiteral("2"));
+  const auto effect = testContext().audio().createPlayer();
+  auto tick = testContext().audio().createPlayer(QStringLiteral("2"));
   const auto played = start(tick->play(QStringLiteral("sounds/po.mp3")));
   clock.advance(39ms);
   EXPECT_FALSE(played->finished);
   clock.advance(1ms);
   EXPECT_TRUE(played->finished);
   start(tick->dispose());
-  tick = audio().createPlayer(QStringLiteral("3"));
+  tick = testContext().audio().createPlayer(QStringLiteral("3"));
 
   const std::vector<FakeAudio::Event> expected = {
       {0ms, QStringLiteral("random-1"), Kind::Create, QString()},
@@ -52,7 +53,7 @@ TEST(FakeAudio, RecordsEachCallAtItsTimeAndHoldsPlaysForTheStartDelay) {
   EXPECT_EQ(fake.events(), expected);
   EXPECT_EQ(fake.maxTickPlayersAlive(), 1);
 
-  const auto overlapping = audio().createPlayer(QStringLiteral("2"));
+  const auto overlapping = testContext().audio().createPlayer(QStringLiteral("2"));
   EXPECT_EQ(fake.maxTickPlayersAlive(), 2);
 }
 
@@ -63,8 +64,8 @@ TEST(FakeAudio, FailsWhereToldAndRecordsTheAttempt) {
   fake.failPlayer(QStringLiteral("3"));
   fake.failDispose();
 
-  EXPECT_THROW(audio().createPlayer(QStringLiteral("3")), AudioError);
-  const auto player = audio().createPlayer();
+  EXPECT_THROW(testContext().audio().createPlayer(QStringLiteral("3")), AudioError);
+  const auto player = testContext().audio().createPlayer();
   EXPECT_TRUE(start(player->play(QStringLiteral("sounds/kime.mp3")))->failed);
   EXPECT_FALSE(start(player->play(QStringLiteral("sounds/po.mp3")))->failed);
   EXPECT_TRUE(start(player->dispose())->failed);
@@ -78,12 +79,12 @@ TEST(FakeAudio, FailsWhereToldAndRecordsTheAttempt) {
 }
 
 TEST(FakeAudio, RestoresTheRealServiceWhenItGoes) {
-  AudioService* real = &audio();
+  AudioService* real = &testContext().audio();
   {
     FakeAudio fake;
-    EXPECT_NE(&audio(), real);
+    EXPECT_NE(&testContext().audio(), real);
   }
-  EXPECT_EQ(&audio(), real);
+  EXPECT_EQ(&testContext().audio(), real);
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ void settleLoads() {
 
 }  // namespace
 
+AppContext testContext() { return AppContext(*testServices()); }
+
 void startTestServices() {
   testServices() = std::make_unique<AppServices>();
   testServices()->registerAppSupportFolder();

@@ -5,6 +5,7 @@
 #include "support/console_capture.h"
 #include "support/editor_fixture.h"
 #include "support/fake_audio.h"
+#include "support/test_services.h"
 #include "support/virtual_clock.h"
 #include "ui/screens/all_images_screen.h"
 #include "ui/screens/home_screen.h"
@@ -48,7 +49,7 @@ class Evening : public EditorFixture {
 TEST_F(Evening, MakePlayRenameAndMissAPhoto) {
   const QStringList photos{photo("0.jpg"), photo("1.jpg"), photo("2.jpg")};
   app = std::make_unique<AppHarness>();
-  app->nav->showFirst(new HomeScreen);
+  app->nav->showFirst(new HomeScreen(testContext()));
 
   // Make a set of three photos.
   click(top<HomeScreen>()->editButton());

@@ -7,6 +7,7 @@
 
 #include "support/editor_fixture.h"
 #include "support/fake_audio.h"
+#include "support/test_services.h"
 #include "support/virtual_clock.h"
 #include "ui/kit/focus_look.h"
 #include "ui/kit/photo_view.h"
@@ -70,7 +71,7 @@ class KeyboardEvening : public EditorFixture {
 TEST_F(KeyboardEvening, HomeToRouletteToGridAndHomeAgainWithKeysOnly) {
   const QStringList photos = photosInAFolder(3);
   writeStoreFile(storeFileFor({{QStringLiteral("忘年会"), photos}}));
-  open(new HomeScreen);
+  open(new HomeScreen(testContext()));
   key(Qt::Key_Shift);  // a key, as a host's first touch of the keyboard, moves nothing
   expectOpenedOn(app->top<HomeScreen>()->playButton(), "home");
 
@@ -154,7 +155,7 @@ TEST_F(KeyboardEvening, TheMissingPhotoDialogIsClosedByEnter) {
   QStringList photos = photosInAFolder(2);
   photos << this->photos.filePath(QStringLiteral("消えた 写真.jpg"));
   writeStoreFile(storeFileFor({{QStringLiteral("忘年会"), photos}}));
-  open(new PhotoListScreen);
+  open(new PhotoListScreen(testContext()));
   PhotoListScreen* chooser = chooserRead();
   ASSERT_EQ(focused(), chooser->list()->cardAt(0));
   key(Qt::Key_Return);

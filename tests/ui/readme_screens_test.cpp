@@ -8,6 +8,7 @@
 #include "support/console_capture.h"
 #include "support/editor_fixture.h"
 #include "support/fake_audio.h"
+#include "support/test_services.h"
 #include "support/virtual_clock.h"
 #include "ui/kit/photo_view.h"
 #include "ui/screens/all_images_screen.h"
@@ -42,7 +43,7 @@ TEST_F(ReadmeScreens, AnEveningWithTheSamplePhotos) {
   writeStoreFile(storeFileFor({{"動物", photos.mid(0, 4)}, {"街かど", photos.mid(4, 3)}}));
 
   app = std::make_unique<AppHarness>(QSize(1280, 720));
-  app->nav->showFirst(new HomeScreen);
+  app->nav->showFirst(new HomeScreen(testContext()));
   shoot("home");
 
   // The editor: a new set of the ten photos, named, with every thumbnail decoded.
@@ -66,7 +67,7 @@ TEST_F(ReadmeScreens, AnEveningWithTheSamplePhotos) {
   PreferencesStore::waitForWrites();
 
   // The chooser with the three sets, then the new one played.
-  app->nav->showFirst(new HomeScreen);
+  app->nav->showFirst(new HomeScreen(testContext()));
   click(app->top<HomeScreen>()->playButton());
   app->settle();
   auto* chooser = app->top<PhotoListScreen>();

@@ -32,6 +32,3 @@ class AudioService {
   // is created at once.
   virtual std::unique_ptr<AudioPlayer> createPlayer(std::optional<QString> playerId = std::nullopt) = 0;
 };
-
-// The service in use: the app services' sound output unless a test put another in place.
-AudioService& audio();

@@ -45,11 +45,11 @@ class SdlAudioPlayer final : public AudioPlayer {
 
 }  // namespace
 
-SdlAudioService::SdlAudioService(QString assetFolder)
-    : mixer_(std::make_shared<SdlMixer>(std::move(assetFolder))) {}
+SdlAudioService::SdlAudioService(SdlMixer::Services services, QString assetFolder)
+    : mixer_(std::make_shared<SdlMixer>(std::move(services), std::move(assetFolder))) {}
 
-SdlAudioService::SdlAudioService(QString assetFolder, sdl_output::DeviceOpener openDevice)
-    : mixer_(std::make_shared<SdlMixer>(std::move(assetFolder), std::move(openDevice))) {}
+SdlAudioService::SdlAudioService(SdlMixer::Services services, QString assetFolder, sdl_output::DeviceOpener openDevice)
+    : mixer_(std::make_shared<SdlMixer>(std::move(services), std::move(assetFolder), std::move(openDevice))) {}
 
 SdlAudioService::~SdlAudioService() { mixer_->close(); }
 

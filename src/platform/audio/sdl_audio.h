@@ -4,18 +4,17 @@
 #include <memory>
 
 #include "platform/audio/audio.h"
+#include "platform/audio/sdl_mixer.h"
 #include "platform/audio/sdl_output.h"
-
-class SdlMixer;
 
 // The real sound output: SDL2_mixer, one mixer channel per player object, every asset sound
 // decoded once and kept in memory. Without a sound device it plays silently in real time.
 class SdlAudioService final : public AudioService {
  public:
   // assetFolder holds "sounds/…"; empty means the program's own assets.
-  explicit SdlAudioService(QString assetFolder = QString());
+  explicit SdlAudioService(SdlMixer::Services services, QString assetFolder = QString());
   // With another way of opening the output device (tests use one that blocks).
-  SdlAudioService(QString assetFolder, sdl_output::DeviceOpener openDevice);
+  SdlAudioService(SdlMixer::Services services, QString assetFolder, sdl_output::DeviceOpener openDevice);
   ~SdlAudioService() override;
 
   std::unique_ptr<AudioPlayer> createPlayer(std::optional<QString> playerId = std::nullopt) override;
@@ -33,8 +32,3 @@ class SdlAudioService final : public AudioService {
  private:
   std::shared_ptr<SdlMixer> mixer_;
 };
-
-// Starts opening the real sound output once the window is on screen: a sound server may take a
-// second or two before it takes samples steadily, and that had better be over before the first
-// sound. The opening runs off the UI thread, so it never delays or freezes the window.
-void openSoundOutput();

@@ -16,7 +16,6 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_thread.h"
 #include "platform/audio/sdl_output.h"
-#include "platform/system/app_services.h"
 #include "platform/system/assets.h"
 #include "platform/system/clock.h"
 #include "platform/system/debug_console.h"
@@ -189,8 +188,9 @@ Mix_Chunk* SdlMixer::Device::chunk(const QString& soundPath) {
   return decoded;
 }
 
-SdlMixer::SdlMixer(QString assetFolder, sdl_output::DeviceOpener openDevice) : device_(std::make_shared<Device>()) {
-  device_->thread = AppServices::current().audioThread();
+SdlMixer::SdlMixer(Services services, QString assetFolder, sdl_output::DeviceOpener openDevice)
+    : clock_(std::move(services.clock)), device_(std::make_shared<Device>()) {
+  device_->thread = std::move(services.thread);
   device_->assetFolder = std::move(assetFolder);
   device_->opener = std::move(openDevice);
 }
@@ -303,7 +303,7 @@ std::shared_ptr<StartWait> SdlMixer::start(std::shared_ptr<MixerChannel> channel
 }
 
 void SdlMixer::scheduleTimeout(const std::shared_ptr<StartWait>& wait, const QString& soundPath) {
-  appClock().schedule(startTimeout, [wait, weak = weak_from_this(), soundPath] {
+  clock_().schedule(startTimeout, [wait, weak = weak_from_this(), soundPath] {
     if (wait->isDone()) return;
     if (auto mixer = weak.lock()) mixer->reportLateStart(soundPath);
     wait->complete();

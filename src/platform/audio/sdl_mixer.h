@@ -8,12 +8,14 @@
 #include <coroutine>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
 #include "platform/audio/sdl_output.h"
 
 class AudioThread;
+class Clock;
 
 // Completes once, from whichever comes first: the mixer reporting that a sound is being mixed,
 // the start timeout, or a failure, which the awaiting play then throws. Awaiting it after
@@ -59,8 +61,15 @@ class SdlMixer : public std::enable_shared_from_this<SdlMixer> {
   static constexpr int chunkFrames = 512;  // 256 glitches on a loaded 2-core machine, 1024 adds ~25 ms
   static constexpr std::chrono::milliseconds startTimeout{500};
 
+  // What the mixer uses of the app's services: the one thread that makes every SDL call, and the
+  // clock of the start timeouts (asked at each sound, so a clock a test puts in place is used).
+  struct Services {
+    std::shared_ptr<AudioThread> thread;
+    std::function<Clock&()> clock;
+  };
+
   // assetFolder holds "sounds/…"; empty means the program's own assets.
-  explicit SdlMixer(QString assetFolder, sdl_output::DeviceOpener openDevice = &sdl_output::openDevice);
+  SdlMixer(Services services, QString assetFolder, sdl_output::DeviceOpener openDevice = &sdl_output::openDevice);
   ~SdlMixer();
   SdlMixer(const SdlMixer&) = delete;
   SdlMixer& operator=(const SdlMixer&) = delete;
@@ -101,6 +110,7 @@ class SdlMixer : public std::enable_shared_from_this<SdlMixer> {
   void onStarted(std::uint64_t token);
   void reportLateStart(const QString& soundPath);
 
+  std::function<Clock&()> clock_;
   State state_ = State::Closed;
   std::shared_ptr<Device> device_;
   QString driverName_;

@@ -7,7 +7,6 @@
 #include <exception>
 #include <stdexcept>
 
-#include "platform/system/app_services.h"
 
 namespace {
 
@@ -41,19 +40,18 @@ ExistenceAnswers testInOrder(const FileExistence& existence, const QStringList& 
 
 std::shared_ptr<const FileExistence> makeDiskFileExistence() { return std::make_shared<DiskFileExistence>(); }
 
-QCoro::Task<ExistenceAnswers> filesExistAsync(QStringList paths, bool failedIsMissing) {
+QCoro::Task<ExistenceAnswers> filesExistAsync(ExistenceTests tests, QStringList paths, bool failedIsMissing) {
   // The worker holds its own reference, so a test swapped mid-check is never used after free.
-  AppServices& services = AppServices::current();
-  std::shared_ptr<const FileExistence> existence = services.fileExistence();
+  std::shared_ptr<const FileExistence> existence = std::move(tests.existence);
   QFuture<ExistenceAnswers> asking =
-      QtConcurrent::run(&services.existenceTests(), [existence, paths, failedIsMissing] {
+      QtConcurrent::run(tests.threads, [existence, paths, failedIsMissing] {
     return testInOrder(*existence, paths, failedIsMissing);
   });
   co_return co_await asking;
 }
 
-QCoro::Task<bool> fileExistsAsync(QString path) {
-  QCoro::Task<ExistenceAnswers> asking = filesExistAsync(QStringList{path});
+QCoro::Task<bool> fileExistsAsync(ExistenceTests tests, QString path) {
+  QCoro::Task<ExistenceAnswers> asking = filesExistAsync(std::move(tests), QStringList{path});
   const ExistenceAnswers answers = co_await std::move(asking);
   if (!answers.error.isEmpty()) throw std::runtime_error(answers.error.toStdString());
   co_return answers.exists.value(0);

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -19,9 +20,16 @@ class FileExistence {
 // The real file system's answer.
 std::shared_ptr<const FileExistence> makeDiskFileExistence();
 
+// Where existence is asked: the test in use, and the few threads the tests of different callers
+// run on side by side, so one slow share holds up only the lists that name it.
+struct ExistenceTests {
+  std::shared_ptr<const FileExistence> existence;
+  QThreadPool* threads = nullptr;
+};
+
 // Asks on a worker thread and resumes the caller on the UI thread with the answer; a failed test
 // fails the task with its error.
-QCoro::Task<bool> fileExistsAsync(QString path);
+QCoro::Task<bool> fileExistsAsync(ExistenceTests tests, QString path);
 
 // The answers for a list of paths, tested in list order on a worker thread in one hand-over.
 struct ExistenceAnswers {
@@ -29,4 +37,4 @@ struct ExistenceAnswers {
   QString error;       // set when a test failed outright; the paths after it were not tested
 };
 // By default a failed test ends the list; with `failedIsMissing` it counts as a missing file.
-QCoro::Task<ExistenceAnswers> filesExistAsync(QStringList paths, bool failedIsMissing = false);
+QCoro::Task<ExistenceAnswers> filesExistAsync(ExistenceTests tests, QStringList paths, bool failedIsMissing = false);

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 
-#include "platform/system/serial_pool.h"
 
 namespace image_files {
 
@@ -99,8 +98,8 @@ Expansion expand(const QStringList& localPaths) {
   return out;
 }
 
-QCoro::Task<Expansion> expandAsync(QStringList localPaths) {
-  QFuture<Expansion> reading = QtConcurrent::run(&serialPool<FolderReads>(), [localPaths] { return expand(localPaths); });
+QCoro::Task<Expansion> expandAsync(QThreadPool& folderReads, QStringList localPaths) {
+  QFuture<Expansion> reading = QtConcurrent::run(&folderReads, [localPaths] { return expand(localPaths); });
   Expansion expansion = co_await reading;
   co_return expansion;
 }

@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 
 // Which files a set can hold, and how a folder of them is read.
 namespace image_files {
@@ -34,6 +35,6 @@ struct Expansion {
 // Blocks on the file system; call it off the UI thread.
 Expansion expand(const QStringList& localPaths);
 // expand() on a worker thread of its own, so a slow or hung disk never holds the window.
-QCoro::Task<Expansion> expandAsync(QStringList localPaths);
+QCoro::Task<Expansion> expandAsync(QThreadPool& folderReads, QStringList localPaths);
 
 }  // namespace image_files

@@ -48,7 +48,6 @@ QImage ImageLoader::decodeFile(const QString& filePath, QSize box) {
   return image;
 }
 
-ImageLoader& ImageLoader::instance() { return AppServices::current().imageLoader(); }
 
 ImageLoader::ImageLoader() {
   pool_.setMaxThreadCount(decodeThreads);

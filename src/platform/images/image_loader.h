@@ -23,9 +23,6 @@ class ImageLoader : public QObject {
   Q_OBJECT
 
  public:
-  // The app services' loader.
-  static ImageLoader& instance();
-
   ImageLoader();
   // Only after end() has returned true: a decoder thread still running would hold it up.
   ~ImageLoader() override;

@@ -7,7 +7,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "platform/images/image_files.h"
-#include "platform/system/serial_pool.h"
 
 namespace photo_finder {
 
@@ -55,9 +54,8 @@ Found find(const QString& folder, const QStringList& fileNames, int depth, int e
   return found;
 }
 
-QCoro::Task<Found> findAsync(QString folder, QStringList fileNames) {
-  QFuture<Found> finding =
-      QtConcurrent::run(&serialPool<image_files::FolderReads>(), [folder, fileNames] { return find(folder, fileNames); });
+QCoro::Task<Found> findAsync(QThreadPool& folderReads, QString folder, QStringList fileNames) {
+  QFuture<Found> finding = QtConcurrent::run(&folderReads, [folder, fileNames] { return find(folder, fileNames); });
   Found found = co_await finding;
   co_return found;
 }

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 
 // Looks for photos that moved by their file names in a folder the host points at.
 namespace photo_finder {
@@ -24,7 +25,8 @@ QString nameKey(const QString& fileName);
 // Blocks on the file system; call it off the UI thread. Links to folders are not followed, so a
 // link back up the tree cannot make the search go round.
 Found find(const QString& folder, const QStringList& fileNames, int depth = maxDepth, int entries = maxEntries);
-// find() on the folder-reading thread, so a slow or hung disk never holds the window.
-QCoro::Task<Found> findAsync(QString folder, QStringList fileNames);
+// find() on the folder-reading thread (image_files::FolderReads), so a slow or hung disk never
+// holds the window.
+QCoro::Task<Found> findAsync(QThreadPool& folderReads, QString folder, QStringList fileNames);
 
 }  // namespace photo_finder

@@ -24,7 +24,7 @@ void reportBoundHit(std::chrono::milliseconds bound) {
 
 bool waitForFileThread(qint64 leftMs) {
   if (!AppServices::exists()) return true;
-  const std::shared_ptr<PreferencesStoreState> store = AppServices::current().store();
+  const std::shared_ptr<PreferencesStoreState> store = PreferencesStore::services().store();
   return !store || store->fileThread.waitForDone(int(qMax<qint64>(0, leftMs)));
 }
 

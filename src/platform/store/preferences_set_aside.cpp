@@ -48,7 +48,7 @@ QString PreferencesStore::setAsideName(const QDateTime& now, int attempt) {
 QCoro::Task<PreferencesStore::SetAside> PreferencesStore::setAsideUnreadableFile(QDateTime now) {
   SetAside outcome;
   std::optional<QString> path;
-  std::shared_ptr<PreferencesFileAccess> access = AppServices::current().preferencesFileAccess();
+  std::shared_ptr<PreferencesFileAccess> access = PreferencesStore::services().preferencesFileAccess();
   try {
     path = filePath();
     if (!path) outcome.error = FileError::plain(QStringLiteral("Unable to determine where preferences are stored."));
@@ -57,7 +57,7 @@ QCoro::Task<PreferencesStore::SetAside> PreferencesStore::setAsideUnreadableFile
   }
   if (!outcome.error.failed() && !access) outcome.error = FileError::plain(QStringLiteral("No preferences store is registered."));
   // The store to empty is the one of the services that moved its file.
-  const std::weak_ptr<PreferencesStoreState> owner = AppServices::current().store();
+  const std::weak_ptr<PreferencesStoreState> owner = PreferencesStore::services().store();
   if (!outcome.error.failed()) {
     const QString file = *path;
     // After the writes already asked for, on the thread that makes them.

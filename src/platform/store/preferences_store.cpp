@@ -17,7 +17,6 @@
 #include "platform/store/preferences_file_access.h"
 #include "platform/system/app_services.h"
 #include "platform/system/debug_console.h"
-#include "platform/system/serial_pool.h"
 
 using nlohmann::ordered_json;
 
@@ -32,7 +31,7 @@ auto onFileThread(Work work) {
 }
 
 std::optional<QString> storeFilePath() {
-  const std::shared_ptr<AppSupportFolder> folder = AppServices::current().appSupportFolder();
+  const std::shared_ptr<AppSupportFolder> folder = PreferencesStore::services().appSupportFolder();
   if (!folder) throw PreferencesStoreError("No application-support folder lookup is registered.");
   const std::optional<QString> path = folder->path();
   if (!path) return std::nullopt;
@@ -40,7 +39,7 @@ std::optional<QString> storeFilePath() {
 }
 
 std::shared_ptr<PreferencesFileAccess> fileAccess() {
-  std::shared_ptr<PreferencesFileAccess> access = AppServices::current().preferencesFileAccess();
+  std::shared_ptr<PreferencesFileAccess> access = PreferencesStore::services().preferencesFileAccess();
   if (!access) throw PreferencesStoreError("No preferences store is registered.");
   return access;
 }
@@ -101,6 +100,7 @@ QCoro::Task<StoreContent> readStoreContent() {
 
 // The one thread that turns the lists of saves into their texts, in the order they were asked for.
 struct TextMaking;
+QThreadPool& textMaking() { return PreferencesStore::services().serialPool(AppServices::tagOf<TextMaking>()); }
 
 }  // namespace
 
@@ -129,7 +129,7 @@ ListTexts startMaking(std::function<QStringList()> makeTexts) {
   auto forWrite = std::make_shared<std::promise<QStringList>>();
   ListTexts making{forReads->future(), forWrite->get_future().share()};
   forReads->start();
-  serialPool<TextMaking>().start([forReads, forWrite, makeTexts = std::move(makeTexts)] {
+  textMaking().start([forReads, forWrite, makeTexts = std::move(makeTexts)] {
     try {
       QStringList texts = makeTexts();
       forReads->addResult(texts);
@@ -199,7 +199,7 @@ QCoro::Task<PreferencesStore*> PreferencesStore::instance() {
   std::shared_ptr<StoreMaking> making;
   {
     // Not held across the wait: services ending meanwhile take their store along.
-    const std::shared_ptr<PreferencesStoreState> s = AppServices::current().store();
+    const std::shared_ptr<PreferencesStoreState> s = PreferencesStore::services().store();
     if (s->store) co_return s->store.get();
     making = s->making;
     if (!making) {
@@ -246,7 +246,7 @@ QCoro::Task<FileError> PreferencesStore::store(QString key, ListTexts texts) {
     lists_.insert(key, texts.forReads);
     // The replaced list may be the last hold on tens of megabytes of texts, which take the UI
     // thread milliseconds to free: the worker lets go of it.
-    serialPool<TextMaking>().start([replaced = std::move(replaced)] {});
+    textMaking().start([replaced = std::move(replaced)] {});
   }
   otherKeys_.remove(key);
 
@@ -293,7 +293,9 @@ QCoro::Task<FileError> PreferencesStore::store(QString key, ListTexts texts) {
   co_return error;
 }
 
-QThreadPool& PreferencesStore::fileThread() { return AppServices::current().store()->fileThread; }
+AppServices& PreferencesStore::services() { return AppServices::current(); }
+
+QThreadPool& PreferencesStore::fileThread() { return services().store()->fileThread; }
 
 std::optional<QString> PreferencesStore::filePath() { return storeFilePath(); }
 
@@ -309,7 +311,7 @@ void PreferencesStore::sweepLeftovers() {
   } catch (const std::exception& e) {
     debug_console::print(QStringLiteral("No sweep of leftover temporary files: ") + QString::fromUtf8(e.what()));
   }
-  const std::shared_ptr<PreferencesFileAccess> access = AppServices::current().preferencesFileAccess();
+  const std::shared_ptr<PreferencesFileAccess> access = PreferencesStore::services().preferencesFileAccess();
   if (!path || !access) return;
   onFileThread([access, file = *path] { access->sweepLeftovers(file); });
 }

@@ -39,6 +39,7 @@ class StoreFileMalformed : public PreferencesStoreError {
 // There is one store object per run of the app's services, made by the first request; from then
 // on every read is answered from its copy in memory, and every change rewrites the whole file.
 
+class AppServices;
 struct PreferencesStoreState;
 struct StoreMaking;
 struct ListTexts;
@@ -67,6 +68,12 @@ class PreferencesStore {
   // wait for the texts, and the file thread writes them after the writes asked for before. Should
   // making them fail, the file keeps its list and the task delivers why.
   QCoro::Task<FileError> setStringListFrom(QString key, std::function<QStringList()> makeTexts);
+
+  // The services of the running app that the store works with: its state, its workers, the folder
+  // lookup and the file access. The store is reached through SharedPreferencesUtil's operations,
+  // which take nothing, so it finds the services of the run here: the one place outside main and
+  // the tests that does.
+  static AppServices& services();
 
   // The one thread that reads, writes and renames the store file, in the order asked for.
   static QThreadPool& fileThread();

@@ -38,13 +38,12 @@ void leaveToTheProcessEnd(std::unique_ptr<T> object) {
 AppServices::AppServices()
     : timerClock_(std::make_unique<TimerClock>()),
       audioThread_(std::make_shared<AudioThread>()),
+      soundOutput_(std::make_unique<SdlAudioService>(soundServices())),
       store_(std::make_shared<PreferencesStoreState>()),
       existenceTests_(std::make_unique<QThreadPool>()),
       diskExistence_(makeDiskFileExistence()) {
   if (alive) qFatal("The app's services were made twice; one object serves the whole process.");
   alive = this;
-  // Made once the services are reachable: the sound output takes its audio thread from them.
-  soundOutput_ = std::make_unique<SdlAudioService>();
   imageLoader_ = std::make_unique<ImageLoader>();
   existenceTests_->setMaxThreadCount(existenceThreads);
 }
@@ -98,6 +97,10 @@ QThreadPool& AppServices::serialPool(const void* tag) {
     pool->setMaxThreadCount(1);
   }
   return *pool;
+}
+
+SdlMixer::Services AppServices::soundServices() {
+  return {audioThread_, [this]() -> Clock& { return clock(); }};
 }
 
 Clock& AppServices::clock() { return clock_ ? *clock_ : *timerClock_; }

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/audio/sdl_mixer.h"
+
 class AppSupportFolder;
 class AudioService;
 class AudioThread;
@@ -54,12 +56,19 @@ class AppServices {
   QThreadPool& existenceTests() { return *existenceTests_; }
   // A pool of one thread per tag: its jobs run one at a time, in the order handed over.
   QThreadPool& serialPool(const void* tag);
+  // The tag of a pool named by a type: one address per type.
+  template <class Tag>
+  static const void* tagOf() {
+    static const char tag = 0;
+    return &tag;
+  }
 
   Clock& clock();
   AudioService& audio();
   SdlAudioService& soundOutput() { return *soundOutput_; }
-  // Shared with the mixers, which may outlive these services and then find it ended.
-  const std::shared_ptr<AudioThread>& audioThread() const { return audioThread_; }
+  // What a sound output takes of these services: the audio thread, shared with the mixers, which
+  // may outlive these services and then find it ended; and the clock in use.
+  SdlMixer::Services soundServices();
   // The registered dialog, or nullptr when registration failed or never ran.
   FileDialog* fileDialog();
   std::shared_ptr<const FileExistence> fileExistence() const;

@@ -2,10 +2,6 @@
 
 #include <QTimer>
 
-#include "platform/system/app_services.h"
-
-Clock& appClock() { return AppServices::current().clock(); }
-
 TimerClock::TimerClock() : timers_(std::make_unique<QObject>()) { started_.start(); }
 
 TimerClock::~TimerClock() = default;

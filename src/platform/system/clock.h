@@ -33,9 +33,6 @@ class Clock {
   }
 };
 
-// The clock the screens use: the app services' timer clock unless a test put another in place.
-Clock& appClock();
-
 class TimerClock final : public Clock {
  public:
   TimerClock();

@@ -139,11 +139,3 @@ QString fileDialogFilter(const QString& label, const QStringList& extensions) {
 }
 
 std::unique_ptr<FileDialog> makeNativeFileDialog() { return std::make_unique<NativeFileDialog>(); }
-
-namespace services {
-
-void registerFileDialog() { AppServices::current().registerFileDialog(); }
-
-FileDialog* fileDialog() { return AppServices::current().fileDialog(); }
-
-}  // namespace services

@@ -28,10 +28,3 @@ QString fileDialogFilter(const QString& label, const QStringList& extensions);
 // Qt's own dialog, native where the platform has one. It writes none of Qt's settings, not even
 // when it goes.
 std::unique_ptr<FileDialog> makeNativeFileDialog();
-
-namespace services {
-// Registers the native dialog in the app's services.
-void registerFileDialog();
-// The registered dialog, or nullptr when registration failed or never ran.
-FileDialog* fileDialog();
-}  // namespace services

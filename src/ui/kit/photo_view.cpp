@@ -20,7 +20,7 @@ QRectF photoRectIn(QSizeF imageSize, const QRectF& area) {
 
 QString placeholderFile() { return assets::resolve(QString::fromLatin1(assets::errorImagePath)); }
 
-PhotoView::PhotoView(QWidget* parent) : QWidget(parent) {}
+PhotoView::PhotoView(AppContext context, QWidget* parent) : QWidget(parent), context_(context) {}
 
 void PhotoView::setPhotoPath(QString filePath) {
   if (filePath == path_) return;
@@ -56,7 +56,7 @@ void PhotoView::dropImage() {
 void PhotoView::syncImage() {
   const QSize box = deviceBox();
   if (path_.isEmpty() || box.isEmpty() || box == imageBox_) return;
-  if (auto hit = ImageLoader::instance().cached(path_, box)) {
+  if (auto hit = context_.images().cached(path_, box)) {
     image_ = *hit;
     imageBox_ = box;
     return;
@@ -68,13 +68,13 @@ void PhotoView::syncImage() {
 }
 
 QCoro::Task<> PhotoView::fetch(QPointer<PhotoView> view, QString filePath, QSize box) {
-  QImage image = co_await ImageLoader::instance().load(filePath, box);
+  QImage image = co_await view->context_.images().load(filePath, box);
   // The view may have gone, or moved on to another photo or size, while the decode ran.
   if (!view || view->path_ != filePath || view->requestedBox_ != box) co_return;
   if (image.isNull()) {
     // A file that is there but holds no photo shows the placeholder, not a blank area.
     if (!std::exchange(view->reportedUnusable_, true)) debug_console::print(QStringLiteral("Cannot show the photo ") + filePath);
-    QCoro::Task<QImage> placeholder = ImageLoader::instance().load(placeholderFile(), box);
+    QCoro::Task<QImage> placeholder = view->context_.images().load(placeholderFile(), box);
     image = co_await std::move(placeholder);
     if (!view || view->path_ != filePath || view->requestedBox_ != box) co_return;
   }

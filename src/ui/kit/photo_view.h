@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "platform/system/app_context.h"
+
 // Where an image of imageSize pixels is drawn inside area: whole, centred, proportions kept,
 // scaled down to fit and never enlarged (a pixel counts as one unit, as for any bundled image).
 QRectF photoRectIn(QSizeF imageSize, const QRectF& area);
@@ -20,7 +22,7 @@ class PhotoView : public QWidget {
   Q_OBJECT
 
  public:
-  explicit PhotoView(QWidget* parent = nullptr);
+  explicit PhotoView(AppContext context, QWidget* parent = nullptr);
 
   // An empty path leaves the area blank; a file that cannot be decoded shows the placeholder
   // image, with a line on the debug console.
@@ -51,6 +53,7 @@ class PhotoView : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  const AppContext context_;
   // Takes the photo for the current size from the cache, or asks for it; called before each paint
   // so a resize or a move to a screen of another pixel ratio decodes afresh.
   void syncImage();
@@ -63,4 +66,5 @@ class PhotoView : public QWidget {
   bool reportedUnusable_ = false;
   QString note_;
   qreal notePixelSize_ = 0;  // the console has been told this path holds no photo
+
 };

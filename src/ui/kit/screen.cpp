@@ -36,7 +36,7 @@ class ScreenKeys : public QObject {
   }
 };
 
-Screen::Screen(QColor background, QWidget* parent) : QWidget(parent) {
+Screen::Screen(QColor background, AppContext context, QWidget* parent) : QWidget(parent), context_(context) {
   // Screens are opaque pages: the one beneath must never show through.
   setAutoFillBackground(true);
   QPalette pal = palette();

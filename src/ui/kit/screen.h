@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QWidget>
 
+#include "platform/system/app_context.h"
+
 class Navigator;
 
 // A page of the screen stack. It lays itself out anew from the window's current width W and
@@ -12,7 +14,9 @@ class Navigator;
 class Screen : public QWidget {
   Q_OBJECT
  public:
-  explicit Screen(QColor background, QWidget* parent = nullptr);
+  // `context` is what the screen, its widgets and the screens it opens use of the app's services.
+  Screen(QColor background, AppContext context, QWidget* parent = nullptr);
+  const AppContext& context() const { return context_; }
 
   void rebuild();
   qreal windowWidth() const { return width(); }
@@ -43,5 +47,6 @@ class Screen : public QWidget {
  private:
   friend class ScreenKeys;
 
+  const AppContext context_;
   bool covered_ = false;
 };

@@ -3,7 +3,7 @@
 #include "ui/screens/slide_screen.h"
 #include "util/back_animation.h"
 
-AllImagesScreen::AllImagesScreen(PhotoModelPtr model)
-    : AllImagesView(*PhotoSource::of(model)), photoModel(std::move(model)) {}
+AllImagesScreen::AllImagesScreen(AppContext context, PhotoModelPtr model)
+    : AllImagesView(context, *PhotoSource::of(model)), photoModel(std::move(model)) {}
 
-void AllImagesScreen::goBack() { backAnimation(new SlideScreen(photoModel), this); }
+void AllImagesScreen::goBack() { backAnimation(new SlideScreen(context(), photoModel), this); }

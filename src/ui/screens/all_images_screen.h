@@ -6,7 +6,7 @@
 class AllImagesScreen final : public AllImagesView {
   Q_OBJECT
  public:
-  explicit AllImagesScreen(PhotoModelPtr photoModel);
+  AllImagesScreen(AppContext context, PhotoModelPtr photoModel);
   const PhotoModelPtr photoModel;
 
  protected:

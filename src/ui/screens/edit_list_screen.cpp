@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/images/image_files.h"
 #include "platform/store/pending_saves.h"
 #include "platform/system/debug_console.h"
 #include "platform/system/detached_task.h"
@@ -27,15 +28,15 @@ const QString kNew = QStringLiteral("新規作成");
 const QString kReadIn = QStringLiteral("読み込む");
 }  // namespace
 
-EditListScreen::EditListScreen(QWidget* parent)
-    : Screen(theme::background, parent),
+EditListScreen::EditListScreen(AppContext context, QWidget* parent)
+    : Screen(theme::background, context, parent),
       header_(new HeaderRow(kTitle, this)),
       list_(new EditList([this](PhotoModelPtr photoModel, int setIndex) {
-        navigator()->push(new EditScreen(std::move(photoModel), setIndex));
+        navigator()->push(new EditScreen(this->context(), std::move(photoModel), setIndex));
       }, this)),
       new_(new RaisedButton(kNew, theme::grey, theme::white, this)),
       readIn_(new RaisedButton(kReadIn, theme::grey, theme::white, this)) {
-  connect(header_, &HeaderRow::backPressed, this, [this] { backAnimation(new HomeScreen, this); });
+  connect(header_, &HeaderRow::backPressed, this, [this] { backAnimation(new HomeScreen(this->context()), this); });
   connect(new_, &QAbstractButton::clicked, this, [this] { navigator()->pushNamed(QStringLiteral("register_screen")); });
   connect(readIn_, &QAbstractButton::clicked, this, [this] { runDetached(readIn(this)); });
 }
@@ -71,12 +72,12 @@ QWidget* EditListScreen::firstFocus() {
 void EditListScreen::release() { list_->release(); }
 
 QCoro::Task<> EditListScreen::readIn(QPointer<EditListScreen> self) {
-  FileDialog* dialog = services::fileDialog();
+  FileDialog* dialog = self->context().fileDialog();
   if (!dialog) throw std::runtime_error("No open-file dialog is registered.");
   auto picking = dialog->pickFolder(self);
   const std::optional<QString> chosen = co_await std::move(picking);
   if (!self || !chosen) co_return;
-  auto reading = set_read_in::readAsync(*chosen);
+  auto reading = set_read_in::readAsync(self->context().serialPool<image_files::FolderReads>(), *chosen);
   const set_read_in::Outcome outcome = co_await std::move(reading);
   if (!self) co_return;
   QPointer<Navigator> navigator = self->navigator();

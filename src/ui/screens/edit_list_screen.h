@@ -14,7 +14,7 @@ class RaisedButton;
 class EditListScreen : public Screen {
   Q_OBJECT
  public:
-  explicit EditListScreen(QWidget* parent = nullptr);
+  explicit EditListScreen(AppContext context, QWidget* parent = nullptr);
 
   HeaderRow* header() const { return header_; }
   EditList* list() const { return list_; }

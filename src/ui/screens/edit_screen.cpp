@@ -17,8 +17,9 @@ const QString kYes = QStringLiteral("はい");
 const QString kWriteOut = QStringLiteral("書き出す");
 }  // namespace
 
-EditScreen::EditScreen(PhotoModelPtr model, int index)
-    : SetEditorScreen(std::make_unique<EditScreenState>(model), Metrics{100, 10, 10, 4}, kDelete, theme::grey),
+EditScreen::EditScreen(AppContext context, PhotoModelPtr model, int index)
+    : SetEditorScreen(context, std::make_unique<EditScreenState>(context, model), Metrics{100, 10, 10, 4}, kDelete,
+                      theme::grey),
       photoModel(std::move(model)),
       setIndex(index),
       writeOut_(new RaisedButton(kWriteOut, theme::blue, theme::white)) {

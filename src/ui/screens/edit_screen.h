@@ -7,7 +7,8 @@
 class EditScreenState final : public SetEditorState {
   Q_OBJECT
  public:
-  explicit EditScreenState(PhotoModelPtr photoModel) : photoModel(std::move(photoModel)) {}
+  EditScreenState(AppContext context, PhotoModelPtr photoModel)
+      : SetEditorState(context), photoModel(std::move(photoModel)) {}
 
   const PhotoModelPtr photoModel;
 
@@ -23,7 +24,7 @@ class EditScreenState final : public SetEditorState {
 class EditScreen final : public SetEditorScreen {
   Q_OBJECT
  public:
-  EditScreen(PhotoModelPtr photoModel, int setIndex);
+  EditScreen(AppContext context, PhotoModelPtr photoModel, int setIndex);
 
   const PhotoModelPtr photoModel;
   const int setIndex;

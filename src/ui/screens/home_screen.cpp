@@ -16,8 +16,8 @@ const QString kEdit = QStringLiteral("セットを作成・編集");
 const QString kSample = QStringLiteral("サンプルセット");
 }  // namespace
 
-HomeScreen::HomeScreen(QWidget* parent)
-    : Screen(theme::background, parent),
+HomeScreen::HomeScreen(AppContext context, QWidget* parent)
+    : Screen(theme::background, context, parent),
       heading_(new QLabel(kHeading, this)),
       play_(new RaisedButton(kPlay, theme::blue, theme::white, this)),
       edit_(new RaisedButton(kEdit, theme::grey, theme::white, this)),
@@ -26,7 +26,7 @@ HomeScreen::HomeScreen(QWidget* parent)
   QPalette pal = heading_->palette();
   pal.setColor(QPalette::WindowText, theme::text);
   heading_->setPalette(pal);
-  connect(play_, &QAbstractButton::clicked, this, [this] { navigator()->push(new PhotoListScreen); });
+  connect(play_, &QAbstractButton::clicked, this, [this] { navigator()->push(new PhotoListScreen(this->context())); });
   connect(edit_, &QAbstractButton::clicked, this,
           [this] { navigator()->pushNamed(QStringLiteral("edit_list_screen")); });
   connect(sample_, &QAbstractButton::clicked, this,

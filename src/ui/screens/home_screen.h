@@ -9,7 +9,7 @@ class RaisedButton;
 class HomeScreen : public Screen {
   Q_OBJECT
  public:
-  explicit HomeScreen(QWidget* parent = nullptr);
+  explicit HomeScreen(AppContext context, QWidget* parent = nullptr);
 
   QLabel* heading() const { return heading_; }
   RaisedButton* playButton() const { return play_; }

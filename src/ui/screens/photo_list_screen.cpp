@@ -15,13 +15,17 @@ const QString kTitle = QStringLiteral("どのセットで遊びますか？");
 constexpr qreal kMargin = 20;  // fixed, unlike every other size here
 }  // namespace
 
-PhotoListScreen::PhotoListScreen(QWidget* parent)
-    : Screen(theme::background, parent),
+PhotoListScreen::PhotoListScreen(AppContext context, QWidget* parent)
+    : Screen(theme::background, context, parent),
       header_(new HeaderRow(kTitle, this)),
-      list_(new PhotoList({.slideShow = [](PhotoModelPtr set) -> Screen* { return new SlideScreen(std::move(set)); },
-                           .editor = [](PhotoModelPtr set, int setIndex) -> Screen* { return new EditScreen(std::move(set), setIndex); }},
-                          this)) {
-  connect(header_, &HeaderRow::backPressed, this, [this] { backAnimation(new HomeScreen, this); });
+      list_(new PhotoList(
+          context,
+          {.slideShow = [context](PhotoModelPtr set) -> Screen* { return new SlideScreen(context, std::move(set)); },
+           .editor = [context](PhotoModelPtr set, int setIndex) -> Screen* {
+             return new EditScreen(context, std::move(set), setIndex);
+           }},
+          this)) {
+  connect(header_, &HeaderRow::backPressed, this, [this] { backAnimation(new HomeScreen(this->context()), this); });
 }
 
 void PhotoListScreen::build(qreal W, qreal H) {

@@ -9,7 +9,7 @@ class PhotoList;
 class PhotoListScreen : public Screen {
   Q_OBJECT
  public:
-  explicit PhotoListScreen(QWidget* parent = nullptr);
+  explicit PhotoListScreen(AppContext context, QWidget* parent = nullptr);
 
   HeaderRow* header() const { return header_; }
   PhotoList* list() const { return list_; }

@@ -7,8 +7,8 @@ void RegisterScreenState::clearPhotos() {
   Q_EMIT changed();
 }
 
-RegisterScreen::RegisterScreen()
-    : SetEditorScreen(std::make_unique<RegisterScreenState>(), Metrics{80, 8, 8}, QStringLiteral("写真を全て削除"),
+RegisterScreen::RegisterScreen(AppContext context)
+    : SetEditorScreen(context, std::make_unique<RegisterScreenState>(context), Metrics{80, 8, 8}, QStringLiteral("写真を全て削除"),
                       theme::red) {}
 
 void RegisterScreen::secondAction() { registerState().clearPhotos(); }

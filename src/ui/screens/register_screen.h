@@ -7,6 +7,8 @@
 class RegisterScreenState final : public SetEditorState {
   Q_OBJECT
  public:
+  using SetEditorState::SetEditorState;
+
   PhotoModelRegistration registration;
 
   QString title() const override { return registration.title; }
@@ -23,7 +25,7 @@ class RegisterScreenState final : public SetEditorState {
 class RegisterScreen final : public SetEditorScreen {
   Q_OBJECT
  public:
-  RegisterScreen();
+  explicit RegisterScreen(AppContext context);
   RegisterScreenState& registerState() const { return static_cast<RegisterScreenState&>(state()); }
 
  protected:

@@ -3,9 +3,9 @@
 #include "ui/screens/slide_screen.h"
 #include "util/back_animation.h"
 
-RouletteScreen::RouletteScreen(PhotoModelPtr model)
-    : RouletteView(PhotoSource::of(model),
-                   std::make_unique<RouletteScreenState>([model] { return int(model->photoPathList.size()); })),
+RouletteScreen::RouletteScreen(AppContext context, PhotoModelPtr model)
+    : RouletteView(context, PhotoSource::of(model),
+                   std::make_unique<RouletteScreenState>(context, [model] { return int(model->photoPathList.size()); })),
       photoModel(std::move(model)) {}
 
-void RouletteScreen::goBack() { backAnimation(new SlideScreen(photoModel), this); }
+void RouletteScreen::goBack() { backAnimation(new SlideScreen(context(), photoModel), this); }

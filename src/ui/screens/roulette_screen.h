@@ -7,7 +7,7 @@
 class RouletteScreen final : public RouletteView {
   Q_OBJECT
  public:
-  explicit RouletteScreen(PhotoModelPtr photoModel);
+  RouletteScreen(AppContext context, PhotoModelPtr photoModel);
   const PhotoModelPtr photoModel;
 
  protected:

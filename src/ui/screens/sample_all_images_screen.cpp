@@ -3,6 +3,6 @@
 #include "ui/screens/sample_slide_screen.h"
 #include "util/back_animation.h"
 
-SampleAllImagesScreen::SampleAllImagesScreen() : AllImagesView(*PhotoSource::sample()) {}
+SampleAllImagesScreen::SampleAllImagesScreen(AppContext context) : AllImagesView(context, *PhotoSource::sample()) {}
 
-void SampleAllImagesScreen::goBack() { backAnimation(new SampleSlideScreen, this); }
+void SampleAllImagesScreen::goBack() { backAnimation(new SampleSlideScreen(context()), this); }

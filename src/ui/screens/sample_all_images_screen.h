@@ -5,7 +5,7 @@
 class SampleAllImagesScreen final : public AllImagesView {
   Q_OBJECT
  public:
-  SampleAllImagesScreen();
+  explicit SampleAllImagesScreen(AppContext context);
 
  protected:
   void goBack() override;

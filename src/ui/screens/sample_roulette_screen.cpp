@@ -3,7 +3,7 @@
 #include "ui/screens/sample_slide_screen.h"
 #include "util/back_animation.h"
 
-SampleRouletteScreen::SampleRouletteScreen()
-    : RouletteView(PhotoSource::sample(), std::make_unique<SampleRouletteScreenState>()) {}
+SampleRouletteScreen::SampleRouletteScreen(AppContext context)
+    : RouletteView(context, PhotoSource::sample(), std::make_unique<SampleRouletteScreenState>(context)) {}
 
-void SampleRouletteScreen::goBack() { backAnimation(new SampleSlideScreen, this); }
+void SampleRouletteScreen::goBack() { backAnimation(new SampleSlideScreen(context()), this); }

@@ -6,7 +6,7 @@
 class SampleRouletteScreen final : public RouletteView {
   Q_OBJECT
  public:
-  SampleRouletteScreen();
+  explicit SampleRouletteScreen(AppContext context);
 
  protected:
   void goBack() override;

@@ -4,11 +4,11 @@
 #include "ui/screens/home_screen.h"
 #include "util/back_animation.h"
 
-SampleSlideScreen::SampleSlideScreen()
-    : SlideShowScreen(PhotoSource::sample(), std::make_unique<SampleSlideScreenState>()) {}
+SampleSlideScreen::SampleSlideScreen(AppContext context)
+    : SlideShowScreen(context, PhotoSource::sample(), std::make_unique<SampleSlideScreenState>(context)) {}
 
 void SampleSlideScreen::openAllImages() { navigator()->pushNamed(QStringLiteral("sample_all_screen")); }
 
 void SampleSlideScreen::openRoulette() { navigator()->pushNamed(QStringLiteral("sample_roulette_screen")); }
 
-void SampleSlideScreen::goBack() { backAnimation(new HomeScreen, this); }
+void SampleSlideScreen::goBack() { backAnimation(new HomeScreen(context()), this); }

@@ -6,7 +6,7 @@
 class SampleSlideScreen final : public SlideShowScreen {
   Q_OBJECT
  public:
-  SampleSlideScreen();
+  explicit SampleSlideScreen(AppContext context);
 
  protected:
   void openAllImages() override;

@@ -6,13 +6,13 @@
 #include "ui/screens/roulette_screen.h"
 #include "util/back_animation.h"
 
-SlideScreen::SlideScreen(PhotoModelPtr model)
-    : SlideShowScreen(PhotoSource::of(model),
-                      std::make_unique<SlideScreenState>([model] { return int(model->photoPathList.size()); })),
+SlideScreen::SlideScreen(AppContext context, PhotoModelPtr model)
+    : SlideShowScreen(context, PhotoSource::of(model),
+                      std::make_unique<SlideScreenState>(context, [model] { return int(model->photoPathList.size()); })),
       photoModel(std::move(model)) {}
 
-void SlideScreen::openAllImages() { navigator()->push(new AllImagesScreen(photoModel)); }
+void SlideScreen::openAllImages() { navigator()->push(new AllImagesScreen(context(), photoModel)); }
 
-void SlideScreen::openRoulette() { navigator()->push(new RouletteScreen(photoModel)); }
+void SlideScreen::openRoulette() { navigator()->push(new RouletteScreen(context(), photoModel)); }
 
-void SlideScreen::goBack() { backAnimation(new PhotoListScreen, this); }
+void SlideScreen::goBack() { backAnimation(new PhotoListScreen(context()), this); }

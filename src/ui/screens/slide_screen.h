@@ -7,7 +7,7 @@
 class SlideScreen final : public SlideShowScreen {
   Q_OBJECT
  public:
-  explicit SlideScreen(PhotoModelPtr photoModel);
+  SlideScreen(AppContext context, PhotoModelPtr photoModel);
   const PhotoModelPtr photoModel;
 
  protected:

@@ -12,8 +12,8 @@ const QString kFind = QStringLiteral("フォルダから探す");
 const QString kMissing = QStringLiteral("見つからない写真が %1 枚あります（灰色の絵）。押すと選び直せます。");
 }  // namespace
 
-EditorNotice::EditorNotice(QWidget* parent)
-    : QWidget(parent), text_(new QLabel(this)), find_(new RaisedButton(kFind, theme::blue, theme::white, this)) {
+EditorNotice::EditorNotice(AppContext context, QWidget* parent)
+    : QWidget(parent), context_(context), text_(new QLabel(this)), find_(new RaisedButton(kFind, theme::blue, theme::white, this)) {
   text_->setWordWrap(false);
   text_->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
   connect(find_, &QAbstractButton::clicked, this, &EditorNotice::findInFolderPressed);
@@ -34,7 +34,7 @@ void EditorNotice::flash(const QString& message) {
   render();
   if (had != hasContent()) Q_EMIT contentChanged();
   // A callback, not a sleeping task: a message still on show when the app ends leaves nothing behind.
-  appClock().schedule(messageTime, [self = QPointer<EditorNotice>(this), serial = ++messageSerial_] {
+  context_.clock().schedule(messageTime, [self = QPointer<EditorNotice>(this), serial = ++messageSerial_] {
     // A later message has its own time.
     if (!self || self->messageSerial_ != serial) return;
     self->message_.clear();

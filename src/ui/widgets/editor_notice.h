@@ -5,6 +5,8 @@
 
 #include <chrono>
 
+#include "platform/system/app_context.h"
+
 class QLabel;
 class RaisedButton;
 
@@ -16,7 +18,7 @@ class EditorNotice : public QWidget {
  public:
   static constexpr std::chrono::milliseconds messageTime{6000};
 
-  explicit EditorNotice(QWidget* parent = nullptr);
+  explicit EditorNotice(AppContext context, QWidget* parent = nullptr);
 
   void setMissingCount(int count);
   int missingCount() const { return missing_; }
@@ -40,6 +42,7 @@ class EditorNotice : public QWidget {
  private:
   void render();
 
+  const AppContext context_;
   QLabel* text_;
   RaisedButton* find_;
   int missing_ = 0;

@@ -15,7 +15,7 @@
 #include "ui/kit/photo_view.h"
 #include "util/my_custom_scroll_behavior.h"
 
-PhotoGrid::PhotoGrid(QWidget* parent) : QAbstractScrollArea(parent) {
+PhotoGrid::PhotoGrid(AppContext context, QWidget* parent) : QAbstractScrollArea(parent), context_(context) {
   setFrameShape(QFrame::NoFrame);
   viewport()->setAutoFillBackground(false);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -83,7 +83,7 @@ void PhotoGrid::scrollContentsBy(int, int) { viewport()->update(); }
 
 void PhotoGrid::syncTile(const QString& path, Tile& tile, QSize box) {
   if (box == tile.imageBox) return;
-  if (auto hit = ImageLoader::instance().cached(path, box)) {
+  if (auto hit = context_.images().cached(path, box)) {
     tile.image = *hit;
     tile.imageBox = box;
     return;
@@ -95,7 +95,7 @@ void PhotoGrid::syncTile(const QString& path, Tile& tile, QSize box) {
 }
 
 QCoro::Task<> PhotoGrid::fetch(QPointer<PhotoGrid> grid, QString path, QSize box) {
-  QImage image = co_await ImageLoader::instance().load(path, box);
+  QImage image = co_await grid->context_.images().load(path, box);
   // The grid may have gone, or the tile scrolled away or been resized, while the decode ran.
   if (!grid) co_return;
   if (image.isNull()) {
@@ -104,7 +104,7 @@ QCoro::Task<> PhotoGrid::fetch(QPointer<PhotoGrid> grid, QString path, QSize box
       grid->reportedUnusable_.insert(path);
       debug_console::print(QStringLiteral("Cannot show the photo ") + path);
     }
-    QCoro::Task<QImage> placeholder = ImageLoader::instance().load(placeholderFile(), box);
+    QCoro::Task<QImage> placeholder = grid->context_.images().load(placeholderFile(), box);
     image = co_await std::move(placeholder);
     if (!grid) co_return;
   }

@@ -10,6 +10,8 @@
 
 #include <utility>
 
+#include "platform/system/app_context.h"
+
 class FloatingScrollBar;
 
 // Photos in five columns of square cells, scrolled vertically (also by dragging with the mouse).
@@ -22,7 +24,7 @@ class PhotoGrid : public QAbstractScrollArea {
   static constexpr int columns = 5;
   static constexpr qreal tileMargin = 8;
 
-  explicit PhotoGrid(QWidget* parent = nullptr);
+  explicit PhotoGrid(AppContext context, QWidget* parent = nullptr);
 
   void setPaths(QStringList paths);
   const QStringList& paths() const { return paths_; }
@@ -43,6 +45,7 @@ class PhotoGrid : public QAbstractScrollArea {
   void scrollContentsBy(int dx, int dy) override;
 
  private:
+  const AppContext context_;
   struct Tile {
     QImage image;
     QSize imageBox;      // the box image was decoded for, set on failure too

@@ -23,23 +23,24 @@ constexpr qsizetype kNamesShown = 5;
 }  // namespace
 
 // Each tap runs its own check; the list stays usable while the checks run.
-PhotoList::PhotoList(Opens opens, QWidget* parent)
+PhotoList::PhotoList(AppContext context, Opens opens, QWidget* parent)
     : SetList([this](PhotoModelPtr photoModel, int setIndex) { runDetached(choose(this, std::move(photoModel), setIndex)); },
               parent),
+      context_(context),
       opens_(std::move(opens)) {}
 
-QCoro::Task<bool> PhotoList::checkMissingPath(PhotoModelPtr photoModel) {
+QCoro::Task<bool> PhotoList::checkMissingPath(PhotoModelPtr photoModel) const {
   QCoro::Task<QStringList> checking = missingPaths(std::move(photoModel));
   const QStringList missing = co_await std::move(checking);
   co_return !missing.isEmpty();
 }
 
-QCoro::Task<QStringList> PhotoList::missingPaths(PhotoModelPtr photoModel) {
+QCoro::Task<QStringList> PhotoList::missingPaths(PhotoModelPtr photoModel) const {
   QStringList missing;
   // A copy of the paths, so the check reads the set as it was when the tap came. All of them go to
   // the worker at once: a hand-over per path costs more than the tests themselves.
   const QStringList paths = photoModel->photoPathList;
-  QCoro::Task<ExistenceAnswers> asking = filesExistAsync(paths);
+  QCoro::Task<ExistenceAnswers> asking = filesExistAsync(context_.existence(), paths);
   const ExistenceAnswers answers = co_await std::move(asking);
   QStringList lines;
   lines.reserve(answers.exists.size());
@@ -59,8 +60,8 @@ QString PhotoList::missingNames(const QStringList& missing) {
   return names.join(u'\n');
 }
 
-void PhotoList::alertMissingPath(PhotoModelPtr photoModel, int setIndex, const QStringList& missing) {
-  Navigator* nav = Navigator::of(this);
+void PhotoList::alertMissingPath(QWidget* from, PhotoModelPtr photoModel, int setIndex, const QStringList& missing) {
+  Navigator* nav = Navigator::of(from);
   if (!nav) return;
   auto* dialog = new DialogCard(kMissingText, missingNames(missing), {{kBack}, {kEdit}});
   // The dialog lives inside the navigator, so the navigator outlives every press of its buttons.
@@ -73,7 +74,7 @@ void PhotoList::alertMissingPath(PhotoModelPtr photoModel, int setIndex, const Q
 }
 
 QCoro::Task<> PhotoList::choose(QPointer<PhotoList> self, PhotoModelPtr photoModel, int setIndex) {
-  QCoro::Task<QStringList> checking = missingPaths(photoModel);
+  QCoro::Task<QStringList> checking = self->missingPaths(photoModel);
   const QStringList missing = co_await std::move(checking);
   // The chooser may have gone while the files were tested; then there is nowhere to act.
   if (!self) co_return;
@@ -86,7 +87,7 @@ QCoro::Task<> PhotoList::choose(QPointer<PhotoList> self, PhotoModelPtr photoMod
     co_return;
   }
   if (!missing.isEmpty()) {
-    self->alertMissingPath(std::move(photoModel), setIndex, missing);
+    self->alertMissingPath(self, std::move(photoModel), setIndex, missing);
     co_return;
   }
   nav->push(self->opens_.slideShow(std::move(photoModel)));

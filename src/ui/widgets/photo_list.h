@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "platform/system/app_context.h"
 #include "ui/widgets/set_list.h"
 
 class Screen;
@@ -21,23 +22,24 @@ class PhotoList : public SetList {
     std::function<Screen*(PhotoModelPtr photoModel)> slideShow;
     std::function<Screen*(PhotoModelPtr photoModel, int setIndex)> editor;
   };
-  explicit PhotoList(Opens opens, QWidget* parent = nullptr);
+  PhotoList(AppContext context, Opens opens, QWidget* parent = nullptr);
 
   // Tests each path in list order, one at a time off the UI thread, and writes one console line
   // per path; delivers true when any path does not name a file. A test that fails outright
   // fails the check.
-  static QCoro::Task<bool> checkMissingPath(PhotoModelPtr photoModel);
+  QCoro::Task<bool> checkMissingPath(PhotoModelPtr photoModel) const;
   // As checkMissingPath, delivering the paths that name no file, in list order.
-  static QCoro::Task<QStringList> missingPaths(PhotoModelPtr photoModel);
+  QCoro::Task<QStringList> missingPaths(PhotoModelPtr photoModel) const;
 
-  // Opens the missing-photo dialog over the stack that holds this list and returns at once. It
-  // names the missing files; "編集する" opens the editor of the set at `setIndex`.
-  void alertMissingPath(PhotoModelPtr photoModel, int setIndex, const QStringList& missing);
+  // Opens the missing-photo dialog over the stack that holds `from` and returns at once. It names
+  // the missing files; "編集する" opens the editor of the set at `setIndex`.
+  void alertMissingPath(QWidget* from, PhotoModelPtr photoModel, int setIndex, const QStringList& missing);
   // The names of the missing files as the dialog lists them: at most five, then how many more.
   static QString missingNames(const QStringList& missing);
 
  private:
   static QCoro::Task<> choose(QPointer<PhotoList> self, PhotoModelPtr photoModel, int setIndex);
 
+  const AppContext context_;
   const Opens opens_;
 };

@@ -62,9 +62,10 @@ class DropHighlight : public QWidget {
 
 }  // namespace
 
-ThumbnailTile::ThumbnailTile(QString path, QWidget* parent)
+ThumbnailTile::ThumbnailTile(QString path, AppContext context, QWidget* parent)
     : QWidget(parent),
       path_(std::move(path)),
+      context_(context),
       badgeDisc_(new BadgeDisc(this)),
       badge_(new IconButton(IconButton::Icon::Clear, badgeDisc_)) {
   badgeDisc_->setFixedSize(int(badgeSide), int(badgeSide));
@@ -110,7 +111,7 @@ void ThumbnailTile::sync() {
   if (!answered_ || box.isEmpty() || box == requestedBox_) return;
   requestedBox_ = box;
   const QString file = pictureFile();
-  if (auto hit = ImageLoader::instance().cached(file, box)) {
+  if (auto hit = context_.images().cached(file, box)) {
     showPicture(*hit);
     return;
   }
@@ -157,7 +158,7 @@ void ThumbnailTile::showPlaceholder() {
 }
 
 QCoro::Task<> ThumbnailTile::fetch(QPointer<ThumbnailTile> tile, QString file, QSize box) {
-  QImage image = co_await ImageLoader::instance().load(file, box);
+  QImage image = co_await tile->context_.images().load(file, box);
   // The tile may have been dropped or resized while the decode ran.
   if (!tile || tile->pictureFile() != file || tile->requestedBox_ != box) co_return;
   tile->showPicture(std::move(image));
@@ -186,8 +187,9 @@ void ThumbnailTile::paintEvent(QPaintEvent*) {
   p.drawImage(pictureRect(), image_);
 }
 
-ThumbnailGrid::ThumbnailGrid(QWidget* parent)
+ThumbnailGrid::ThumbnailGrid(AppContext context, QWidget* parent)
     : QAbstractScrollArea(parent),
+      context_(context),
       overlayBar_(new FloatingScrollBar(this)),
       reorder_(new TileReorder(this)),
       dropHighlight_(new DropHighlight(this)) {
@@ -283,7 +285,7 @@ void ThumbnailGrid::placeTiles() {
   const auto place = [&](int k) {
     ThumbnailTile* tile = tiles_.value(k);
     if (!tile) {
-      tile = new ThumbnailTile(paths_[k], viewport());
+      tile = new ThumbnailTile(paths_[k], context_, viewport());
       made.append(tile);
       madePaths.append(paths_[k]);
       ++tilesMade_;
@@ -306,12 +308,12 @@ void ThumbnailGrid::placeTiles() {
     for (int k : order) ordered.append(tiles_.value(k));
     reorder_->chainFocus(ordered);
   }
-  if (!made.isEmpty()) runDetached(askExistence(std::move(made), std::move(madePaths)));
+  if (!made.isEmpty()) runDetached(askExistence(context_.existence(), std::move(made), std::move(madePaths)));
 }
 
-QCoro::Task<> ThumbnailGrid::askExistence(QList<QPointer<ThumbnailTile>> tiles, QStringList paths) {
+QCoro::Task<> ThumbnailGrid::askExistence(ExistenceTests tests, QList<QPointer<ThumbnailTile>> tiles, QStringList paths) {
   // A file system that gives no answer shows the tile as missing.
-  QCoro::Task<ExistenceAnswers> asking = filesExistAsync(std::move(paths), /*failedIsMissing=*/true);
+  QCoro::Task<ExistenceAnswers> asking = filesExistAsync(std::move(tests), std::move(paths), /*failedIsMissing=*/true);
   const ExistenceAnswers answers = co_await std::move(asking);
   // Tiles scrolled out of view or dropped meanwhile are gone.
   for (qsizetype i = 0; i < tiles.size(); ++i)

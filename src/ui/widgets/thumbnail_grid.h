@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "platform/system/app_context.h"
+
 class IconButton;
 class FloatingScrollBar;
 class TileReorder;
@@ -19,7 +21,7 @@ class ThumbnailTile : public QWidget {
   static constexpr qreal badgeSide = 40;
 
   // The tile stays blank until it is told whether its file exists.
-  ThumbnailTile(QString path, QWidget* parent);
+  ThumbnailTile(QString path, AppContext context, QWidget* parent);
   void setExists(bool exists);
   bool isAnswered() const { return answered_; }
 
@@ -56,6 +58,7 @@ class ThumbnailTile : public QWidget {
   static QCoro::Task<> fetch(QPointer<ThumbnailTile> tile, QString file, QSize box);
 
   QString path_;
+  const AppContext context_;
   bool answered_ = false;
   bool showsPhoto_ = false;
   QImage image_;
@@ -74,7 +77,7 @@ class ThumbnailGrid : public QAbstractScrollArea {
   static constexpr int columns = 5;
   static constexpr qreal tileMargin = 8;
 
-  explicit ThumbnailGrid(QWidget* parent = nullptr);
+  explicit ThumbnailGrid(AppContext context, QWidget* parent = nullptr);
 
   // Shows this list anew: every tile in view is made again. The scroll position is kept.
   void setPaths(QStringList paths);
@@ -108,11 +111,12 @@ class ThumbnailGrid : public QAbstractScrollArea {
   void scrollContentsBy(int dx, int dy) override;
 
  private:
+  const AppContext context_;
   friend class TileReorder;
   void updateScrollRange();
   void placeTiles();
   void dropTile(ThumbnailTile* tile);
-  static QCoro::Task<> askExistence(QList<QPointer<ThumbnailTile>> tiles, QStringList paths);
+  static QCoro::Task<> askExistence(ExistenceTests tests, QList<QPointer<ThumbnailTile>> tiles, QStringList paths);
 
   QStringList paths_;
   QHash<int, ThumbnailTile*> tiles_;

@@ -10,7 +10,6 @@
 #include "platform/images/image_files.h"
 #include "platform/store/json_text.h"
 #include "platform/store/preferences_file_access.h"
-#include "platform/system/serial_pool.h"
 #include "util/set_transfer/set_folder.h"
 
 namespace set_read_in {
@@ -101,9 +100,8 @@ Outcome read(const QString& folderOrSetFile) {
   return outcome;
 }
 
-QCoro::Task<Outcome> readAsync(QString folderOrSetFile) {
-  QFuture<Outcome> reading =
-      QtConcurrent::run(&serialPool<image_files::FolderReads>(), [folderOrSetFile] { return read(folderOrSetFile); });
+QCoro::Task<Outcome> readAsync(QThreadPool& folderReads, QString folderOrSetFile) {
+  QFuture<Outcome> reading = QtConcurrent::run(&folderReads, [folderOrSetFile] { return read(folderOrSetFile); });
   Outcome outcome = co_await reading;
   co_return outcome;
 }

@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <optional>
 
@@ -31,7 +32,7 @@ struct Outcome {
 
 // Blocks on the disk; call it off the UI thread.
 Outcome read(const QString& folderOrSetFile);
-// read() on the folder-reading thread.
-QCoro::Task<Outcome> readAsync(QString folderOrSetFile);
+// read() on the folder-reading thread (image_files::FolderReads).
+QCoro::Task<Outcome> readAsync(QThreadPool& folderReads, QString folderOrSetFile);
 
 }  // namespace set_read_in

@@ -7,14 +7,12 @@
 
 #include "platform/files/file_copy.h"
 #include "platform/store/json_text.h"
-#include "platform/system/serial_pool.h"
 #include "util/set_transfer/set_folder.h"
 
 namespace set_write_out {
 
 namespace {
 
-struct WriteOuts;  // names the write-out thread
 
 // Large enough that a 5 MB photo takes a call or two, small enough that a cancel is seen at once.
 constexpr qsizetype chunkBytes = 4 * 1024 * 1024;
@@ -174,9 +172,9 @@ void Job::removeWhatWasMade() {
     outcome_.leftovers = true;
 }
 
-std::shared_ptr<Job> start(PhotoModel set, QString destination) {
+std::shared_ptr<Job> start(QThreadPool& writeOuts, PhotoModel set, QString destination) {
   auto job = std::make_shared<Job>(std::move(set), std::move(destination));
-  serialPool<WriteOuts>().start([job] { job->run(); });
+  writeOuts.start([job] { job->run(); });
   return job;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <atomic>
 #include <functional>
@@ -64,9 +65,12 @@ class Job {
   QByteArray buffer_;
 };
 
+// Names the write-out thread, a worker of one thread of the app's services.
+struct WriteOuts;
+
 // Starts a job on the write-out thread. Drop the job only after cancelling it: the app's services
 // wait for the thread before they end.
-std::shared_ptr<Job> start(PhotoModel set, QString destination);
+std::shared_ptr<Job> start(QThreadPool& writeOuts, PhotoModel set, QString destination);
 
 // Called on the write-out thread before each photo is copied, with its index; set while no job
 // runs. Lets a test hold a job half-way, as a slow disk would.

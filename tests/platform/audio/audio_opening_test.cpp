@@ -14,6 +14,7 @@
 
 #include "platform/audio/sdl_audio.h"
 #include "platform/audio/sdl_output.h"
+#include "platform/system/app_services.h"
 #include "support/console_capture.h"
 #include "support/virtual_clock.h"
 
@@ -98,7 +99,7 @@ class AudioOpeningTest : public ::testing::Test {
   QTemporaryDir folder;
   std::shared_ptr<BlockingOutput> output = std::make_shared<BlockingOutput>();
   std::unique_ptr<SdlAudioService> service =
-      std::make_unique<SdlAudioService>(folder.path(), BlockingOutput::opener(output));
+      std::make_unique<SdlAudioService>(AppServices::current().soundServices(), folder.path(), BlockingOutput::opener(output));
 };
 
 TEST_F(AudioOpeningTest, ASoundAskedForWhileTheOutputOpensWaitsForItThenPlays) {
@@ -159,7 +160,7 @@ TEST_F(AudioOpeningTest, AMixerClosedWhileItsOutputOpensLeavesTheDeviceToTheNext
   service->startOpening();
   ASSERT_TRUE(QTest::qWaitFor([&] { return output->entered.load(); }, 5000));
   service.reset();  // returns although the output still hangs
-  SdlAudioService next(folder.path());
+  SdlAudioService next(AppServices::current().soundServices(), folder.path());
   const auto player = next.createPlayer();
   const auto played = startPlay(*player, QStringLiteral("sounds/tone.wav"));
   output->release();
@@ -172,11 +173,11 @@ TEST_F(AudioOpeningTest, AMixerClosedWhileItsOutputOpensLeavesTheDeviceToTheNext
 TEST_F(AudioOpeningTest, MixersClosedAsSoonAsTheyStartOpeningEndCleanly) {
   output->release();
   for (int i = 0; i < 20; ++i) {
-    SdlAudioService quick(folder.path());
+    SdlAudioService quick(AppServices::current().soundServices(), folder.path());
     quick.startOpening();
     if (i % 2 == 0) QTest::qWait(1);  // some get as far as opening the output
   }
-  SdlAudioService last(folder.path());
+  SdlAudioService last(AppServices::current().soundServices(), folder.path());
   last.open();
   EXPECT_EQ(last.driverName(), QStringLiteral("dummy"));
   const auto player = last.createPlayer();
@@ -191,7 +192,7 @@ TEST(AudioOutputProbe, LeavesTheConsoleToTheProductsOwnLines) {
   qputenv("SDL_AUDIODRIVER", "alsa");
   const QByteArray written = stderrWrittenBy([] {
     ConsoleCapture console;
-    SdlAudioService service;
+    SdlAudioService service(AppServices::current().soundServices());
     service.open();
   });
   qputenv("SDL_AUDIODRIVER", driver);

@@ -17,6 +17,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/audio/sdl_audio.h"
+#include "platform/system/app_services.h"
 #include "support/console_capture.h"
 #include "support/virtual_clock.h"
 
@@ -99,7 +100,7 @@ class SdlAudioTest : public ::testing::Test {
 
   VirtualClock clock;  // holds the start timeout back, so a finished play proves the mixer started it
   QTemporaryDir folder;
-  std::unique_ptr<SdlAudioService> service = std::make_unique<SdlAudioService>(folder.path());
+  std::unique_ptr<SdlAudioService> service = std::make_unique<SdlAudioService>(AppServices::current().soundServices(), folder.path());
 };
 
 TEST_F(SdlAudioTest, PlayersAreNamedByTheirIdOrAFreshRandomOne) {
@@ -263,7 +264,7 @@ TEST_F(SdlAudioTest, WithoutAUsableDriverTheGamePlaysSilentlyInRealTime) {
   ConsoleCapture console;
   const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
   qputenv("SDL_AUDIODRIVER", "no_such_driver");
-  SdlAudioService fallback(folder.path());
+  SdlAudioService fallback(AppServices::current().soundServices(), folder.path());
   fallback.open();  // SDL reads the variable while it opens
   const auto player = fallback.createPlayer();
   qputenv("SDL_AUDIODRIVER", driver);
@@ -278,7 +279,7 @@ TEST_F(SdlAudioTest, WithoutAUsableDriverTheGamePlaysSilentlyInRealTime) {
 }
 
 TEST(SdlAudioAssets, EverySoundOfTheGameDecodesAndTheTickIsShort) {
-  SdlAudioService service;
+  SdlAudioService service(AppServices::current().soundServices());
   service.open();
   EXPECT_TRUE(Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3);
   for (const char* sound : {"sounds/camera.mp3", "sounds/po.mp3", "sounds/kime.mp3", "sounds/migoto.mp3",

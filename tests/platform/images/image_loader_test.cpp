@@ -16,13 +16,14 @@
 #include "support/await_task.h"
 #include "support/image_fixtures.h"
 #include "support/photo_files.h"
+#include "support/test_services.h"
 
 namespace {
 
 class ImageLoaderTest : public ::testing::Test {
  protected:
   QImage loadNow(const QString& path, QSize box) {
-    auto image = awaitTask(ImageLoader::instance().load(path, box));
+    auto image = awaitTask(testContext().images().load(path, box));
     EXPECT_TRUE(image.has_value()) << "load did not finish: " << path.toStdString();
     return image.value_or(QImage());
   }
@@ -86,7 +87,7 @@ TEST_F(ImageLoaderTest, UnusableFilesGiveANullImage) {
   };
   for (const QString& path : paths) {
     EXPECT_TRUE(loadNow(path, {100, 100}).isNull()) << path.toStdString();
-    EXPECT_FALSE(ImageLoader::instance().cached(path, {100, 100})) << path.toStdString();
+    EXPECT_FALSE(testContext().images().cached(path, {100, 100})) << path.toStdString();
   }
   const QString fine = folder.photo("fine.png", {10, 10}, "PNG");
   EXPECT_TRUE(loadNow(fine, {0, 0}).isNull());
@@ -107,7 +108,7 @@ TEST_F(ImageLoaderTest, DecodesThatDoNotFinishHoldUpOtherPhotosOnlyBriefly) {
     bool released = false;
   };
   const auto stuck = std::make_shared<Stuck>();
-  ImageLoader& loader = ImageLoader::instance();
+  ImageLoader& loader = testContext().images();
   loader.setDecoderForTesting([stuck](const QString& path, QSize box) {
     if (path.contains(QStringLiteral("stuck"))) {
       std::unique_lock lock(stuck->mutex);
@@ -144,11 +145,11 @@ TEST_F(ImageLoaderTest, AFailureIsNotRemembered) {
 
 TEST_F(ImageLoaderTest, ResumesOnTheUiThreadAndThenAnswersFromTheCacheAtOnce) {
   const QString path = folder.photo("a.jpg", {300, 200}, "JPG");
-  ImageLoader& loader = ImageLoader::instance();
+  ImageLoader& loader = testContext().images();
   EXPECT_FALSE(loader.cached(path, {150, 150}));
 
   auto resumedOn = [](QString p) -> QCoro::Task<QThread*> {
-    co_await ImageLoader::instance().load(p, {150, 150});
+    co_await testContext().images().load(p, {150, 150});
     co_return QThread::currentThread();
   };
   EXPECT_EQ(awaitTask(resumedOn(path)), QCoreApplication::instance()->thread());
@@ -164,7 +165,7 @@ TEST_F(ImageLoaderTest, ResumesOnTheUiThreadAndThenAnswersFromTheCacheAtOnce) {
 
 TEST_F(ImageLoaderTest, IdenticalRequestsShareOneDecode) {
   const QString path = folder.photo("shared.png", {800, 600}, "PNG");
-  ImageLoader& loader = ImageLoader::instance();
+  ImageLoader& loader = testContext().images();
   auto first = loader.load(path, {200, 200});
   auto second = loader.load(path, {200, 200});
   const QImage a = awaitTask(std::move(first)).value_or(QImage());
@@ -175,9 +176,9 @@ TEST_F(ImageLoaderTest, IdenticalRequestsShareOneDecode) {
 
 TEST_F(ImageLoaderTest, PrefetchFillsTheCache) {
   const QString path = folder.photo("next.jpg", {640, 480}, "JPG");
-  ImageLoader::instance().prefetch(path, {320, 320});
-  EXPECT_TRUE(QTest::qWaitFor([&] { return ImageLoader::instance().cached(path, {320, 320}).has_value(); }, 10000));
-  EXPECT_EQ(ImageLoader::instance().cached(path, {320, 320})->size(), QSize(320, 240));
+  testContext().images().prefetch(path, {320, 320});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return testContext().images().cached(path, {320, 320}).has_value(); }, 10000));
+  EXPECT_EQ(testContext().images().cached(path, {320, 320})->size(), QSize(320, 240));
 }
 
 }  // namespace

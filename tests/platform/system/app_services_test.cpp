@@ -72,13 +72,13 @@ TEST(AppServicesEnd, ADecodeStuckOnAFileDoesNotHoldUpTheEnd) {
   const QString fifo = dir.filePath(QStringLiteral("pipe.jpg"));
   ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
   const auto entered = std::make_shared<std::atomic<bool>>(false);
-  ImageLoader::instance().setDecoderForTesting([entered](const QString& path, QSize) {
+  testContext().images().setDecoderForTesting([entered](const QString& path, QSize) {
     *entered = true;
     QFile file(path);
     static_cast<void>(file.open(QIODevice::ReadOnly));  // the real decoder refuses anything but a regular file
     return QImage();
   });
-  QCoro::Task<QImage> loading = ImageLoader::instance().load(fifo, {100, 100});
+  QCoro::Task<QImage> loading = testContext().images().load(fifo, {100, 100});
   for (int i = 0; i < 500 && !*entered; ++i) std::this_thread::sleep_for(10ms);
   ASSERT_TRUE(*entered);
 
@@ -88,14 +88,14 @@ TEST(AppServicesEnd, ADecodeStuckOnAFileDoesNotHoldUpTheEnd) {
   EXPECT_LT(took.elapsed(), 1500);
 
   // The new services decode as usual; the stuck thread is let go, so no thread outlives the test.
-  EXPECT_TRUE(ImageLoader::instance().cached(fifo, {100, 100}) == std::nullopt);
+  EXPECT_TRUE(testContext().images().cached(fifo, {100, 100}) == std::nullopt);
   const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY);
   ASSERT_GE(writer, 0);
   ::close(writer);
 }
 
 TEST(AppServicesEnd, APlayerKeptPastTheEndFailsCleanly) {
-  std::unique_ptr<AudioPlayer> player = audio().createPlayer(QStringLiteral("kept"));
+  std::unique_ptr<AudioPlayer> player = testContext().audio().createPlayer(QStringLiteral("kept"));
   restartAppServices();
   const auto played = awaitOutcome(player->play(QStringLiteral("sounds/po.mp3")));
   ASSERT_TRUE(played.finished);

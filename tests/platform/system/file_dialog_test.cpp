@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "platform/system/app_services.h"
 #include "platform/system/file_dialog.h"
 #include "support/task_outcome.h"
 #include "support/test_services.h"
@@ -25,7 +26,7 @@ TEST(FileDialogFilter, OneLeadingDotIsDropped) {
 class RealFileDialog : public ::testing::Test {
  protected:
   void SetUp() override {
-    services::registerFileDialog();
+    AppServices::current().registerFileDialog();
     window.resize(800, 600);
     window.show();
     QDir(photos.path()).mkdir(QStringLiteral("sub"));
@@ -36,7 +37,7 @@ class RealFileDialog : public ::testing::Test {
   }
   // Starts a pick and returns the dialog that it opened.
   QFileDialog* open(QCoro::Task<std::optional<QString>>& picking) {
-    picking = services::fileDialog()->pickFile(&window, QStringLiteral("images"), {QStringLiteral("jpg"), QStringLiteral(".png")});
+    picking = AppServices::current().fileDialog()->pickFile(&window, QStringLiteral("images"), {QStringLiteral("jpg"), QStringLiteral(".png")});
     QFileDialog* d = window.findChild<QFileDialog*>();
     EXPECT_TRUE(d && d->isVisible());
     return d;
@@ -113,7 +114,7 @@ TEST_F(RealFileDialog, AWindowClosedOverAnOpenDialogTakesItAlongAndNothingIsWrit
   // The next pick opens a dialog of its own.
   QWidget other;
   other.show();
-  picking = services::fileDialog()->pickFile(&other, QStringLiteral("images"), {QStringLiteral("jpg")});
+  picking = AppServices::current().fileDialog()->pickFile(&other, QStringLiteral("images"), {QStringLiteral("jpg")});
   QFileDialog* next = other.findChild<QFileDialog*>();
   ASSERT_NE(next, nullptr);
   EXPECT_TRUE(next->isVisible());

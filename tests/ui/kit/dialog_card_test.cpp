@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "support/app_harness.h"
+#include "support/test_services.h"
 #include "ui/kit/card.h"
 #include "ui/kit/dialog_card.h"
 #include "ui/kit/icon_button.h"
@@ -25,7 +26,7 @@ namespace {
 // A screen with one button of its own, which a dialog above must keep the keyboard from.
 class ButtonScreen : public Screen {
  public:
-  ButtonScreen() : Screen(Qt::white), button(new RaisedButton(QStringLiteral("登録"), theme::green, theme::white, this)) {
+  ButtonScreen() : Screen(Qt::white, testContext()), button(new RaisedButton(QStringLiteral("登録"), theme::green, theme::white, this)) {
     button->setMetrics(QSizeF(120, 40), 16, false);
     button->move(20, 20);
     connect(button, &QAbstractButton::clicked, [this] { ++presses; });

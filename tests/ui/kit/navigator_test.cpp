@@ -5,6 +5,7 @@
 
 #include "support/app_harness.h"
 #include "support/photo_files.h"
+#include "support/test_services.h"
 #include <QPushButton>
 
 #include "ui/kit/dialog_card.h"
@@ -18,7 +19,7 @@ namespace {
 // A screen painted in one colour, left half darker, so a grab shows which part is where.
 class ColourScreen : public Screen {
  public:
-  explicit ColourScreen(QColor c) : Screen(c) {}
+  explicit ColourScreen(QColor c) : Screen(c, testContext()) {}
   int builds = 0;
   int releases = 0;
 
@@ -159,7 +160,7 @@ TEST(Navigator, ACoveredScreenLetsGoOfThePhotoItShowed) {
   const QString file = photos.plain(QStringLiteral("photo.png"), Qt::darkCyan, QSize(320, 240));
   ASSERT_FALSE(file.isEmpty());
   auto* below = new ColourScreen(Qt::red);
-  auto* view = new PhotoView(below);
+  auto* view = new PhotoView(testContext(), below);
   view->setGeometry(0, 0, 400, 300);
   view->setPhotoPath(file);
   app.nav->showFirst(below);

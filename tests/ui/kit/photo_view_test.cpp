@@ -10,6 +10,7 @@
 #include "support/console_capture.h"
 #include "support/image_fixtures.h"
 #include "support/photo_files.h"
+#include "support/test_services.h"
 #include "ui/kit/photo_view.h"
 
 namespace {
@@ -31,7 +32,7 @@ class PhotoViewTest : public ::testing::Test {
 
   PhotoFolder folder;
   QDir dir = folder.dir();
-  PhotoView view;
+  PhotoView view{testContext()};
 };
 
 TEST(PhotoRectIn, CentresScalesDownAndNeverEnlarges) {
@@ -83,7 +84,7 @@ TEST_F(PhotoViewTest, ThePreviousPhotoStaysUntilTheNextIsDecoded) {
 
 TEST_F(PhotoViewTest, ADecodedPhotoShowsInTheVeryFirstPaint) {
   const QString path = folder.photo("ready.jpg", {900, 600}, "JPG");
-  ASSERT_TRUE(awaitTask(ImageLoader::instance().load(path, {300, 200})));
+  ASSERT_TRUE(awaitTask(testContext().images().load(path, {300, 200})));
   view.setPhotoPath(path);
   view.repaint();
   EXPECT_EQ(view.shownImage().size(), QSize(300, 200));
@@ -96,7 +97,7 @@ TEST_F(PhotoViewTest, OnlyTheLatestPathIsShown) {
   view.repaint();
   ASSERT_TRUE(showAndSettle(second));
   // Let the first decode land too; it must not replace the second photo.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ImageLoader::instance().cached(first, {300, 200}).has_value(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return testContext().images().cached(first, {300, 200}).has_value(); }, 10000));
   QCoreApplication::processEvents();
   EXPECT_EQ(view.shownImage().pixelColor(100, 100), QColor(Qt::green));
 }
@@ -116,14 +117,14 @@ TEST_F(PhotoViewTest, FollowsItsSize) {
 
 TEST_F(PhotoViewTest, AViewGoneBeforeItsDecodeEndsIsLeftAlone) {
   const QString path = folder.photo("late.png", {1500, 1000}, "PNG");
-  auto doomed = std::make_unique<PhotoView>();
+  auto doomed = std::make_unique<PhotoView>(testContext());
   doomed->resize(200, 200);
   doomed->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(doomed.get()));
   doomed->setPhotoPath(path);
   doomed->repaint();
   doomed.reset();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return ImageLoader::instance().cached(path, {200, 200}).has_value(); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return testContext().images().cached(path, {200, 200}).has_value(); }, 10000));
   QCoreApplication::processEvents();
 }
 

@@ -5,8 +5,9 @@
 #include "support/fake_audio.h"
 #include "support/image_fixtures.h"
 #include "support/photo_files.h"
-#include "ui/kit/header_row.h"
+#include "support/test_services.h"
 #include "ui/kit/floating_scroll_bar.h"
+#include "ui/kit/header_row.h"
 #include "ui/kit/icon_button.h"
 #include "ui/screens/all_images_screen.h"
 #include "ui/screens/sample_all_images_screen.h"
@@ -34,7 +35,7 @@ TEST(AllImagesScreen, ElevenPhotosMakeThreeRowsAndAnUnreadableOneShowsThePlaceho
 
   for (QSize window : {QSize(1280, 720), QSize(800, 600)}) {
     AppHarness app(window);
-    app.nav->showFirst(new AllImagesScreen(model));
+    app.nav->showFirst(new AllImagesScreen(testContext(), model));
     auto* screen = app.top<AllImagesScreen>();
     PhotoGrid* grid = screen->grid();
     const qreal W = window.width();
@@ -61,7 +62,7 @@ TEST(AllImagesScreen, ElevenPhotosMakeThreeRowsAndAnUnreadableOneShowsThePlaceho
 TEST(AllImagesScreen, SampleGridAndBackArrows) {
   FakeAudio audio;
   AppHarness app;
-  app.nav->showFirst(new SampleAllImagesScreen);
+  app.nav->showFirst(new SampleAllImagesScreen(testContext()));
   auto* sample = app.top<SampleAllImagesScreen>();
   ASSERT_EQ(sample->grid()->paths().size(), 10);
   EXPECT_TRUE(sample->grid()->paths()[9].endsWith(QStringLiteral("assets/images/9.jpg")));
@@ -72,7 +73,7 @@ TEST(AllImagesScreen, SampleGridAndBackArrows) {
   EXPECT_NE(app.top<SampleSlideScreen>(), nullptr);
 
   auto model = std::make_shared<PhotoModel>(QStringLiteral("set"), QStringList{});
-  app.nav->push(new AllImagesScreen(model));  // an empty set: the header over an empty grid
+  app.nav->push(new AllImagesScreen(testContext(), model));  // an empty set: the header over an empty grid
   app.settle();
   app.top<AllImagesScreen>()->header()->backButton()->click();
   auto* slide = app.top<SlideScreen>();

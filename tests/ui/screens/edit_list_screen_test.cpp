@@ -33,7 +33,7 @@ class EditListScreenTest : public StoreFixture {
 
   EditListScreen* open(QSize window = QSize(1280, 720)) {
     app = std::make_unique<AppHarness>(window);
-    app->nav->showFirst(new EditListScreen);
+    app->nav->showFirst(new EditListScreen(testContext()));
     auto* screen = app->top<EditListScreen>();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->list()->isReading(); }, 5000));
     return screen;

@@ -4,6 +4,7 @@
 
 #include "support/app_harness.h"
 #include "support/console_capture.h"
+#include "support/test_services.h"
 #include "ui/kit/raised_button.h"
 #include "ui/kit/theme.h"
 #include "ui/screens/home_screen.h"
@@ -13,7 +14,7 @@ namespace {
 TEST(HomeScreen, WritesWindowSizeAtEveryBuild) {
   ConsoleCapture console;
   AppHarness app(QSize(1280, 720));
-  app.nav->showFirst(new HomeScreen);
+  app.nav->showFirst(new HomeScreen(testContext()));
   EXPECT_EQ(console.lines, (QStringList{"width1280.0", "height720.0"}));
   app.resize(QSize(800, 600));
   EXPECT_EQ(console.lines.mid(2), (QStringList{"width800.0", "height600.0"}));
@@ -22,7 +23,7 @@ TEST(HomeScreen, WritesWindowSizeAtEveryBuild) {
 TEST(HomeScreen, SizesFollowTheWidth) {
   for (QSize window : {QSize(1280, 720), QSize(800, 600)}) {
     AppHarness app(window);
-    app.nav->showFirst(new HomeScreen);
+    app.nav->showFirst(new HomeScreen(testContext()));
     auto* home = app.top<HomeScreen>();
     const qreal W = window.width();
     for (RaisedButton* b : {home->playButton(), home->editButton(), home->sampleButton()}) {

@@ -56,7 +56,7 @@ class PhotoListScreenTest : public StoreFixture {
 
   PhotoListScreen* open(QSize window = QSize(1280, 720)) {
     app = std::make_unique<AppHarness>(window);
-    app->nav->showFirst(new PhotoListScreen);
+    app->nav->showFirst(new PhotoListScreen(testContext()));
     return waitForList();
   }
   PhotoListScreen* waitForList() {
@@ -369,7 +369,7 @@ TEST_F(PhotoListScreenTest, MovesFromHomeToASlideShowAndBackEachOpenAFreshScreen
   disk->addFiles({"/p/a.jpg"});
   storeSets({{"/p/a.jpg"}});
   app = std::make_unique<AppHarness>();
-  app->nav->showFirst(new HomeScreen);
+  app->nav->showFirst(new HomeScreen(testContext()));
   QTest::mouseClick(app->top<HomeScreen>()->playButton(), Qt::LeftButton);
   ASSERT_NE(app->top<PhotoListScreen>(), nullptr);
   EXPECT_GT(app->top()->x(), 0);  // forward: in from the right

@@ -9,6 +9,7 @@
 #include "support/console_capture.h"
 #include "support/fake_audio.h"
 #include "support/photo_sets.h"
+#include "support/test_services.h"
 #include "support/virtual_clock.h"
 #include "ui/kit/blank_curtain.h"
 #include "ui/kit/header_row.h"
@@ -50,7 +51,7 @@ class PlayKeys : public ::testing::Test {
 // Whichever control Tab has put the focus on, Space and PageDown start and stop the spin and
 // never leave the screen; Tab visits no inert button on the way.
 TEST_F(PlayKeys, SpaceAndPageDownStartAndStopTheRouletteWhereverTheFocusIs) {
-  auto* roulette = open(new RouletteScreen(setOfPhotos(4)));
+  auto* roulette = open(new RouletteScreen(testContext(), setOfPhotos(4)));
   const QList<QWidget*> cycle{roulette->passButton(), roulette->tooBadButton(), roulette->header()->backButton(),
                               roulette->startStopButton()};
   for (const int startStopKey : {int(Qt::Key_Space), int(Qt::Key_PageDown)}) {
@@ -78,7 +79,7 @@ TEST_F(PlayKeys, SpaceAndPageDownStartAndStopTheRouletteWhereverTheFocusIs) {
 }
 
 TEST_F(PlayKeys, ArrowsJudgeAndEnterPressesTheFocusedControl) {
-  auto* roulette = open(new SampleRouletteScreen);
+  auto* roulette = open(new SampleRouletteScreen(testContext()));
   EXPECT_EQ(focused(), roulette->startStopButton());
   key(Qt::Key_Up);
   key(Qt::Key_Down);
@@ -102,7 +103,7 @@ TEST_F(PlayKeys, ArrowsJudgeAndEnterPressesTheFocusedControl) {
 // The host's steps show their photo at once with the shutter and no console line; the timed
 // show goes on from there, each photo for its whole five seconds.
 TEST_F(PlayKeys, SlideShowStepsAndTheTimedShowGoesOnFromThere) {
-  auto* slide = open(new SlideScreen(setOfPhotos(4)));
+  auto* slide = open(new SlideScreen(testContext(), setOfPhotos(4)));
   SlideShowState& s = slide->state();
   ConsoleCapture console;
   // The show's own lines; its photos are no files, and the photo area says so on the console too.
@@ -159,8 +160,8 @@ TEST_F(PlayKeys, BlankKeysCoverTheScreenUntilTheNextKey) {
     int blankKey;
   };
   const Case cases[] = {
-      {"slide show", [] { return new SampleSlideScreen; }, Qt::Key_B},
-      {"roulette", [] { return new SampleRouletteScreen; }, Qt::Key_Period},
+      {"slide show", [] { return new SampleSlideScreen(testContext()); }, Qt::Key_B},
+      {"roulette", [] { return new SampleRouletteScreen(testContext()); }, Qt::Key_Period},
   };
   for (const Case& c : cases) {
     Screen* screen = open(c.make());

@@ -5,13 +5,14 @@
 #include "support/console_capture.h"
 #include "support/fake_audio.h"
 #include "support/photo_sets.h"
+#include "support/test_services.h"
 #include "support/virtual_clock.h"
 #include "ui/kit/header_row.h"
 #include "ui/kit/icon_button.h"
 #include "ui/kit/photo_view.h"
 #include "ui/kit/raised_button.h"
-#include "ui/screens/play/roulette_state.h"
 #include "ui/screens/home_screen.h"
+#include "ui/screens/play/roulette_state.h"
 #include "ui/screens/roulette_screen.h"
 #include "ui/screens/sample_roulette_screen.h"
 #include "ui/screens/slide_screen.h"
@@ -36,7 +37,7 @@ TEST_P(RouletteSettles, SixPhotosAfterTheOneOnShowAtStop) {
   const StopCase c = GetParam();
   VirtualClock clock;
   FakeAudio audio;
-  RouletteScreenState state([&] { return c.photos; });
+  RouletteScreenState state(testContext(), [&] { return c.photos; });
   state.start();
   clock.advance(c.stopAt);
   const int onShow = state.currentIndex;
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(SizesAndMoments, RouletteSettles,
 TEST(Roulette, TickPlayersComeOneAtATimeWithTheirIds) {
   VirtualClock clock;
   FakeAudio audio;
-  RouletteScreenState state([] { return 4; });
+  RouletteScreenState state(testContext(), [] { return 4; });
   const QString effectId = state.effectPlayer->playerId();
   state.start();
   clock.advance(650ms);  // inside the third normal tick
@@ -96,7 +97,7 @@ TEST(Roulette, TickPlayersComeOneAtATimeWithTheirIds) {
 TEST(Roulette, SampleStepsFromNineToZero) {
   VirtualClock clock;
   FakeAudio audio;
-  SampleRouletteScreenState state;
+  SampleRouletteScreenState state(testContext());
   state.start();
   clock.advance(9 * kTick);
   EXPECT_EQ(state.currentIndex, 9);
@@ -110,7 +111,7 @@ TEST(Roulette, AnAudioFailureIsLoggedAndTheSpinKeepsItsRhythm) {
   ConsoleCapture console;
   audio.failSound(QStringLiteral("sounds/po.mp3"));
   audio.failPlayer(QStringLiteral("3"));
-  RouletteScreenState state([] { return 5; });
+  RouletteScreenState state(testContext(), [] { return 5; });
   state.start();
   clock.advance(2 * kTick);
   EXPECT_EQ(state.currentIndex, 2);
@@ -128,7 +129,7 @@ TEST(RouletteScreen, ButtonThroughFreshSpinningSlowingSettled) {
   VirtualClock clock;
   FakeAudio audio;
   AppHarness app;
-  app.nav->showFirst(new RouletteScreen(setOfPhotos(3)));
+  app.nav->showFirst(new RouletteScreen(testContext(), setOfPhotos(3)));
   auto* roulette = app.top<RouletteScreen>();
   RaisedButton* button = roulette->startStopButton();
   const QString name = QStringLiteral("roulette_1280x720_");
@@ -161,7 +162,7 @@ TEST(RouletteScreen, JudgeButtonsSoundInEveryState) {
   VirtualClock clock;
   FakeAudio audio;
   AppHarness app;
-  app.nav->showFirst(new SampleRouletteScreen);
+  app.nav->showFirst(new SampleRouletteScreen(testContext()));
   auto* roulette = app.top<SampleRouletteScreen>();
   const QString effectId = roulette->state().effectPlayer->playerId();
   auto judge = [&] {
@@ -190,7 +191,7 @@ TEST(RouletteScreen, BackArrowOpensAFreshSlideShowAndTheCoveredSpinEndsQuietly) 
   FakeAudio audio;
   AppHarness app;
   auto model = setOfPhotos(4);
-  app.nav->showFirst(new RouletteScreen(model));
+  app.nav->showFirst(new RouletteScreen(testContext(), model));
   auto* roulette = app.top<RouletteScreen>();
   roulette->startStopButton()->click();
   clock.advance(400ms);
@@ -208,7 +209,7 @@ TEST(RouletteScreen, BackArrowOpensAFreshSlideShowAndTheCoveredSpinEndsQuietly) 
 TEST(RouletteScreen, EmptySetCannotStart) {
   FakeAudio audio;
   AppHarness app;
-  app.nav->showFirst(new RouletteScreen(setOfPhotos(0)));
+  app.nav->showFirst(new RouletteScreen(testContext(), setOfPhotos(0)));
   auto* roulette = app.top<RouletteScreen>();
   EXPECT_FALSE(roulette->startStopButton()->isEnabled());
   QTest::keyClick(roulette, Qt::Key_Space);
@@ -219,7 +220,7 @@ TEST(RouletteScreen, EmptySetCannotStart) {
 TEST(RouletteScreen, ResizingRebuildsTheScreenOnShow) {
   FakeAudio audio;
   AppHarness app;
-  app.nav->showFirst(new HomeScreen);
+  app.nav->showFirst(new HomeScreen(testContext()));
   app.nav->pushNamed(QStringLiteral("sample_slide_screen"));
   app.nav->pushNamed(QStringLiteral("sample_roulette_screen"));
   app.settle();
@@ -234,7 +235,7 @@ TEST(RouletteScreen, LayoutFollowsTheWindow) {
   FakeAudio audio;
   for (QSize window : {QSize(1280, 720), QSize(800, 600)}) {
     AppHarness app(window);
-    app.nav->showFirst(new SampleRouletteScreen);
+    app.nav->showFirst(new SampleRouletteScreen(testContext()));
     auto* roulette = app.top<SampleRouletteScreen>();
     const qreal W = window.width(), H = window.height();
     EXPECT_EQ(roulette->photoView()->size(), QSizeF(W * 0.7, H * 0.8).toSize());

@@ -62,47 +62,47 @@ TEST_F(ScreenFocus, EachScreenOpensOnItsFirstUsefulControlAndTabVisitsOnlyItsCon
   const QByteArray noSet = storeFileFor({});
   const auto header = [](Screen* s) { return s->findChild<HeaderRow*>()->backButton(); };
   const Case cases[] = {
-      {"home", noSet, [] { return new HomeScreen; },
+      {"home", noSet, [] { return new HomeScreen(testContext()); },
        [](Screen* s) {
          auto* h = static_cast<HomeScreen*>(s);
          return QList<QWidget*>{h->playButton(), h->editButton(), h->sampleButton(), h->playButton()};
        }},
-      {"chooser", twoSets, [] { return new PhotoListScreen; },
+      {"chooser", twoSets, [] { return new PhotoListScreen(testContext()); },
        [&](Screen* s) {
          auto* c = static_cast<PhotoListScreen*>(s);
          Card* first = c->list()->cardAt(0);
          return QList<QWidget*>{first, c->list()->cardAt(1), header(s), first};
        }},
-      {"empty chooser", noSet, [] { return new PhotoListScreen; },
+      {"empty chooser", noSet, [] { return new PhotoListScreen(testContext()); },
        [&](Screen* s) { return QList<QWidget*>{header(s), header(s)}; }},
-      {"set list", twoSets, [] { return new EditListScreen; },
+      {"set list", twoSets, [] { return new EditListScreen(testContext()); },
        [&](Screen* s) {
          auto* l = static_cast<EditListScreen*>(s);
          Card* first = l->list()->cardAt(0);
          return QList<QWidget*>{first, l->list()->cardAt(1), l->newButton(), l->readInButton(), header(s), first};
        }},
-      {"empty set list", noSet, [] { return new EditListScreen; },
+      {"empty set list", noSet, [] { return new EditListScreen(testContext()); },
        [&](Screen* s) {
          auto* l = static_cast<EditListScreen*>(s);
          return QList<QWidget*>{l->newButton(), l->readInButton(), header(s), l->newButton()};
        }},
-      {"editor", twoSets, [] { return new RegisterScreen; },
+      {"editor", twoSets, [] { return new RegisterScreen(testContext()); },
        [&](Screen* s) {
          auto* e = static_cast<SetEditorScreen*>(s);
          QWidget* field = e->nameField()->lineEdit();
          return QList<QWidget*>{field, e->addButton(), e->secondButton(), e->registerButton(), header(s), field};
        }},
-      {"slide show", noSet, [&] { return new SlideScreen(setOfPhotos(2)); },
+      {"slide show", noSet, [&] { return new SlideScreen(testContext(), setOfPhotos(2)); },
        [&](Screen* s) {
          auto* p = static_cast<SlideShowScreen*>(s);
          return QList<QWidget*>{p->startButton(), p->allImagesButton(), p->rouletteButton(), header(s), p->startButton()};
        }},
-      {"roulette", noSet, [&] { return new RouletteScreen(setOfPhotos(2)); },
+      {"roulette", noSet, [&] { return new RouletteScreen(testContext(), setOfPhotos(2)); },
        [&](Screen* s) {
          auto* r = static_cast<RouletteView*>(s);
          return QList<QWidget*>{r->startStopButton(), r->passButton(), r->tooBadButton(), header(s), r->startStopButton()};
        }},
-      {"grid", noSet, [] { return new SampleAllImagesScreen; },
+      {"grid", noSet, [] { return new SampleAllImagesScreen(testContext()); },
        [&](Screen* s) { return QList<QWidget*>{header(s), header(s)}; }},
   };
   app = std::make_unique<AppHarness>();

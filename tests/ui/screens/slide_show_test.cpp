@@ -5,6 +5,7 @@
 #include "support/console_capture.h"
 #include "support/fake_audio.h"
 #include "support/photo_sets.h"
+#include "support/test_services.h"
 #include "support/virtual_clock.h"
 #include "ui/kit/header_row.h"
 #include "ui/kit/icon_button.h"
@@ -46,7 +47,7 @@ TEST_P(SlideShowRuns, ShowsEachPhotoFiveSecondsWithShutterAndLine) {
   VirtualClock clock;
   FakeAudio audio;
   ConsoleCapture console;
-  SlideScreenState state([&] { return c.photos; });
+  SlideScreenState state(testContext(), [&] { return c.photos; });
   std::vector<int> shown;
   QObject::connect(&state, &SlideShowState::changed, [&] { shown.push_back(state.isStopped ? -1 : state.currentIndex); });
 
@@ -77,7 +78,7 @@ TEST(SampleSlideShow, RunsTenPhotosInFiftySeconds) {
   VirtualClock clock;
   FakeAudio audio;
   ConsoleCapture console;
-  SampleSlideScreenState state;
+  SampleSlideScreenState state(testContext());
   state.start();
   clock.advance(49999ms);
   EXPECT_EQ(state.currentIndex, 9);
@@ -98,7 +99,7 @@ TEST(SlideShowScreen, LeavingForTheRouletteLetsTheShowEndByItself) {
   FakeAudio audio;
   ConsoleCapture console;
   AppHarness app;
-  app.nav->showFirst(new SampleSlideScreen);
+  app.nav->showFirst(new SampleSlideScreen(testContext()));
   auto* slide = app.top<SampleSlideScreen>();
   QTest::mouseClick(slide->startButton(), Qt::LeftButton);
   EXPECT_FALSE(slide->startButton()->isEnabled());
@@ -127,7 +128,7 @@ TEST(SlideShowScreen, ShowsThePhotoOnShowAndLeadsOn) {
   FakeAudio audio;
   AppHarness app;
   auto model = setOfPhotos(2);
-  app.nav->showFirst(new SlideScreen(model));
+  app.nav->showFirst(new SlideScreen(testContext(), model));
   auto* slide = app.top<SlideScreen>();
   EXPECT_EQ(slide->photoModel, model);
   EXPECT_TRUE(slide->photoView()->photoPath().isEmpty());
@@ -146,7 +147,7 @@ TEST(SlideShowScreen, LayoutFollowsTheWindow) {
   FakeAudio audio;
   for (QSize window : {QSize(1280, 720), QSize(900, 700)}) {
     AppHarness app(window);
-    app.nav->showFirst(new SampleSlideScreen);
+    app.nav->showFirst(new SampleSlideScreen(testContext()));
     auto* slide = app.top<SampleSlideScreen>();
     const qreal W = window.width(), H = window.height();
     EXPECT_EQ(slide->photoView()->size(), QSizeF(W * 0.7, H * 0.8).toSize());
@@ -167,7 +168,7 @@ TEST(SlideShowScreen, ASetWithoutPhotosSaysSoInThePhotoArea) {
   FakeAudio audio;
   for (QSize window : {QSize(1280, 720), QSize(640, 400)}) {
     AppHarness app(window);
-    app.nav->showFirst(new SlideScreen(std::make_shared<PhotoModel>(QStringLiteral("空の忘年会"), QStringList())));
+    app.nav->showFirst(new SlideScreen(testContext(), std::make_shared<PhotoModel>(QStringLiteral("空の忘年会"), QStringList())));
     auto* slide = app.top<SlideScreen>();
     EXPECT_EQ(slide->photoView()->note(), QStringLiteral("このセットには写真がありません"));
     // The words are drawn: the middle of the white area holds dark pixels.
@@ -179,7 +180,7 @@ TEST(SlideShowScreen, ASetWithoutPhotosSaysSoInThePhotoArea) {
   }
   // A set with photos has no such words, whether its show runs or not.
   AppHarness app;
-  app.nav->showFirst(new SlideScreen(setOfPhotos(2)));
+  app.nav->showFirst(new SlideScreen(testContext(), setOfPhotos(2)));
   EXPECT_TRUE(app.top<SlideScreen>()->photoView()->note().isEmpty());
 }
 

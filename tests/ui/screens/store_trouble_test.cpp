@@ -54,7 +54,7 @@ TEST_F(StoreTrouble, AnUnreadableStoreIsSaidInJapaneseWithThePathAndCanBeSetAsid
     writeStoreFile(file);
     const QString a = photo("a.jpg");
     app = std::make_unique<AppHarness>(QSize(1280, 720));
-    app->nav->showFirst(new EditListScreen);
+    app->nav->showFirst(new EditListScreen(testContext()));
     app->nav->pushNamed(QStringLiteral("register_screen"));
     auto* s = loadedEditorOnTop<RegisterScreen>();
     type(s, QStringLiteral("新しい"));
@@ -112,10 +112,10 @@ TEST_F(StoreTrouble, TheSetListsSetAnUnreadableStoreAsideAndShowItEmpty) {
       app = std::make_unique<AppHarness>(QSize(800, 600));
       SetList* list = nullptr;
       if (chooser) {
-        app->nav->showFirst(new PhotoListScreen);
+        app->nav->showFirst(new PhotoListScreen(testContext()));
         list = app->top<PhotoListScreen>()->list();
       } else {
-        app->nav->showFirst(new EditListScreen);
+        app->nav->showFirst(new EditListScreen(testContext()));
         list = app->top<EditListScreen>()->list();
       }
       ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isReading(); }, 5000));

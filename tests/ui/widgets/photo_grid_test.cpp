@@ -13,6 +13,7 @@
 #include "support/console_capture.h"
 #include "support/image_fixtures.h"
 #include "support/photo_files.h"
+#include "support/test_services.h"
 #include "ui/kit/floating_scroll_bar.h"
 #include "ui/widgets/photo_grid.h"
 
@@ -26,7 +27,7 @@ class PhotoGridTest : public ::testing::Test {
     page.setPalette(QPalette(Qt::white));
     auto* layout = new QVBoxLayout(&page);
     layout->setContentsMargins(0, 0, 0, 0);
-    grid = new PhotoGrid(&page);
+    grid = new PhotoGrid(testContext(), &page);
     layout->addWidget(grid);
     page.resize(500, 300);
     page.show();

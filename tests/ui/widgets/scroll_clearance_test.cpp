@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "support/editor_fixture.h"
+#include "support/test_services.h"
 #include "ui/kit/floating_scroll_bar.h"
 #include "ui/screens/all_images_screen.h"
 #include "ui/widgets/photo_grid.h"
@@ -79,7 +80,7 @@ TEST_F(ScrollClearance, TheSetListsCardsAndThePhotoGridsPhotosEndLeftOfTheBar) {
         EXPECT_LT(card->geometry().right(), bar->geometry().left()) << i;
       }
 
-    app->nav->push(new AllImagesScreen(std::make_shared<PhotoModel>(QStringLiteral("g"), paths)));
+    app->nav->push(new AllImagesScreen(testContext(), std::make_shared<PhotoModel>(QStringLiteral("g"), paths)));
     app->settle();
     PhotoGrid* grid = app->top<AllImagesScreen>()->grid();
     app->nav->grab();  // tiles are asked for as they are first painted

@@ -151,8 +151,8 @@ TEST_F(TilePicturesTest, EveryTileInViewShowsItsOwnPhotoAfterEachKindOfEdit) {
         // repaints the grid on its way.
         const qreal inner = s->grid()->tileAt(0)->width() - 2 * ThumbnailGrid::tileMargin;
         const int device = int(inner * s->grid()->devicePixelRatioF());
-        for (const QString& p : std::as_const(paths)) ImageLoader::instance().prefetch(p, QSize(device, device));
-        ASSERT_TRUE(QTest::qWaitFor([] { return ImageLoader::instance().isIdle(); }, 5000));
+        for (const QString& p : std::as_const(paths)) testContext().images().prefetch(p, QSize(device, device));
+        ASSERT_TRUE(QTest::qWaitFor([] { return testContext().images().isIdle(); }, 5000));
 
         if (answers == Answers::afterFirstPaint) existence->gate.close();
         edit(s, e);

@@ -57,15 +57,15 @@ QSizeF naturalSize(const QString& label, qreal labelPixelSize) {
 
 }  // namespace
 
-SetEditorScreen::SetEditorScreen(std::unique_ptr<SetEditorState> state, Metrics metrics, const QString& secondLabel,
-                                 QColor secondColor)
-    : Screen(theme::white),
+SetEditorScreen::SetEditorScreen(AppContext context, std::unique_ptr<SetEditorState> state, Metrics metrics,
+                                 const QString& secondLabel, QColor secondColor)
+    : Screen(theme::white, context),
       state_(std::move(state)),
       metrics_(metrics),
       header_(new HeaderRow(kTitle, this)),
       name_(new NameField(this)),
-      notice_(new EditorNotice(this)),
-      grid_(new ThumbnailGrid(this)),
+      notice_(new EditorNotice(context, this)),
+      grid_(new ThumbnailGrid(context, this)),
       add_(new RaisedButton(kAdd, theme::blue, theme::white, this)),
       second_(new RaisedButton(secondLabel, secondColor, theme::white, this)),
       register_(new RaisedButton(kRegister, theme::green, theme::white, this)) {
@@ -139,7 +139,7 @@ void SetEditorScreen::placeNoticeAndGrid() {
 
 QCoro::Task<> SetEditorScreen::checkMissing(QPointer<SetEditorScreen> self, QStringList paths) {
   // A file system that gives no answer counts the photo as missing, as its tile shows it.
-  QCoro::Task<ExistenceAnswers> asking = filesExistAsync(paths, /*failedIsMissing=*/true);
+  QCoro::Task<ExistenceAnswers> asking = filesExistAsync(self->context().existence(), paths, /*failedIsMissing=*/true);
   const ExistenceAnswers answers = co_await std::move(asking);
   // A later change of the list asked again; only the newest answer counts.
   if (!self || self->checked_ != paths) co_return;
@@ -183,7 +183,7 @@ QWidget* SetEditorScreen::firstFocus() { return name_->lineEdit(); }
 void SetEditorScreen::leave() {
   if (busy_ || left_) return;
   left_ = true;
-  backAnimation(new EditListScreen, this);
+  backAnimation(new EditListScreen(context()), this);
 }
 
 void SetEditorScreen::confirm(ListChange change) {
@@ -215,7 +215,7 @@ QCoro::Task<> SetEditorScreen::commit(QPointer<SetEditorScreen> self, ListChange
   self->left_ = true;
   // The write is handed to the store before the fresh list reads it, and is not waited for.
   runDetached(storeAndReport(std::move(list), self->navigator(), std::move(hold)));
-  backAnimation(new EditListScreen, self);
+  backAnimation(new EditListScreen(self->context()), self);
 }
 
 void SetEditorScreen::showLoadFailure() {
@@ -275,7 +275,7 @@ void SetEditorScreen::dropEvent(QDropEvent* event) {
 
 QCoro::Task<> SetEditorScreen::addDropped(QPointer<SetEditorScreen> self, QStringList localPaths) {
   // Folders are read off the UI thread; the whole drop then arrives with one redraw.
-  auto reading = image_files::expandAsync(std::move(localPaths));
+  auto reading = image_files::expandAsync(self->context().serialPool<image_files::FolderReads>(), std::move(localPaths));
   const image_files::Expansion dropped = co_await std::move(reading);
   for (const QString& line : dropped.consoleLines) debug_console::print(line);
   if (!self) co_return;
@@ -284,7 +284,7 @@ QCoro::Task<> SetEditorScreen::addDropped(QPointer<SetEditorScreen> self, QStrin
 }
 
 QCoro::Task<> SetEditorScreen::findInFolder(QPointer<SetEditorScreen> self) {
-  FileDialog* dialog = services::fileDialog();
+  FileDialog* dialog = self->context().fileDialog();
   if (!dialog) throw std::runtime_error("No open-file dialog is registered.");
   auto picking = dialog->pickFolder(self);
   const std::optional<QString> folder = co_await std::move(picking);
@@ -292,7 +292,7 @@ QCoro::Task<> SetEditorScreen::findInFolder(QPointer<SetEditorScreen> self) {
   const QStringList missing = self->missing_;
   QStringList names;
   for (const QString& path : missing) names.append(image_files::fileNameOf(path));
-  auto finding = photo_finder::findAsync(*folder, names);
+  auto finding = photo_finder::findAsync(self->context().serialPool<image_files::FolderReads>(), *folder, names);
   const photo_finder::Found found = co_await std::move(finding);
   if (!self) co_return;
   QHash<QString, QString> relinks;

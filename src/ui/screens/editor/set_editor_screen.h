@@ -48,7 +48,8 @@ class SetEditorScreen : public Screen {
   SetEditorState& state() const { return *state_; }
 
  protected:
-  SetEditorScreen(std::unique_ptr<SetEditorState> state, Metrics metrics, const QString& secondLabel, QColor secondColor);
+  SetEditorScreen(AppContext context, std::unique_ptr<SetEditorState> state, Metrics metrics, const QString& secondLabel,
+                  QColor secondColor);
   ~SetEditorScreen() override;
 
   void build(qreal W, qreal H) override;

@@ -60,7 +60,7 @@ QCoro::Task<bool> SetEditorState::ensureLoaded() {
 
 QCoro::Task<> SetEditorState::openImageFile(QWidget* window) {
   QPointer<SetEditorState> self(this);
-  FileDialog* dialog = services::fileDialog();
+  FileDialog* dialog = context_.fileDialog();
   if (!dialog) throw std::runtime_error("No open-file dialog is registered.");
   auto picking = dialog->pickFile(window, QString::fromLatin1(imagesLabel), image_files::extensions());
   const std::optional<QString> path = co_await std::move(picking);
@@ -73,7 +73,7 @@ QCoro::Task<> SetEditorState::replaceByImageFile(int index, QWidget* window) {
   const QStringList before = photoPathList();
   if (index < 0 || index >= before.size()) co_return;
   const QString old = before[index];
-  FileDialog* dialog = services::fileDialog();
+  FileDialog* dialog = context_.fileDialog();
   if (!dialog) throw std::runtime_error("No open-file dialog is registered.");
   auto picking = dialog->pickFile(window, QString::fromLatin1(imagesLabel), image_files::extensions());
   const std::optional<QString> path = co_await std::move(picking);

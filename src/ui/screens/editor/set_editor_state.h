@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "model/photo_model.h"
+#include "platform/system/app_context.h"
 #include "ui/widgets/store_messages.h"
 
 class QWidget;
@@ -19,6 +20,8 @@ class SetEditorState : public QObject {
   Q_OBJECT
  public:
   static constexpr auto imagesLabel = "images";
+
+  explicit SetEditorState(AppContext context) : context_(context) {}
 
   // Every stored set as loadPhotoList delivered it; unset until the load has finished, and after
   // a failed load.
@@ -66,6 +69,7 @@ class SetEditorState : public QObject {
   virtual void setPhotoPathList(QStringList paths) = 0;
 
  private:
+  const AppContext context_;
   bool loading_ = false;
   bool released_ = false;
 };

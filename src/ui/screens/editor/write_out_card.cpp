@@ -94,8 +94,10 @@ void WriteOutCard::report(Navigator* navigator, const Outcome& outcome) {
   else showMessage(navigator, kFailed, failedBody(outcome));
 }
 
-QCoro::Task<> WriteOutCard::writeOut(QPointer<QWidget> screen, PhotoModel set) {
-  FileDialog* dialog = services::fileDialog();
+QCoro::Task<> WriteOutCard::writeOut(QPointer<Screen> screen, PhotoModel set) {
+  // The services outlive every screen: the context stays good across the waits.
+  const AppContext context = screen->context();
+  FileDialog* dialog = context.fileDialog();
   if (!dialog) throw std::runtime_error("No open-file dialog is registered.");
   auto picking = dialog->pickFolder(screen);
   const std::optional<QString> destination = co_await std::move(picking);
@@ -103,6 +105,6 @@ QCoro::Task<> WriteOutCard::writeOut(QPointer<QWidget> screen, PhotoModel set) {
   Navigator* navigator = Navigator::of(screen);
   if (!navigator) co_return;
   const QString title = set.title;
-  auto* card = new WriteOutCard(title, set_write_out::start(std::move(set), *destination));
+  auto* card = new WriteOutCard(title, set_write_out::start(context.serialPool<set_write_out::WriteOuts>(), std::move(set), *destination));
   navigator->pushDialog(card, /*dismissOnOutsideClick=*/false);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "model/photo_model.h"
+#include "ui/kit/screen.h"
 #include "ui/widgets/progress_card.h"
 #include "util/set_transfer/set_write_out.h"
 
@@ -25,7 +26,7 @@ class WriteOutCard final : public ProgressCard {
 
   // "書き出す": asks for a destination folder, then writes `set` out there under this card, and
   // at the end tells the host what happened.
-  static QCoro::Task<> writeOut(QPointer<QWidget> screen, PhotoModel set);
+  static QCoro::Task<> writeOut(QPointer<Screen> screen, PhotoModel set);
 
  private:
   void poll();

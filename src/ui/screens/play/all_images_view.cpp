@@ -8,8 +8,10 @@
 #include "ui/kit/theme.h"
 #include "ui/widgets/photo_grid.h"
 
-AllImagesView::AllImagesView(const PhotoSource& source)
-    : Screen(theme::white), header_(new HeaderRow(QStringLiteral("全写真"), this)), grid_(new PhotoGrid(this)) {
+AllImagesView::AllImagesView(AppContext context, const PhotoSource& source)
+    : Screen(theme::white, context),
+      header_(new HeaderRow(QStringLiteral("全写真"), this)),
+      grid_(new PhotoGrid(context, this)) {
   QStringList paths;
   for (int k = 0; k < source.count(); ++k) paths << source.filePath(k);
   grid_->setPaths(paths);

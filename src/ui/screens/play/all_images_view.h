@@ -14,7 +14,7 @@ class AllImagesView : public Screen {
   PhotoGrid* grid() const { return grid_; }
 
  protected:
-  explicit AllImagesView(const PhotoSource& source);
+  AllImagesView(AppContext context, const PhotoSource& source);
   void build(qreal W, qreal H) override;
   QWidget* firstFocus() override;
   bool screenKeyPress(QKeyEvent* e) override;

@@ -17,8 +17,8 @@ void reportSoundFailure(const std::exception& e) {
 }
 }  // namespace
 
-RouletteState::RouletteState(std::function<int()> photoCount)
-    : effectPlayer(audio().createPlayer()), photoCount_(std::move(photoCount)) {}
+RouletteState::RouletteState(AppContext context, std::function<int()> photoCount)
+    : context_(context), effectPlayer(context.audio().createPlayer()), photoCount_(std::move(photoCount)) {}
 
 RouletteState::~RouletteState() = default;
 
@@ -43,7 +43,7 @@ QCoro::Task<bool> RouletteState::tick(const QString& playerId, Millis wait, int 
   QPointer<RouletteState> self(this);
   std::unique_ptr<AudioPlayer> player;
   try {
-    player = audio().createPlayer(playerId);
+    player = context_.audio().createPlayer(playerId);
   } catch (const std::exception& e) {
     reportSoundFailure(e);
   }
@@ -55,7 +55,7 @@ QCoro::Task<bool> RouletteState::tick(const QString& playerId, Millis wait, int 
     }
     if (!self) co_return false;
   }
-  co_await appClock().sleep(wait);
+  co_await context_.clock().sleep(wait);
   if (!self) co_return false;
   if (player) {
     try {
@@ -66,7 +66,7 @@ QCoro::Task<bool> RouletteState::tick(const QString& playerId, Millis wait, int 
     player.reset();
     if (!self) co_return false;
   }
-  co_await appClock().sleep(wait);
+  co_await context_.clock().sleep(wait);
   if (!self) co_return false;
   if (++currentIndex == wrap) currentIndex = 0;
   Q_EMIT changed();

@@ -7,17 +7,20 @@
 #include <memory>
 
 #include "platform/audio/audio.h"
+#include "platform/system/app_context.h"
 #include "platform/system/clock.h"
 
 // The state of one roulette screen and its spin loop, shared by the user's and the sample
 // roulette: ticks of 2 x D until Stop, five slowing ticks, then the decision sound.
 class RouletteState : public QObject {
   Q_OBJECT
+  const AppContext context_;  // made first: the players come from its sound output
+
  public:
   static constexpr Millis tickWait{150};  // D
   static constexpr int slowingTicks = 5;
 
-  explicit RouletteState(std::function<int()> photoCount);
+  RouletteState(AppContext context, std::function<int()> photoCount);
   ~RouletteState() override;
 
   int currentIndex = 0;
@@ -62,7 +65,7 @@ class RouletteScreenState final : public RouletteState {
 class SampleRouletteScreenState final : public RouletteState {
   Q_OBJECT
  public:
-  SampleRouletteScreenState() : RouletteState([] { return 10; }) {}
+  explicit SampleRouletteScreenState(AppContext context) : RouletteState(context, [] { return 10; }) {}
   QCoro::Task<> startRoulette() { return runSpin(10); }
 
  protected:

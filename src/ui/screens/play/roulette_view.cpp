@@ -20,12 +20,12 @@ const QString kPass = QStringLiteral("合格");
 const QString kTooBad = QStringLiteral("残念");
 }  // namespace
 
-RouletteView::RouletteView(std::shared_ptr<PhotoSource> source, std::unique_ptr<RouletteState> state)
-    : Screen(theme::white),
+RouletteView::RouletteView(AppContext context, std::shared_ptr<PhotoSource> source, std::unique_ptr<RouletteState> state)
+    : Screen(theme::white, context),
       source_(std::move(source)),
       state_(std::move(state)),
       header_(new HeaderRow(kTitle, this)),
-      photo_(new PhotoView(this)),
+      photo_(new PhotoView(context, this)),
       prompt_(new QLabel(kPrompt, this)),
       startStop_(new RaisedButton(kStart, theme::yellow, theme::black, this)),
       pass_(new RaisedButton(kPass, theme::red, theme::white, this)),
@@ -86,7 +86,7 @@ void RouletteView::render() {
   // The next photo decodes while this one is on show, so every tick shows its photo at once.
   if (s.isPhotoShown && source_->count() > 0) {
     const QString next = source_->filePath((s.currentIndex + 1) % source_->count());
-    ImageLoader::instance().prefetch(next, photo_->deviceBox());
+    context().images().prefetch(next, photo_->deviceBox());
   }
   if (s.isStopped) {
     startStop_->setText(kStart);

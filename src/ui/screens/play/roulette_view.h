@@ -26,7 +26,7 @@ class RouletteView : public Screen {
   BlankCurtain* curtain() const { return curtain_; }
 
  protected:
-  RouletteView(std::shared_ptr<PhotoSource> source, std::unique_ptr<RouletteState> state);
+  RouletteView(AppContext context, std::shared_ptr<PhotoSource> source, std::unique_ptr<RouletteState> state);
   void build(qreal W, qreal H) override;
   QWidget* firstFocus() override;
   bool screenKeyPress(QKeyEvent* e) override;

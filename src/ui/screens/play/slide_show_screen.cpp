@@ -18,12 +18,13 @@ const QString kRoulette = QStringLiteral("ルーレット画面");
 const QString kNoPhotos = QStringLiteral("このセットには写真がありません");
 }  // namespace
 
-SlideShowScreen::SlideShowScreen(std::shared_ptr<PhotoSource> source, std::unique_ptr<SlideShowState> state)
-    : Screen(theme::white),
+SlideShowScreen::SlideShowScreen(AppContext context, std::shared_ptr<PhotoSource> source,
+                                 std::unique_ptr<SlideShowState> state)
+    : Screen(theme::white, context),
       source_(std::move(source)),
       state_(std::move(state)),
       header_(new HeaderRow(kTitle, this)),
-      photo_(new PhotoView(this)),
+      photo_(new PhotoView(context, this)),
       start_(new RaisedButton(kStart, theme::blue, theme::white, this)),
       all_(new RaisedButton(kAll, theme::grey, theme::white, this)),
       roulette_(new RaisedButton(kRoulette, theme::green, theme::white, this)),
@@ -86,6 +87,6 @@ void SlideShowScreen::render() {
   // The next photo decodes during the five-second wait, so the advance shows it at once.
   if (!s.isStopped) {
     const QString next = source_->filePath(s.currentIndex + 1);
-    if (!next.isEmpty()) ImageLoader::instance().prefetch(next, photo_->deviceBox());
+    if (!next.isEmpty()) context().images().prefetch(next, photo_->deviceBox());
   }
 }

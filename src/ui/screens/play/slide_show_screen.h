@@ -24,7 +24,7 @@ class SlideShowScreen : public Screen {
   BlankCurtain* curtain() const { return curtain_; }
 
  protected:
-  SlideShowScreen(std::shared_ptr<PhotoSource> source, std::unique_ptr<SlideShowState> state);
+  SlideShowScreen(AppContext context, std::shared_ptr<PhotoSource> source, std::unique_ptr<SlideShowState> state);
   void build(qreal W, qreal H) override;
   QWidget* firstFocus() override;
   bool screenKeyPress(QKeyEvent* e) override;

@@ -5,7 +5,7 @@
 #include "platform/system/debug_console.h"
 #include "platform/system/detached_task.h"
 
-SlideShowState::SlideShowState() : effectPlayer(audio().createPlayer()) {}
+SlideShowState::SlideShowState(AppContext context) : context_(context), effectPlayer(context.audio().createPlayer()) {}
 
 SlideShowState::~SlideShowState() = default;
 
@@ -31,16 +31,16 @@ void SlideShowState::showPhoto(int index) {
   if (index == currentIndex) return;
   currentIndex = index;
   stepped_ = true;
-  nextChange_ = appClock().now() + showTime;
+  nextChange_ = context_.clock().now() + showTime;
   playShutter();
   Q_EMIT changed();
 }
 
 QCoro::Task<bool> SlideShowState::waitShowTime() {
   QPointer<SlideShowState> self(this);
-  nextChange_ = appClock().now() + showTime;
-  for (Millis left = showTime; left > Millis(0); left = self->nextChange_ - appClock().now()) {
-    co_await appClock().sleep(left);
+  nextChange_ = context_.clock().now() + showTime;
+  for (Millis left = showTime; left > Millis(0); left = self->nextChange_ - self->context_.clock().now()) {
+    co_await self->context_.clock().sleep(left);
     if (!self) co_return false;
   }
   co_return true;

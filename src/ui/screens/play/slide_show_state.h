@@ -7,17 +7,20 @@
 #include <memory>
 
 #include "platform/audio/audio.h"
+#include "platform/system/app_context.h"
 #include "platform/system/clock.h"
 
 // The state of one slide-show screen and its show loop: each photo for five seconds, with the
 // shutter sound at the start and at every advance. Shared by the user's and the sample show.
 class SlideShowState : public QObject {
   Q_OBJECT
+  const AppContext context_;  // made first: the players come from its sound output
+
  public:
   static constexpr Millis showTime{5000};
   static constexpr auto shutterSound = "sounds/camera.mp3";
 
-  SlideShowState();
+  explicit SlideShowState(AppContext context);
   ~SlideShowState() override;
 
   int currentIndex = 0;
@@ -53,7 +56,8 @@ class SlideShowState : public QObject {
 class SlideScreenState final : public SlideShowState {
   Q_OBJECT
  public:
-  explicit SlideScreenState(std::function<int()> photoCount) : photoCount_(std::move(photoCount)) {}
+  SlideScreenState(AppContext context, std::function<int()> photoCount)
+      : SlideShowState(context), photoCount_(std::move(photoCount)) {}
   QCoro::Task<> startSlide(int n) { return runShow(n); }
 
  protected:
@@ -66,6 +70,7 @@ class SlideScreenState final : public SlideShowState {
 class SampleSlideScreenState final : public SlideShowState {
   Q_OBJECT
  public:
+  using SlideShowState::SlideShowState;
   QCoro::Task<> startSlide() { return runShow(10); }
 
  protected:
