@@ -16,8 +16,8 @@
 #include "platform/audio.h"
 #include "platform/image_loader.h"
 #include "platform/preferences_store.h"
+#include "support/await_task.h"
 #include "support/store_fixture.h"
-#include "support/task_outcome.h"
 #include "support/test_services.h"
 
 using namespace std::chrono_literals;
@@ -41,10 +41,10 @@ QCoro::Task<FileError> setList(QStringList value) {
 class AppServicesTest : public StoreFixture {};
 
 TEST_F(AppServicesTest, EndingWithAWriteUnderWayWaitsForItToReachTheDisk) {
-  ASSERT_TRUE(awaitOutcome(setList({QStringLiteral("before")})).value == FileError());
+  ASSERT_TRUE(awaitTask(setList({QStringLiteral("before")})).value == FileError());
   // The write is handed over and held on the file thread, as on a slow disk, when the services end.
   files->writeGate.close();
-  PreferencesStore* store = awaitOutcome(PreferencesStore::instance()).value.value_or(nullptr);
+  PreferencesStore* store = awaitTask(PreferencesStore::instance()).value.value_or(nullptr);
   ASSERT_NE(store, nullptr);
   QCoro::Task<FileError> saving = store->setStringList(kKey, {QStringLiteral("last")});
   std::thread slowDisk([this] {
@@ -58,11 +58,11 @@ TEST_F(AppServicesTest, EndingWithAWriteUnderWayWaitsForItToReachTheDisk) {
 
 TEST_F(AppServicesTest, NewServicesReadTheStoreFileAgain) {
   writeStoreFile(R"({"pkrmapp.k":["first"]})");
-  EXPECT_EQ(awaitOutcome(getList()).value, std::optional<std::optional<QStringList>>(QStringList{"first"}));
+  EXPECT_EQ(awaitTask(getList()).value, std::optional<std::optional<QStringList>>(QStringList{"first"}));
   writeStoreFile(R"({"pkrmapp.k":["changed on the disk"]})");
-  EXPECT_EQ(awaitOutcome(getList()).value, std::optional<std::optional<QStringList>>(QStringList{"first"}));
+  EXPECT_EQ(awaitTask(getList()).value, std::optional<std::optional<QStringList>>(QStringList{"first"}));
   restartAppServices();
-  EXPECT_EQ(awaitOutcome(getList()).value,
+  EXPECT_EQ(awaitTask(getList()).value,
             std::optional<std::optional<QStringList>>(QStringList{"changed on the disk"}));
 }
 
@@ -97,10 +97,10 @@ TEST(AppServicesEnd, ADecodeStuckOnAFileDoesNotHoldUpTheEnd) {
 TEST(AppServicesEnd, APlayerKeptPastTheEndFailsCleanly) {
   std::unique_ptr<AudioPlayer> player = audio().createPlayer(QStringLiteral("kept"));
   restartAppServices();
-  const auto played = awaitOutcome(player->play(QStringLiteral("sounds/po.mp3")));
+  const auto played = awaitTask(player->play(QStringLiteral("sounds/po.mp3")));
   ASSERT_TRUE(played.finished);
   EXPECT_TRUE(played.failed());
-  EXPECT_TRUE(awaitOutcome(player->dispose()).finished);
+  EXPECT_TRUE(awaitTask(player->dispose()).finished);
 }
 
 TEST(AppServicesEnd, NoneAliveAfterTheEndAndAskingThenEndsTheProcess) {

@@ -17,14 +17,16 @@
 #include "support/image_fixtures.h"
 #include "support/photo_files.h"
 
+using namespace std::chrono_literals;
+
 namespace {
 
 class ImageLoaderTest : public ::testing::Test {
  protected:
   QImage loadNow(const QString& path, QSize box) {
-    auto image = awaitTask(ImageLoader::instance().load(path, box));
-    EXPECT_TRUE(image.has_value()) << "load did not finish: " << path.toStdString();
-    return image.value_or(QImage());
+    const auto image = awaitTask(ImageLoader::instance().load(path, box));
+    EXPECT_TRUE(image.finished) << "load did not finish: " << path.toStdString();
+    return image.value.value_or(QImage());
   }
 
   PhotoFolder folder;
@@ -121,7 +123,7 @@ TEST_F(ImageLoaderTest, DecodesThatDoNotFinishHoldUpOtherPhotosOnlyBriefly) {
   for (int i = 0; i < ImageLoader::decodeThreads + 2; ++i)
     hanging.push_back(loader.load(folder.filePath(QStringLiteral("stuck%1.jpg").arg(i)), {100, 100}));
   const QString fine = folder.photo("fine.jpg", {200, 100}, "JPG");
-  const auto image = awaitTask(loader.load(fine, {100, 100}), 5000);
+  const auto image = awaitTask(loader.load(fine, {100, 100}), 5s).value;
   {
     const std::lock_guard lock(stuck->mutex);
     stuck->released = true;
@@ -130,7 +132,7 @@ TEST_F(ImageLoaderTest, DecodesThatDoNotFinishHoldUpOtherPhotosOnlyBriefly) {
   loader.setDecoderForTesting(nullptr);
   ASSERT_TRUE(image.has_value());
   EXPECT_EQ(image->size(), QSize(100, 50));
-  for (auto& task : hanging) EXPECT_TRUE(awaitTask(std::move(task), 5000).has_value());
+  for (auto& task : hanging) EXPECT_TRUE(awaitTask(std::move(task), 5s).finished);
 }
 
 TEST_F(ImageLoaderTest, AFailureIsNotRemembered) {
@@ -151,7 +153,7 @@ TEST_F(ImageLoaderTest, ResumesOnTheUiThreadAndThenAnswersFromTheCacheAtOnce) {
     co_await ImageLoader::instance().load(p, {150, 150});
     co_return QThread::currentThread();
   };
-  EXPECT_EQ(awaitTask(resumedOn(path)), QCoreApplication::instance()->thread());
+  EXPECT_EQ(awaitTask(resumedOn(path)).value, QCoreApplication::instance()->thread());
 
   const std::optional<QImage> hit = loader.cached(path, {150, 150});
   ASSERT_TRUE(hit);
@@ -167,8 +169,8 @@ TEST_F(ImageLoaderTest, IdenticalRequestsShareOneDecode) {
   ImageLoader& loader = ImageLoader::instance();
   auto first = loader.load(path, {200, 200});
   auto second = loader.load(path, {200, 200});
-  const QImage a = awaitTask(std::move(first)).value_or(QImage());
-  const QImage b = awaitTask(std::move(second)).value_or(QImage());
+  const QImage a = awaitTask(std::move(first)).value.value_or(QImage());
+  const QImage b = awaitTask(std::move(second)).value.value_or(QImage());
   ASSERT_FALSE(a.isNull());
   EXPECT_EQ(a.constBits(), b.constBits());
 }
