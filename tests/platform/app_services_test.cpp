@@ -3,24 +3,23 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 #include "platform/app_services.h"
 #include "platform/audio.h"
+#include "platform/audio_thread.h"
 #include "platform/image_loader.h"
 #include "platform/preferences_store.h"
 #include "support/await_task.h"
 #include "support/store_fixture.h"
 #include "support/test_services.h"
-
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -47,8 +46,11 @@ TEST_F(AppServicesTest, EndingWithAWriteUnderWayWaitsForItToReachTheDisk) {
   PreferencesStore* store = awaitTask(PreferencesStore::instance()).value.value_or(nullptr);
   ASSERT_NE(store, nullptr);
   QCoro::Task<FileError> saving = store->setStringList(kKey, {QStringLiteral("last")});
-  std::thread slowDisk([this] {
-    std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return files->writeGate.held() == 1; }, 5000));
+  // The disk answers only once the services are ending: they end their audio thread just before
+  // they wait for the store's writes.
+  std::thread slowDisk([this, audio = AppServices::current().audioThread()] {
+    while (!audio->hasEnded()) std::this_thread::yield();
     files->writeGate.open();
   });
   restartAppServices();
@@ -79,8 +81,7 @@ TEST(AppServicesEnd, ADecodeStuckOnAFileDoesNotHoldUpTheEnd) {
     return QImage();
   });
   QCoro::Task<QImage> loading = ImageLoader::instance().load(fifo, {100, 100});
-  for (int i = 0; i < 500 && !*entered; ++i) std::this_thread::sleep_for(10ms);
-  ASSERT_TRUE(*entered);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return entered->load(); }, 5000));
 
   QElapsedTimer took;
   took.start();
