@@ -64,9 +64,4 @@ TEST(PhotoModelJson, RefusesWhatIsNotASet) {
   for (const char* text : texts) EXPECT_THROW(PhotoModel::fromJson(ordered_json::parse(text)), std::invalid_argument) << text;
 }
 
-TEST(JsonText, ReplacesInvalidUtf8InsteadOfFailing) {
-  const ordered_json value = std::string("a\xff" "b");
-  EXPECT_EQ(json_text::encode(value), "\"a\xef\xbf\xbd" "b\"");
-}
-
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/await_task.h"
 #include "support/fake_audio.h"
 #include "support/test_services.h"
 #include "support/virtual_clock.h"
@@ -9,24 +10,6 @@ using Kind = FakeAudio::Kind;
 
 namespace {
 
-// Awaits a task that may throw and tells whether it has ended, and how.
-struct Run {
-  bool finished = false;
-  bool failed = false;
-};
-std::shared_ptr<Run> start(QCoro::Task<> task) {
-  auto run = std::make_shared<Run>();
-  [](QCoro::Task<> t, std::shared_ptr<Run> r) -> QCoro::Task<> {
-    try {
-      co_await std::move(t);
-    } catch (const AudioError&) {
-      r->failed = true;
-    }
-    r->finished = true;
-  }(std::move(task), run);
-  return run;
-}
-
 TEST(FakeAudio, RecordsEachCallAtItsTimeAndHoldsPlaysForTheStartDelay) {
   VirtualClock clock;
   FakeAudio fake;
@@ -35,12 +18,12 @@ TEST(FakeAudio, RecordsEachCallAtItsTimeAndHoldsPlaysForTheStartDelay) {
 
   const auto effect = testContext().audio().createPlayer();
   auto tick = testContext().audio().createPlayer(QStringLiteral("2"));
-  const auto played = start(tick->play(QStringLiteral("sounds/po.mp3")));
+  const auto played = startTask(tick->play(QStringLiteral("sounds/po.mp3")));
   clock.advance(39ms);
   EXPECT_FALSE(played->finished);
   clock.advance(1ms);
   EXPECT_TRUE(played->finished);
-  start(tick->dispose());
+  startTask(tick->dispose());
   tick = testContext().audio().createPlayer(QStringLiteral("3"));
 
   const std::vector<FakeAudio::Event> expected = {
@@ -66,10 +49,10 @@ TEST(FakeAudio, FailsWhereToldAndRecordsTheAttempt) {
 
   EXPECT_THROW(testContext().audio().createPlayer(QStringLiteral("3")), AudioError);
   const auto player = testContext().audio().createPlayer();
-  EXPECT_TRUE(start(player->play(QStringLiteral("sounds/kime.mp3")))->failed);
-  EXPECT_FALSE(start(player->play(QStringLiteral("sounds/po.mp3")))->failed);
-  EXPECT_TRUE(start(player->dispose())->failed);
-  EXPECT_TRUE(start(player->play(QStringLiteral("sounds/po.mp3")))->failed);  // disposed
+  EXPECT_TRUE(startTask(player->play(QStringLiteral("sounds/kime.mp3")))->failedWith<AudioError>());
+  EXPECT_FALSE(startTask(player->play(QStringLiteral("sounds/po.mp3")))->failed());
+  EXPECT_TRUE(startTask(player->dispose())->failedWith<AudioError>());
+  EXPECT_TRUE(startTask(player->play(QStringLiteral("sounds/po.mp3")))->failedWith<AudioError>());  // disposed
 
   EXPECT_EQ(fake.soundsPlayed(), (QStringList{QStringLiteral("sounds/kime.mp3"), QStringLiteral("sounds/po.mp3"),
                                               QStringLiteral("sounds/po.mp3")}));

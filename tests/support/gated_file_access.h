@@ -25,13 +25,20 @@ class GatedFileAccess final : public PreferencesFileAccess {
     }
     void pass() {
       std::unique_lock lock(mutex_);
+      if (open_) return;
+      ++held_;
       changed_.wait(lock, [this] { return open_; });
+      --held_;
     }
+    // How many reads or writes the closed gate holds now: a test waits for one to have come
+    // before it goes on, rather than sleep and hope it has.
+    int held() const { return held_; }
 
    private:
     std::mutex mutex_;
     std::condition_variable changed_;
     bool open_ = true;
+    std::atomic<int> held_ = 0;
   };
 
   Read read(const QString& path) override {

@@ -4,8 +4,6 @@
 #include "support/console_capture.h"
 #include "util/number_format.h"
 
-#include <stdexcept>
-
 namespace {
 
 TEST(ShortestDecimal, MatchesTheConsoleFormat) {
@@ -16,23 +14,6 @@ TEST(ShortestDecimal, MatchesTheConsoleFormat) {
       {123456789012.5, "123456789012.5"}, {1e21, "1e+21"},
   };
   for (const Case& c : cases) EXPECT_EQ(shortestDecimal(c.value), QString::fromLatin1(c.text)) << c.text;
-}
-
-TEST(ServiceRegistry, AFailingRegistrationWritesOneLineAndStartUpGoesOn) {
-  ConsoleCapture console;
-  QStringList ran;
-  AppServices::registerEach({
-      {QStringLiteral("file dialog"), [&] { ran << "dialog"; }},
-      {QStringLiteral("application-support folder"),
-       [&] {
-         ran << "folder";
-         throw std::runtime_error("no known folder");
-       }},
-      {QStringLiteral("preferences store"), [&] { ran << "store"; }},
-  });
-  EXPECT_EQ(ran, (QStringList{"dialog", "folder", "store"}));
-  EXPECT_EQ(console.lines,
-            QStringList{QStringLiteral("Failed to register application-support folder: no known folder")});
 }
 
 }  // namespace

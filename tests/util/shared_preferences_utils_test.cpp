@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "support/task_outcome.h"
+#include "support/await_task.h"
 #include "support/console_capture.h"
 #include "support/malformed_stores.h"
 #include "support/qt_printers.h"
@@ -25,14 +25,14 @@ QList<PhotoModelPtr> manySets(const QString& title) {
 
 class SharedPreferencesUtilTest : public StoreFixture {
  protected:
-  TaskOutcome<QList<PhotoModelPtr>> tryLoad() { return awaitOutcome(SharedPreferencesUtil::loadPhotoList()); }
+  TaskOutcome<QList<PhotoModelPtr>> tryLoad() { return awaitTask(SharedPreferencesUtil::loadPhotoList()); }
   QList<PhotoModelPtr> load() {
     auto outcome = tryLoad();
     EXPECT_TRUE(outcome.finished && !outcome.failed()) << outcome.errorText().toStdString();
     return outcome.value.value_or(QList<PhotoModelPtr>());
   }
   void save(const QList<PhotoModelPtr>& sets) {
-    const auto outcome = awaitOutcome(SharedPreferencesUtil::setPhotoList(sets));
+    const auto outcome = awaitTask(SharedPreferencesUtil::setPhotoList(sets));
     EXPECT_TRUE(outcome.finished && !outcome.failed()) << outcome.errorText().toStdString();
   }
   static void expectSameSets(const QList<PhotoModelPtr>& actual, const QList<PhotoModelPtr>& expected) {
@@ -49,7 +49,7 @@ TEST_F(SharedPreferencesUtilTest, FirstRunLoadsAnEmptyListAndLogsEveryLoad) {
   EXPECT_TRUE(load().isEmpty());
   EXPECT_TRUE(load().isEmpty());
   EXPECT_EQ(console.lines, QStringList({"loadPhotoList", "loadPhotoList"}));
-  const auto stored = awaitOutcome(SharedPreferencesUtil::getPhotoList());
+  const auto stored = awaitTask(SharedPreferencesUtil::getPhotoList());
   ASSERT_TRUE(stored.value);
   EXPECT_FALSE(stored.value->has_value());
   EXPECT_TRUE(storeFileBytes().isNull());
@@ -89,7 +89,7 @@ TEST_F(SharedPreferencesUtilTest, TheFileHoldsTheSameBytesAsWhenTheSetsWereEncod
     auto storing = store->setStringList(QString::fromLatin1(SharedPreferencesUtil::photoListKey), std::move(texts));
     co_return co_await std::move(storing);
   };
-  EXPECT_EQ(awaitOutcome(storeTexts(encodePhotoModels(sets))).value, FileError());
+  EXPECT_EQ(awaitTask(storeTexts(encodePhotoModels(sets))).value, FileError());
   const QByteArray encodedOnTheCallingThread = storeFileBytes();
 
   restartAppServices();
@@ -152,7 +152,7 @@ TEST_F(SharedPreferencesUtilTest, ADeeplyNestedStoreFailsEveryLoadAndIsNeverWrit
     writeStoreFile(c.file);
     for (int attempt = 0; attempt < 2; ++attempt) EXPECT_TRUE(tryLoad().failed());
     if (c.storeRefused) {
-      EXPECT_TRUE(awaitOutcome(SharedPreferencesUtil::setPhotoList({photoSet("new", {})})).failed());
+      EXPECT_TRUE(awaitTask(SharedPreferencesUtil::setPhotoList({photoSet("new", {})})).failed());
       EXPECT_TRUE(tryLoad().failed());
     }
     EXPECT_EQ(storeFileBytes(), c.file);
@@ -177,13 +177,13 @@ TEST_F(SharedPreferencesUtilTest, ALoadAfterASaveSeesTheSavedListWhileTheFileIsS
     saved->title = QStringLiteral("changed after the call");
     files->readGate.open();
 
-    const auto loaded = awaitOutcome(std::move(loading));
+    const auto loaded = awaitTask(std::move(loading));
     ASSERT_TRUE(loaded.value);
     expectSameSets(*loaded.value, {photoSet(QStringLiteral("saved"), {QStringLiteral("C:\\a.jpg")})});
     EXPECT_TRUE(storeFileBytes().isNull());  // the write is still held back
 
     files->writeGate.open();
-    EXPECT_FALSE(awaitOutcome(std::move(saving)).failed());
+    EXPECT_FALSE(awaitTask(std::move(saving)).failed());
     EXPECT_TRUE(storeFileBytes().contains(R"(\"title\":\"saved\")"));
   }
 }
@@ -203,17 +203,17 @@ TEST_F(SharedPreferencesUtilTest, LoadsRightAfterSavesOfManySetsSeeThemAndTheLas
   auto loadingManyAgain = SharedPreferencesUtil::loadPhotoList();
   auto savingLast = SharedPreferencesUtil::setPhotoList(few);
 
-  const auto loadedMany = awaitOutcome(std::move(loadingMany));
+  const auto loadedMany = awaitTask(std::move(loadingMany));
   ASSERT_TRUE(loadedMany.value);
   expectSameSets(*loadedMany.value, many);
-  const auto loadedFew = awaitOutcome(std::move(loadingFew));
+  const auto loadedFew = awaitTask(std::move(loadingFew));
   ASSERT_TRUE(loadedFew.value);
   expectSameSets(*loadedFew.value, few);
-  const auto loadedManyAgain = awaitOutcome(std::move(loadingManyAgain));
+  const auto loadedManyAgain = awaitTask(std::move(loadingManyAgain));
   ASSERT_TRUE(loadedManyAgain.value);
   expectSameSets(*loadedManyAgain.value, many);
   for (auto* saving : {&savingMany, &savingFew, &savingManyAgain, &savingLast})
-    EXPECT_EQ(awaitOutcome(std::move(*saving)).value, FileError());
+    EXPECT_EQ(awaitTask(std::move(*saving)).value, FileError());
 
   EXPECT_EQ(storeFileBytes(), QByteArray(R"({"pkrmapp.photoListKey":["{\"title\":\"few\",\"photoPathList\":[\"/few.jpg\"]}"]})"));
   restartAppServices();

@@ -15,6 +15,7 @@
 #include "platform/audio/sdl_audio.h"
 #include "platform/audio/sdl_output.h"
 #include "platform/system/app_services.h"
+#include "support/await_task.h"
 #include "support/console_capture.h"
 #include "support/virtual_clock.h"
 
@@ -50,24 +51,6 @@ struct BlockingOutput {
     };
   }
 };
-
-struct Played {
-  bool finished = false;
-  std::exception_ptr error;
-};
-
-std::shared_ptr<Played> startPlay(AudioPlayer& player, const QString& sound) {
-  auto played = std::make_shared<Played>();
-  [](QCoro::Task<> t, std::shared_ptr<Played> out) -> QCoro::Task<> {
-    try {
-      co_await std::move(t);
-    } catch (...) {
-      out->error = std::current_exception();
-    }
-    out->finished = true;
-  }(player.play(sound), played);
-  return played;
-}
 
 class AudioOpeningTest : public ::testing::Test {
  protected:
@@ -106,7 +89,7 @@ TEST_F(AudioOpeningTest, ASoundAskedForWhileTheOutputOpensWaitsForItThenPlays) {
   service->startOpening();
   ASSERT_TRUE(QTest::qWaitFor([&] { return output->entered.load(); }, 5000));
   const auto player = service->createPlayer(QStringLiteral("2"));  // returns at once: the UI thread never waits
-  const auto played = startPlay(*player, QStringLiteral("sounds/tone.wav"));
+  const auto played = startTask(player->play(QStringLiteral("sounds/tone.wav")));
   clock.advance(400ms);
   EXPECT_FALSE(played->finished);
 
@@ -120,9 +103,9 @@ TEST_F(AudioOpeningTest, ASoundAskedForWhileTheOutputOpensWaitsForItThenPlays) {
 TEST_F(AudioOpeningTest, AnOutputThatHangsEndsEarlySoundsAtTheStartTimeoutAndNeverHoldsUpClosing) {
   ConsoleCapture console;
   const auto player = service->createPlayer();
-  const auto first = startPlay(*player, QStringLiteral("sounds/tone.wav"));
+  const auto first = startTask(player->play(QStringLiteral("sounds/tone.wav")));
   clock.advance(100ms);
-  const auto second = startPlay(*player, QStringLiteral("sounds/tone.wav"));
+  const auto second = startTask(player->play(QStringLiteral("sounds/tone.wav")));
   clock.advance(399ms);
   EXPECT_FALSE(first->finished);
   clock.advance(1ms);
@@ -139,15 +122,12 @@ TEST_F(AudioOpeningTest, AnOutputThatHangsEndsEarlySoundsAtTheStartTimeoutAndNev
 
 TEST_F(AudioOpeningTest, ADisposedPlayerWaitingForTheOutputEndsQuietly) {
   const auto player = service->createPlayer();
-  const auto played = startPlay(*player, QStringLiteral("sounds/tone.wav"));
+  const auto played = startTask(player->play(QStringLiteral("sounds/tone.wav")));
   QCoreApplication::processEvents();
   EXPECT_FALSE(played->finished);
-  bool disposed = false;
-  [](QCoro::Task<> t, bool* done) -> QCoro::Task<> {
-    co_await std::move(t);
-    *done = true;
-  }(player->dispose(), &disposed);
-  EXPECT_TRUE(disposed);
+  const auto disposed = startTask(player->dispose());
+  EXPECT_TRUE(disposed->finished);
+  EXPECT_FALSE(disposed->failed());
   output->release();
   EXPECT_TRUE(QTest::qWaitFor([&] { return played->finished; }, 5000));
   EXPECT_FALSE(played->error);
@@ -162,7 +142,7 @@ TEST_F(AudioOpeningTest, AMixerClosedWhileItsOutputOpensLeavesTheDeviceToTheNext
   service.reset();  // returns although the output still hangs
   SdlAudioService next(AppServices::current().soundServices(), folder.path());
   const auto player = next.createPlayer();
-  const auto played = startPlay(*player, QStringLiteral("sounds/tone.wav"));
+  const auto played = startTask(player->play(QStringLiteral("sounds/tone.wav")));
   output->release();
   EXPECT_TRUE(QTest::qWaitFor([&] { return played->finished; }, 5000));
   EXPECT_FALSE(played->error);
@@ -181,7 +161,7 @@ TEST_F(AudioOpeningTest, MixersClosedAsSoonAsTheyStartOpeningEndCleanly) {
   last.open();
   EXPECT_EQ(last.driverName(), QStringLiteral("dummy"));
   const auto player = last.createPlayer();
-  const auto played = startPlay(*player, QStringLiteral("sounds/tone.wav"));
+  const auto played = startTask(player->play(QStringLiteral("sounds/tone.wav")));
   EXPECT_TRUE(QTest::qWaitFor([&] { return played->finished; }, 5000));
   EXPECT_FALSE(played->error);
 }

@@ -1,10 +1,7 @@
 #include <QDataStream>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
-#include <QPointer>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -18,37 +15,13 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/sdl_audio.h"
 #include "platform/system/app_services.h"
+#include "support/await_task.h"
 #include "support/console_capture.h"
 #include "support/virtual_clock.h"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-struct Outcome {
-  bool finished = false;
-  std::exception_ptr error;
-};
-
-// Runs the event loop until the task ends; the real-time bound only keeps a broken build from hanging.
-Outcome awaitTask(QCoro::Task<> task, std::chrono::milliseconds bound = 5s) {
-  auto outcome = std::make_shared<Outcome>();
-  QEventLoop loop;
-  [](QCoro::Task<> t, std::shared_ptr<Outcome> out, QPointer<QEventLoop> l) -> QCoro::Task<> {
-    try {
-      co_await std::move(t);
-    } catch (...) {
-      out->error = std::current_exception();
-    }
-    out->finished = true;
-    if (l) l->quit();
-  }(std::move(task), outcome, &loop);
-  if (!outcome->finished) {
-    QTimer::singleShot(bound, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return *outcome;
-}
 
 QString errorText(const std::exception_ptr& error) {
   try {
@@ -125,7 +98,7 @@ TEST_F(SdlAudioTest, TheOpenOutputLeavesTerminationSignalsToTheSystem) {
 
 TEST_F(SdlAudioTest, PlayCompletesOnceTheSoundIsBeingMixed) {
   const auto player = service->createPlayer(QStringLiteral("2"));
-  const Outcome played = awaitTask(player->play(QStringLiteral("sounds/long.wav")));
+  const auto played = awaitTask(player->play(QStringLiteral("sounds/long.wav")));
   ASSERT_TRUE(played.finished);
   EXPECT_FALSE(played.error);
   EXPECT_EQ(Mix_Playing(-1), 1);
@@ -138,7 +111,7 @@ TEST_F(SdlAudioTest, SeveralPlayersSoundAtOnceAndDisposeStopsOnlyItsOwn) {
   ASSERT_TRUE(awaitTask(b->play(QStringLiteral("sounds/long.wav"))).finished);
   EXPECT_EQ(Mix_Playing(-1), 2);
 
-  const Outcome disposed = awaitTask(a->dispose());
+  const auto disposed = awaitTask(a->dispose());
   EXPECT_TRUE(disposed.finished);
   EXPECT_FALSE(disposed.error);
   EXPECT_EQ(Mix_Playing(-1), 1);
@@ -147,7 +120,7 @@ TEST_F(SdlAudioTest, SeveralPlayersSoundAtOnceAndDisposeStopsOnlyItsOwn) {
 TEST_F(SdlAudioTest, ASecondPlayOnASoundingPlayerReplacesItsSound) {
   const auto player = service->createPlayer();
   ASSERT_TRUE(awaitTask(player->play(QStringLiteral("sounds/long.wav"))).finished);
-  const Outcome again = awaitTask(player->play(QStringLiteral("sounds/short.wav")));
+  const auto again = awaitTask(player->play(QStringLiteral("sounds/short.wav")));
   EXPECT_TRUE(again.finished);
   EXPECT_FALSE(again.error);
   EXPECT_LE(Mix_Playing(-1), 1);
@@ -180,7 +153,7 @@ TEST_F(SdlAudioTest, SoundsThatCannotBePlayedFailWithAClearMessage) {
   };
   const auto player = service->createPlayer();
   for (const Case& c : cases) {
-    const Outcome played = awaitTask(player->play(c.sound));
+    const auto played = awaitTask(player->play(c.sound));
     ASSERT_TRUE(played.finished) << c.sound.toStdString();
     ASSERT_TRUE(played.error) << c.sound.toStdString();
     EXPECT_TRUE(errorText(played.error).startsWith(c.message)) << errorText(played.error).toStdString();
@@ -193,7 +166,7 @@ TEST_F(SdlAudioTest, ADisposedPlayerRefusesToPlay) {
   const auto player = service->createPlayer(QStringLiteral("3"));
   ASSERT_FALSE(awaitTask(player->dispose()).error);
   EXPECT_FALSE(awaitTask(player->dispose()).error);
-  const Outcome played = awaitTask(player->play(QStringLiteral("sounds/short.wav")));
+  const auto played = awaitTask(player->play(QStringLiteral("sounds/short.wav")));
   ASSERT_TRUE(played.error);
   EXPECT_EQ(errorText(played.error), QStringLiteral("player 3 is disposed"));
 }
@@ -205,15 +178,12 @@ TEST_F(SdlAudioTest, ADeadOutputDelaysAPlayByTheStartTimeoutOnlyAndSaysSoOnce) {
   pauseOutput();
 
   for (int attempt = 0; attempt < 2; ++attempt) {
-    auto outcome = std::make_shared<Outcome>();
-    [](QCoro::Task<> t, std::shared_ptr<Outcome> out) -> QCoro::Task<> {
-      co_await std::move(t);
-      out->finished = true;
-    }(player->play(QStringLiteral("sounds/long.wav")), outcome);
+    const auto outcome = startTask(player->play(QStringLiteral("sounds/long.wav")));
     clock.advance(499ms);
     EXPECT_FALSE(outcome->finished);
     clock.advance(1ms);
     EXPECT_TRUE(outcome->finished);
+    EXPECT_FALSE(outcome->failed());
   }
   EXPECT_EQ(console.lines,
             QStringList{QStringLiteral("audio: \"sounds/long.wav\" did not start within 500 ms; going on without it")});
@@ -225,21 +195,18 @@ TEST_F(SdlAudioTest, PlayersOutlivingTheirPlaysOrTheServiceAreSafe) {
   pauseOutput();
 
   // A player dropped while its play waits: the play still ends, without touching the player.
-  auto outcome = std::make_shared<Outcome>();
-  [](QCoro::Task<> t, std::shared_ptr<Outcome> out) -> QCoro::Task<> {
-    co_await std::move(t);
-    out->finished = true;
-  }(player->play(QStringLiteral("sounds/long.wav")), outcome);
+  const auto outcome = startTask(player->play(QStringLiteral("sounds/long.wav")));
   player.reset();
   clock.advance(500ms);
   EXPECT_TRUE(outcome->finished);
+  EXPECT_FALSE(outcome->failed());
 
   // Players that outlive their service: dispose is quiet, play says the output is closed.
   const auto disposing = service->createPlayer();
   const auto playing = service->createPlayer();
   service.reset();
   EXPECT_FALSE(awaitTask(disposing->dispose()).error);
-  const Outcome played = awaitTask(playing->play(QStringLiteral("sounds/short.wav")));
+  const auto played = awaitTask(playing->play(QStringLiteral("sounds/short.wav")));
   ASSERT_TRUE(played.error);
   EXPECT_TRUE(errorText(played.error).endsWith(QStringLiteral("the sound output is closed")));
 }
@@ -247,7 +214,7 @@ TEST_F(SdlAudioTest, PlayersOutlivingTheirPlaysOrTheServiceAreSafe) {
 TEST_F(SdlAudioTest, CodeResumedByAPlayMayDropItsPlayerAndTheService) {
   auto player = service->createPlayer();
   AudioPlayer* const playing = player.get();
-  const Outcome outcome = awaitTask(
+  const auto outcome = awaitTask(
       [](QCoro::Task<> played, std::unique_ptr<AudioPlayer> p, std::unique_ptr<SdlAudioService> s) -> QCoro::Task<> {
         co_await std::move(played);
         p.reset();
@@ -273,7 +240,7 @@ TEST_F(SdlAudioTest, WithoutAUsableDriverTheGamePlaysSilentlyInRealTime) {
   ASSERT_EQ(console.lines.size(), 1);
   EXPECT_TRUE(console.lines[0].startsWith(QStringLiteral("audio: cannot open the sound output (")));
   EXPECT_TRUE(console.lines[0].endsWith(QStringLiteral("); playing silently")));
-  const Outcome played = awaitTask(player->play(QStringLiteral("sounds/short.wav")));
+  const auto played = awaitTask(player->play(QStringLiteral("sounds/short.wav")));
   EXPECT_TRUE(played.finished);
   EXPECT_FALSE(played.error);
 }

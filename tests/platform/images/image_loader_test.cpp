@@ -18,14 +18,16 @@
 #include "support/photo_files.h"
 #include "support/test_services.h"
 
+using namespace std::chrono_literals;
+
 namespace {
 
 class ImageLoaderTest : public ::testing::Test {
  protected:
   QImage loadNow(const QString& path, QSize box) {
-    auto image = awaitTask(testContext().images().load(path, box));
-    EXPECT_TRUE(image.has_value()) << "load did not finish: " << path.toStdString();
-    return image.value_or(QImage());
+    const auto image = awaitTask(testContext().images().load(path, box));
+    EXPECT_TRUE(image.finished) << "load did not finish: " << path.toStdString();
+    return image.value.value_or(QImage());
   }
 
   PhotoFolder folder;
@@ -122,7 +124,7 @@ TEST_F(ImageLoaderTest, DecodesThatDoNotFinishHoldUpOtherPhotosOnlyBriefly) {
   for (int i = 0; i < ImageLoader::decodeThreads + 2; ++i)
     hanging.push_back(loader.load(folder.filePath(QStringLiteral("stuck%1.jpg").arg(i)), {100, 100}));
   const QString fine = folder.photo("fine.jpg", {200, 100}, "JPG");
-  const auto image = awaitTask(loader.load(fine, {100, 100}), 5000);
+  const auto image = awaitTask(loader.load(fine, {100, 100}), 5s).value;
   {
     const std::lock_guard lock(stuck->mutex);
     stuck->released = true;
@@ -131,7 +133,7 @@ TEST_F(ImageLoaderTest, DecodesThatDoNotFinishHoldUpOtherPhotosOnlyBriefly) {
   loader.setDecoderForTesting(nullptr);
   ASSERT_TRUE(image.has_value());
   EXPECT_EQ(image->size(), QSize(100, 50));
-  for (auto& task : hanging) EXPECT_TRUE(awaitTask(std::move(task), 5000).has_value());
+  for (auto& task : hanging) EXPECT_TRUE(awaitTask(std::move(task), 5s).finished);
 }
 
 TEST_F(ImageLoaderTest, AFailureIsNotRemembered) {
@@ -152,7 +154,7 @@ TEST_F(ImageLoaderTest, ResumesOnTheUiThreadAndThenAnswersFromTheCacheAtOnce) {
     co_await testContext().images().load(p, {150, 150});
     co_return QThread::currentThread();
   };
-  EXPECT_EQ(awaitTask(resumedOn(path)), QCoreApplication::instance()->thread());
+  EXPECT_EQ(awaitTask(resumedOn(path)).value, QCoreApplication::instance()->thread());
 
   const std::optional<QImage> hit = loader.cached(path, {150, 150});
   ASSERT_TRUE(hit);
@@ -168,8 +170,8 @@ TEST_F(ImageLoaderTest, IdenticalRequestsShareOneDecode) {
   ImageLoader& loader = testContext().images();
   auto first = loader.load(path, {200, 200});
   auto second = loader.load(path, {200, 200});
-  const QImage a = awaitTask(std::move(first)).value_or(QImage());
-  const QImage b = awaitTask(std::move(second)).value_or(QImage());
+  const QImage a = awaitTask(std::move(first)).value.value_or(QImage());
+  const QImage b = awaitTask(std::move(second)).value.value_or(QImage());
   ASSERT_FALSE(a.isNull());
   EXPECT_EQ(a.constBits(), b.constBits());
 }

@@ -49,4 +49,9 @@ TEST(JsonTextDecode, TextThatIsNotJsonIsADecodeError) {
   }
 }
 
+TEST(JsonTextEncode, ReplacesInvalidUtf8InsteadOfFailing) {
+  const json_text::ordered_json value = std::string("a\xff" "b");
+  EXPECT_EQ(json_text::encode(value), "\"a\xef\xbf\xbd" "b\"");
+}
+
 }  // namespace

@@ -16,10 +16,10 @@
 #include "platform/store/preferences_file_access.h"
 #include "platform/store/preferences_store.h"
 #include "platform/system/app_services.h"
+#include "support/await_task.h"
 #include "support/console_capture.h"
 #include "support/qt_printers.h"
 #include "support/store_fixture.h"
-#include "support/task_outcome.h"
 #include "support/test_services.h"
 
 namespace {
@@ -111,18 +111,18 @@ TEST_P(WriteOnAFullDisk, NeverReplacesTheStoreAndSaysWhy) {
   AppServices::current().setPreferencesFileAccess(std::make_shared<DiskPreferencesFileAccess>([&](const QString& file) {
     return failing ? std::make_unique<FullDiskTempFile>(file, c.failure) : DiskPreferencesFileAccess::saveFile(file);
   }));
-  ASSERT_EQ(awaitOutcome(load()).value.value_or(std::nullopt).value_or(QStringList()).size(), 200);
+  ASSERT_EQ(awaitTask(load()).value.value_or(std::nullopt).value_or(QStringList()).size(), 200);
 
   ConsoleCapture console;
-  const auto failed = awaitOutcome(save(texts('b')));
+  const auto failed = awaitTask(save(texts('b')));
   EXPECT_EQ(failed.value, error);
   EXPECT_EQ(console.lines, QStringList{kSaveError + error.text});
   EXPECT_EQ(storeFileBytes(), stored);
   EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{PreferencesStore::fileName});
   // The memory copy keeps the new list, and the next save that reaches the disk writes it.
-  EXPECT_EQ(awaitOutcome(load()).value, std::optional<QStringList>(texts('b')));
+  EXPECT_EQ(awaitTask(load()).value, std::optional<QStringList>(texts('b')));
   failing = false;
-  EXPECT_EQ(awaitOutcome(save({QStringLiteral("later")})).value, FileError());
+  EXPECT_EQ(awaitTask(save({QStringLiteral("later")})).value, FileError());
   EXPECT_EQ(storeFileBytes(), QByteArray(R"({"other":"kept","pkrmapp.k":["later"]})"));
 }
 
@@ -179,8 +179,8 @@ TEST_P(UnreadableStore, IsAFailedLoadAndNeverWrittenOver) {
   {
     std::optional<NoPermission> closed;
     if (c.unreachable) closed.emplace(folder());
-    const auto loaded = awaitOutcome(load());
-    const auto saved = awaitOutcome(save({QStringLiteral("v")}));
+    const auto loaded = awaitTask(load());
+    const auto saved = awaitTask(save({QStringLiteral("v")}));
     ASSERT_TRUE(loaded.finished && saved.finished);
     const QString reason = c.systemError ? qt_error_string(c.systemError) : c.error;
     EXPECT_EQ(loaded.errorText(), QStringLiteral("Could not read \"%1\": %2").arg(storeFile(), reason));
@@ -281,7 +281,7 @@ TEST_F(PreferencesFileAccessTest, TheSweepRemovesOnlyTheAppsOwnOldTemporaryFiles
 
   // A read sweeps nothing: the sweep is the start-up's.
   ConsoleCapture console;
-  EXPECT_EQ(awaitOutcome(load()).value, std::optional<QStringList>(QStringList{"x"}));
+  EXPECT_EQ(awaitTask(load()).value, std::optional<QStringList>(QStringList{"x"}));
   EXPECT_TRUE(QFileInfo::exists(old));
 
   const auto watch = std::make_shared<SweepWatch>();

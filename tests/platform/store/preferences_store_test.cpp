@@ -17,7 +17,6 @@
 #include "support/qt_printers.h"
 #include "support/qt_printers.h"
 #include "support/store_fixture.h"
-#include "support/task_outcome.h"
 #include "support/test_services.h"
 
 namespace {
@@ -48,12 +47,12 @@ QCoro::Task<FileError> setListFrom(std::function<QStringList()> makeTexts) {
 class PreferencesStoreTest : public StoreFixture {
  protected:
   std::optional<QStringList> get() {
-    const auto outcome = awaitOutcome(getList());
+    const auto outcome = awaitTask(getList());
     EXPECT_TRUE(outcome.finished && !outcome.failed()) << outcome.errorText().toStdString();
     return outcome.value.value_or(std::nullopt);
   }
   void set(const QStringList& value) {
-    const auto outcome = awaitOutcome(setList(value));
+    const auto outcome = awaitTask(setList(value));
     EXPECT_TRUE(outcome.finished && !outcome.failed()) << outcome.errorText().toStdString();
   }
 };
@@ -104,8 +103,8 @@ TEST_F(PreferencesStoreTest, ABrokenFileFailsEveryRequestAndIsNeverChanged) {
     restartAppServices();
     files->reads = 0;
     writeStoreFile(bytes);
-    const auto load = awaitOutcome(getList());
-    const auto save = awaitOutcome(setList({QStringLiteral("v")}));
+    const auto load = awaitTask(getList());
+    const auto save = awaitTask(setList({QStringLiteral("v")}));
     EXPECT_TRUE(load.failed() && save.failed());
     EXPECT_FALSE(load.errorText().isEmpty());
     EXPECT_EQ(storeFileBytes(), bytes);
@@ -134,9 +133,9 @@ TEST_F(PreferencesStoreTest, RequestsDuringTheMakingWaitAndAreAnsweredInOrder) {
   EXPECT_TRUE(answered.isEmpty());
   files->readGate.open();
 
-  EXPECT_EQ(awaitOutcome(std::move(before)).value, QStringList{QStringLiteral("file")});
-  EXPECT_EQ(awaitOutcome(std::move(after)).value, QStringList{QStringLiteral("saved")});
-  EXPECT_FALSE(awaitOutcome(std::move(save)).failed());
+  EXPECT_EQ(awaitTask(std::move(before)).value, QStringList{QStringLiteral("file")});
+  EXPECT_EQ(awaitTask(std::move(after)).value, QStringList{QStringLiteral("saved")});
+  EXPECT_FALSE(awaitTask(std::move(save)).failed());
   EXPECT_EQ(answered, QStringList({"load before", "save", "load after"}));
   EXPECT_EQ(files->reads, 1);
 }
@@ -147,8 +146,8 @@ TEST_F(PreferencesStoreTest, AFailedMakingFailsEveryWaitingRequestAndIsTriedAgai
   auto first = getList();
   auto second = setList({QStringLiteral("v")});
   files->readGate.open();
-  EXPECT_TRUE(awaitOutcome(std::move(first)).failed());
-  EXPECT_TRUE(awaitOutcome(std::move(second)).failed());
+  EXPECT_TRUE(awaitTask(std::move(first)).failed());
+  EXPECT_TRUE(awaitTask(std::move(second)).failed());
   EXPECT_EQ(files->reads, 1);
 
   writeStoreFile("{}");
@@ -162,8 +161,8 @@ TEST_F(PreferencesStoreTest, OverlappingSavesEndWithTheLastOne) {
   auto first = setList({QStringLiteral("one")});
   auto second = setList({QStringLiteral("two")});
   files->writeGate.open();
-  EXPECT_FALSE(awaitOutcome(std::move(first)).failed());
-  EXPECT_FALSE(awaitOutcome(std::move(second)).failed());
+  EXPECT_FALSE(awaitTask(std::move(first)).failed());
+  EXPECT_FALSE(awaitTask(std::move(second)).failed());
   EXPECT_EQ(storeFileBytes(), QByteArray(R"({"pkrmapp.k":["two"]})"));
 }
 
@@ -186,17 +185,17 @@ TEST_F(PreferencesStoreTest, ReadsWaitForTextsStillBeingMadeAndTheFileGetsTheSav
   EXPECT_TRUE(firstReadWaited);
   EXPECT_TRUE(nothingWritten);
 
-  EXPECT_EQ(awaitOutcome(std::move(readAfterFirst)).value, QStringList{QStringLiteral("one")});
-  EXPECT_EQ(awaitOutcome(std::move(readAfterSecond)).value, QStringList{QStringLiteral("two")});
-  EXPECT_EQ(awaitOutcome(std::move(first)).value, FileError());
-  EXPECT_EQ(awaitOutcome(std::move(second)).value, FileError());
+  EXPECT_EQ(awaitTask(std::move(readAfterFirst)).value, QStringList{QStringLiteral("one")});
+  EXPECT_EQ(awaitTask(std::move(readAfterSecond)).value, QStringList{QStringLiteral("two")});
+  EXPECT_EQ(awaitTask(std::move(first)).value, FileError());
+  EXPECT_EQ(awaitTask(std::move(second)).value, FileError());
   EXPECT_EQ(storeFileBytes(), QByteArray(R"({"pkrmapp.k":["two"]})"));
 }
 
 TEST_F(PreferencesStoreTest, TextsThatCannotBeMadeFailTheSaveLikeAFailedWriteAndLeaveTheFile) {
   set({QStringLiteral("kept")});
   ConsoleCapture console;
-  const auto failed = awaitOutcome(setListFrom([]() -> QStringList { throw std::runtime_error("out of memory"); }));
+  const auto failed = awaitTask(setListFrom([]() -> QStringList { throw std::runtime_error("out of memory"); }));
   EXPECT_EQ(failed.value, FileError::plain(QStringLiteral("out of memory")));
   EXPECT_EQ(console.lines, QStringList{QStringLiteral("Error saving preferences to disk: out of memory")});
   EXPECT_EQ(storeFileBytes(), QByteArray(R"({"pkrmapp.k":["kept"]})"));
@@ -207,7 +206,7 @@ TEST_F(PreferencesStoreTest, TextsThatCannotBeMadeFailTheSaveLikeAFailedWriteAnd
 TEST_F(PreferencesStoreTest, AFailedLookupFailsTheMakingUntilItWorks) {
   system->knownFolder.status = Status::generalFailure;
   system->knownFolder.code = 0x80004005;
-  const auto failed = awaitOutcome(getList());
+  const auto failed = awaitTask(getList());
   EXPECT_EQ(failed.errorText(), QStringLiteral("The system refused the application-data folder (0x80004005)."));
   system->knownFolder.status = Status::ok;
   EXPECT_EQ(get(), std::nullopt);
@@ -263,7 +262,7 @@ TEST_F(PreferencesStoreTest, StartUpRegistrationPutsTheFileInTheUsersDataFolder)
   qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
   AppServices::current().setAppSupportFolder(nullptr);
   AppServices::current().setPreferencesFileAccess(nullptr);
-  EXPECT_TRUE(awaitOutcome(getList()).failed());  // nothing registered yet
+  EXPECT_TRUE(awaitTask(getList()).failed());  // nothing registered yet
 
   AppServices::current().registerAppSupportFolder();
   AppServices::current().registerPreferencesFileAccess();
@@ -281,7 +280,7 @@ namespace {
 TEST_F(PreferencesStoreTest, ASetAsideNeverTakesTheNameOfAnExistingFileAndStartsTheStoreEmpty) {
   const QByteArray broken = "{\"pkrmapp.k\":[\"a\"";
   writeStoreFile(broken);
-  EXPECT_TRUE(awaitOutcome(getList()).failed());
+  EXPECT_TRUE(awaitTask(getList()).failed());
   const QDateTime now(QDate(2026, 12, 15), QTime(9, 5, 7));
   EXPECT_EQ(PreferencesStore::setAsideName(now, 1), QStringLiteral("pikarimo_preferences.broken-20261215-090507.json"));
   // A file set aside in the same second is already there.
@@ -290,7 +289,7 @@ TEST_F(PreferencesStoreTest, ASetAsideNeverTakesTheNameOfAnExistingFileAndStarts
   taken.write("earlier");
   taken.close();
   ConsoleCapture console;
-  const auto outcome = awaitTask(PreferencesStore::setAsideUnreadableFile(now));
+  const auto outcome = awaitTask(PreferencesStore::setAsideUnreadableFile(now)).value;
   ASSERT_TRUE(outcome);
   EXPECT_EQ(outcome->error, FileError());
   const QString expected = QDir::toNativeSeparators(folder() + QStringLiteral("/pikarimo_preferences.broken-20261215-090507-2.json"));
@@ -312,14 +311,14 @@ TEST_F(PreferencesStoreTest, ASetAsideNeverTakesTheNameOfAnExistingFileAndStarts
 TEST_F(PreferencesStoreTest, ASetAsideNeverFollowsALinkAtTheChosenName) {
   const QByteArray broken = "[\"写真\"";
   writeStoreFile(broken);
-  EXPECT_TRUE(awaitOutcome(getList()).failed());
+  EXPECT_TRUE(awaitTask(getList()).failed());
   const QDateTime now(QDate(2026, 12, 15), QTime(21, 0, 0));
   const QString planted = folder() + QLatin1Char('/') + PreferencesStore::setAsideName(now, 1);
   const QString elsewhere = dataHome.path() + QStringLiteral("/よその フォルダ");
   QDir().mkpath(elsewhere);
   const QString target = elsewhere + QStringLiteral("/奪われた.json");
   ASSERT_TRUE(QFile::link(target, planted));  // dangling: the target does not exist yet
-  const auto outcome = awaitTask(PreferencesStore::setAsideUnreadableFile(now));
+  const auto outcome = awaitTask(PreferencesStore::setAsideUnreadableFile(now)).value;
   ASSERT_TRUE(outcome);
   EXPECT_EQ(outcome->error, FileError());
   EXPECT_EQ(outcome->movedTo, QDir::toNativeSeparators(folder() + QLatin1Char('/') + PreferencesStore::setAsideName(now, 2)));
@@ -334,15 +333,15 @@ TEST_F(PreferencesStoreTest, ASetAsideNeverFollowsALinkAtTheChosenName) {
 TEST_F(PreferencesStoreTest, AFailedSetAsideChangesNothing) {
   const QByteArray broken = "{\"pkrmapp.k\":1}";
   writeStoreFile(broken);
-  EXPECT_TRUE(awaitOutcome(getList()).failed());
+  EXPECT_TRUE(awaitTask(getList()).failed());
   files->failRenames(FileError::fromSystem(EROFS));
-  const auto outcome = awaitTask(PreferencesStore::setAsideUnreadableFile(QDateTime::currentDateTime()));
+  const auto outcome = awaitTask(PreferencesStore::setAsideUnreadableFile(QDateTime::currentDateTime())).value;
   ASSERT_TRUE(outcome);
   EXPECT_EQ(outcome->error, FileError::fromSystem(EROFS));
   EXPECT_TRUE(outcome->movedTo.isEmpty());
   EXPECT_EQ(storeFileBytes(), broken);
   EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{QString::fromLatin1(PreferencesStore::fileName)});
-  EXPECT_TRUE(awaitOutcome(getList()).failed());  // still refused, never written over
+  EXPECT_TRUE(awaitTask(getList()).failed());  // still refused, never written over
 }
 
 }  // namespace

@@ -3,24 +3,23 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 #include "platform/audio/audio.h"
+#include "platform/audio/audio_thread.h"
 #include "platform/images/image_loader.h"
 #include "platform/store/preferences_store.h"
 #include "platform/system/app_services.h"
+#include "support/await_task.h"
 #include "support/store_fixture.h"
-#include "support/task_outcome.h"
 #include "support/test_services.h"
-
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -41,14 +40,17 @@ QCoro::Task<FileError> setList(QStringList value) {
 class AppServicesTest : public StoreFixture {};
 
 TEST_F(AppServicesTest, EndingWithAWriteUnderWayWaitsForItToReachTheDisk) {
-  ASSERT_TRUE(awaitOutcome(setList({QStringLiteral("before")})).value == FileError());
+  ASSERT_TRUE(awaitTask(setList({QStringLiteral("before")})).value == FileError());
   // The write is handed over and held on the file thread, as on a slow disk, when the services end.
   files->writeGate.close();
-  PreferencesStore* store = awaitOutcome(PreferencesStore::instance()).value.value_or(nullptr);
+  PreferencesStore* store = awaitTask(PreferencesStore::instance()).value.value_or(nullptr);
   ASSERT_NE(store, nullptr);
   QCoro::Task<FileError> saving = store->setStringList(kKey, {QStringLiteral("last")});
-  std::thread slowDisk([this] {
-    std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return files->writeGate.held() == 1; }, 5000));
+  // The disk answers only once the services are ending: they end their audio thread just before
+  // they wait for the store's writes.
+  std::thread slowDisk([this, audio = AppServices::current().soundServices().thread] {
+    while (!audio->hasEnded()) std::this_thread::yield();
     files->writeGate.open();
   });
   restartAppServices();
@@ -58,11 +60,11 @@ TEST_F(AppServicesTest, EndingWithAWriteUnderWayWaitsForItToReachTheDisk) {
 
 TEST_F(AppServicesTest, NewServicesReadTheStoreFileAgain) {
   writeStoreFile(R"({"pkrmapp.k":["first"]})");
-  EXPECT_EQ(awaitOutcome(getList()).value, std::optional<std::optional<QStringList>>(QStringList{"first"}));
+  EXPECT_EQ(awaitTask(getList()).value, std::optional<std::optional<QStringList>>(QStringList{"first"}));
   writeStoreFile(R"({"pkrmapp.k":["changed on the disk"]})");
-  EXPECT_EQ(awaitOutcome(getList()).value, std::optional<std::optional<QStringList>>(QStringList{"first"}));
+  EXPECT_EQ(awaitTask(getList()).value, std::optional<std::optional<QStringList>>(QStringList{"first"}));
   restartAppServices();
-  EXPECT_EQ(awaitOutcome(getList()).value,
+  EXPECT_EQ(awaitTask(getList()).value,
             std::optional<std::optional<QStringList>>(QStringList{"changed on the disk"}));
 }
 
@@ -79,8 +81,7 @@ TEST(AppServicesEnd, ADecodeStuckOnAFileDoesNotHoldUpTheEnd) {
     return QImage();
   });
   QCoro::Task<QImage> loading = testContext().images().load(fifo, {100, 100});
-  for (int i = 0; i < 500 && !*entered; ++i) std::this_thread::sleep_for(10ms);
-  ASSERT_TRUE(*entered);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return entered->load(); }, 5000));
 
   QElapsedTimer took;
   took.start();
@@ -97,10 +98,10 @@ TEST(AppServicesEnd, ADecodeStuckOnAFileDoesNotHoldUpTheEnd) {
 TEST(AppServicesEnd, APlayerKeptPastTheEndFailsCleanly) {
   std::unique_ptr<AudioPlayer> player = testContext().audio().createPlayer(QStringLiteral("kept"));
   restartAppServices();
-  const auto played = awaitOutcome(player->play(QStringLiteral("sounds/po.mp3")));
+  const auto played = awaitTask(player->play(QStringLiteral("sounds/po.mp3")));
   ASSERT_TRUE(played.finished);
   EXPECT_TRUE(played.failed());
-  EXPECT_TRUE(awaitOutcome(player->dispose()).finished);
+  EXPECT_TRUE(awaitTask(player->dispose()).finished);
 }
 
 TEST(AppServicesEnd, NoneAliveAfterTheEndAndAskingThenEndsTheProcess) {

@@ -11,7 +11,7 @@
 
 #include "platform/system/app_services.h"
 #include "platform/system/file_dialog.h"
-#include "support/task_outcome.h"
+#include "support/await_task.h"
 #include "support/test_services.h"
 
 namespace {
@@ -65,7 +65,7 @@ TEST_F(RealFileDialog, APickedFileArrivesACancelGivesNothingAndNothingIsWritten)
   d->setDirectory(photos.filePath(QStringLiteral("sub")));
   d->selectFile(chosen);
   static_cast<QDialog*>(d)->accept();
-  const auto picked = awaitOutcome(std::move(picking));
+  const auto picked = awaitTask(std::move(picking));
   ASSERT_TRUE(picked.finished && !picked.failed());
   EXPECT_EQ(picked.value, std::optional<QString>(chosen));
   EXPECT_EQ(d->parentWidget(), nullptr);  // closing the window can never destroy it
@@ -81,14 +81,14 @@ TEST_F(RealFileDialog, APickedFileArrivesACancelGivesNothingAndNothingIsWritten)
   d->setDirectory(photos.path());
   QTest::keyClicks(name, QStringLiteral("a.jpg"));
   static_cast<QDialog*>(d)->accept();
-  const auto typed = awaitOutcome(std::move(picking));
+  const auto typed = awaitTask(std::move(picking));
   ASSERT_TRUE(typed.value.has_value());
   EXPECT_EQ(*typed.value, std::optional<QString>(photos.filePath(QStringLiteral("a.jpg"))));
 
   d = open(picking);
   ASSERT_NE(d, nullptr);
   d->reject();
-  const auto cancelled = awaitOutcome(std::move(picking));
+  const auto cancelled = awaitTask(std::move(picking));
   ASSERT_TRUE(cancelled.finished);
   ASSERT_TRUE(cancelled.value.has_value());
   EXPECT_EQ(*cancelled.value, std::nullopt);
@@ -119,7 +119,7 @@ TEST_F(RealFileDialog, AWindowClosedOverAnOpenDialogTakesItAlongAndNothingIsWrit
   ASSERT_NE(next, nullptr);
   EXPECT_TRUE(next->isVisible());
   next->reject();
-  const auto cancelled = awaitOutcome(std::move(picking));
+  const auto cancelled = awaitTask(std::move(picking));
   ASSERT_TRUE(cancelled.value.has_value());
   EXPECT_EQ(*cancelled.value, std::nullopt);
   restartAppServices();

@@ -84,7 +84,7 @@ TEST_F(PhotoViewTest, ThePreviousPhotoStaysUntilTheNextIsDecoded) {
 
 TEST_F(PhotoViewTest, ADecodedPhotoShowsInTheVeryFirstPaint) {
   const QString path = folder.photo("ready.jpg", {900, 600}, "JPG");
-  ASSERT_TRUE(awaitTask(testContext().images().load(path, {300, 200})));
+  ASSERT_TRUE(awaitTask(testContext().images().load(path, {300, 200})).finished);
   view.setPhotoPath(path);
   view.repaint();
   EXPECT_EQ(view.shownImage().size(), QSize(300, 200));

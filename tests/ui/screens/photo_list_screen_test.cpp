@@ -8,6 +8,7 @@
 #include "platform/system/app_services.h"
 #include "support/app_harness.h"
 #include "support/console_capture.h"
+#include "support/drain_to_quiet.h"
 #include "support/fake_audio.h"
 #include "support/fake_file_existence.h"
 #include "support/photo_files.h"
@@ -249,7 +250,7 @@ TEST_F(PhotoListScreenTest, ATestThatFailsOutrightEndsTheCheckWithNothingOpened)
   ConsoleCapture console;
   tap(screen, 0);
   ASSERT_TRUE(QTest::qWaitFor([&] { return console.lines.size() >= 2; }, 5000));
-  QTest::qWait(50);  // room for anything that should not happen
+  ASSERT_TRUE(drainToQuiet());
   EXPECT_EQ(console.lines, (QStringList{"/p/a.jpg" + kExists, "Unhandled error: I/O error on /p/b.jpg"}));
   EXPECT_EQ(disk->asked(), (QStringList{"/p/a.jpg", "/p/b.jpg"}));
   EXPECT_EQ(app->nav->depth(), 1);
@@ -285,7 +286,7 @@ TEST_F(PhotoListScreenTest, ADoubleClickOnACardIsOneTap) {
   QTest::mouseDClick(card, Qt::LeftButton);
   QTest::mouseRelease(card, Qt::LeftButton);
   ASSERT_TRUE(waitForOutcome());
-  QTest::qWait(50);  // room for a second slide show that should not come
+  ASSERT_TRUE(drainToQuiet());  // a second check, and its slide show, would be done by now
   EXPECT_EQ(console.lines, QStringList{"/p/a.jpg" + kExists});
   EXPECT_EQ(app->nav->depth(), 2);
 }
@@ -299,7 +300,7 @@ TEST_F(PhotoListScreenTest, AChooserClosedMidCheckIsLeftAlone) {
   app.reset();
   disk->gate.open();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !console.lines.isEmpty(); }, 5000));
-  QTest::qWait(20);
+  ASSERT_TRUE(drainToQuiet());
   EXPECT_EQ(console.lines, QStringList{"/p/gone.jpg" + kMissing});
 }
 
@@ -319,7 +320,7 @@ TEST_F(PhotoListScreenTest, AResultArrivingAfterTheChooserWasLeftIsDropped) {
     const QString dropped =
         QStringLiteral("The check of \"set%1\" ended after its set chooser was left; its result is dropped.").arg(card);
     ASSERT_TRUE(QTest::qWaitFor([&] { return console.lines.contains(dropped); }, 5000));
-    QTest::qWait(20);  // room for anything that should not happen
+    ASSERT_TRUE(drainToQuiet());
     EXPECT_EQ(console.lines.last(), dropped);
     EXPECT_EQ(console.lines.mid(console.lines.size() - 2, 1),
               QStringList(card == 0 ? QStringLiteral("/p/a.jpg") + kExists : QStringLiteral("/p/gone.jpg") + kMissing));

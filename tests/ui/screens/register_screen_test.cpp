@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "support/console_capture.h"
+#include "support/drain_to_quiet.h"
 #include "support/editor_fixture.h"
 #include "support/test_services.h"
 
@@ -213,7 +214,7 @@ TEST_F(RegisterScreenTest, DroppedImageFilesAndFoldersAreAddedInOrderWithOneRedr
   EXPECT_EQ(s->grid()->paths(), s->registerState().registration.photoPathList);
   EXPECT_EQ(console.lines, QStringList({QStringLiteral("No image file in the folder ") +
                                         QDir::toNativeSeparators(dir.filePath(QStringLiteral("folder.png")))}));
-  QTest::qWait(50);
+  ASSERT_TRUE(drainToQuiet());
   EXPECT_EQ(redraws.count(), 1);
 
   // A folder without images adds nothing, asks for no redraw and says so on the console.
@@ -222,7 +223,7 @@ TEST_F(RegisterScreenTest, DroppedImageFilesAndFoldersAreAddedInOrderWithOneRedr
   ASSERT_TRUE(QTest::qWaitFor([&] { return console.lines.size() == 2; }, 5000));
   EXPECT_EQ(console.lines[1], QStringLiteral("No image file in the folder ") +
                                   QDir::toNativeSeparators(dir.filePath(QStringLiteral("nothing"))));
-  QTest::qWait(50);
+  ASSERT_TRUE(drainToQuiet());
   EXPECT_EQ(redraws.count(), 1);
   EXPECT_EQ(s->registerState().registration.photoPathList.size(), 6);
 

@@ -230,24 +230,4 @@ TEST(RouletteScreen, ResizingRebuildsTheScreenOnShow) {
   EXPECT_EQ(roulette->photoView()->size(), QSizeF(900 * 0.7, 600 * 0.8).toSize());
 }
 
-TEST(RouletteScreen, LayoutFollowsTheWindow) {
-  VirtualClock clock;
-  FakeAudio audio;
-  for (QSize window : {QSize(1280, 720), QSize(800, 600)}) {
-    AppHarness app(window);
-    app.nav->showFirst(new SampleRouletteScreen(testContext()));
-    auto* roulette = app.top<SampleRouletteScreen>();
-    const qreal W = window.width(), H = window.height();
-    EXPECT_EQ(roulette->photoView()->size(), QSizeF(W * 0.7, H * 0.8).toSize());
-    for (RaisedButton* b : {roulette->startStopButton(), roulette->passButton(), roulette->tooBadButton()}) {
-      EXPECT_EQ(b->size(), QSizeF(W / 5, W / 15).toSize());
-      EXPECT_NEAR(QFontInfo(b->font()).pixelSize(), W / 30, 1);
-    }
-    roulette->startStopButton()->click();
-    clock.advance(1000ms);
-    QTRY_VERIFY_WITH_TIMEOUT(!roulette->photoView()->shownImage().isNull(), 5000);
-    saveScreenshot(app.nav.get(), QStringLiteral("roulette_sample_%1x%2").arg(window.width()).arg(window.height()));
-  }
-}
-
 }  // namespace

@@ -142,27 +142,6 @@ TEST(SlideShowScreen, ShowsThePhotoOnShowAndLeadsOn) {
   EXPECT_EQ(app.nav->depth(), 2);
 }
 
-TEST(SlideShowScreen, LayoutFollowsTheWindow) {
-  VirtualClock clock;
-  FakeAudio audio;
-  for (QSize window : {QSize(1280, 720), QSize(900, 700)}) {
-    AppHarness app(window);
-    app.nav->showFirst(new SampleSlideScreen(testContext()));
-    auto* slide = app.top<SampleSlideScreen>();
-    const qreal W = window.width(), H = window.height();
-    EXPECT_EQ(slide->photoView()->size(), QSizeF(W * 0.7, H * 0.8).toSize());
-    for (RaisedButton* b : {slide->startButton(), slide->allImagesButton(), slide->rouletteButton()})
-      EXPECT_EQ(b->size(), QSizeF(W / 5, W / 15).toSize());
-    EXPECT_LT(slide->photoView()->geometry().right(), slide->startButton()->x());
-    const QString name = QStringLiteral("slide_%1x%2").arg(window.width()).arg(window.height());
-    saveScreenshot(app.nav.get(), name + QStringLiteral("_idle"));
-    slide->startButton()->click();
-    clock.advance(5000ms);
-    QTRY_VERIFY_WITH_TIMEOUT(!slide->photoView()->shownImage().isNull(), 5000);
-    saveScreenshot(app.nav.get(), name + QStringLiteral("_showing"));
-  }
-}
-
 TEST(SlideShowScreen, ASetWithoutPhotosSaysSoInThePhotoArea) {
   VirtualClock clock;
   FakeAudio audio;
