@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
 
   QCoro::waitFor(SharedPreferencesUtil::setPhotoList({std::make_shared<PhotoModel>(QStringLiteral("1000枚"), paths)}));
   auto share = std::make_shared<SlowShareExistence>();
-  AppServices::current().setFileExistence(share);
+  useFileExistence(share);
 
   int status = 0;
   {
@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
     for (const bool slow : {true, false}) {
       // Tests still asked for tiles scrolled past would hold up the next kind's answers.
       bench::spinUntil([&] { return share->inFlight == 0 && AppServices::current().existenceTests().activeThreadCount() == 0; }, 60000);
-      AppServices::current().setFileExistence(slow ? std::shared_ptr<const FileExistence>(share) : nullptr);
+      useFileExistence(slow ? std::shared_ptr<const FileExistence>(share) : nullptr);
       const char* kind = slow ? "every existence test 200 ms" : "the disk's own existence test";
       QList<Run> all;
       for (int i = 0; i < runs; ++i) {

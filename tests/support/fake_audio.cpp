@@ -66,9 +66,9 @@ class FakePlayer final : public AudioPlayer {
 
 }  // namespace
 
-FakeAudio::FakeAudio() : log_(std::make_shared<Log>()) { AppServices::current().setAudio(this); }
+FakeAudio::FakeAudio() : log_(std::make_shared<Log>()) { useAudio(this); }
 FakeAudio::~FakeAudio() {
-  if (AppServices::exists() && &AppServices::current().audio() == this) AppServices::current().setAudio(nullptr);
+  if (AppServices::exists() && &AppServices::current().audio() == this) useAudio(nullptr);
 }
 
 std::unique_ptr<AudioPlayer> FakeAudio::createPlayer(std::optional<QString> playerId) {

@@ -10,6 +10,7 @@
 
 #include "platform/system/app_services.h"
 #include "platform/system/file_dialog.h"
+#include "support/test_services.h"
 
 // Stands in for the open-file dialog while it lives: each request, for a file or a folder, takes
 // the next queued answer (a path, or nothing for a cancel); with no answer queued, the request
@@ -24,9 +25,9 @@ class FakeFileDialog final : public QObject, public FileDialog {
     bool folder = false;  // a folder was asked for
   };
 
-  FakeFileDialog() { AppServices::current().setFileDialog(this); }
+  FakeFileDialog() { useFileDialog(this); }
   ~FakeFileDialog() override {
-    if (AppServices::exists() && AppServices::current().fileDialog() == this) AppServices::current().setFileDialog(nullptr);
+    if (AppServices::exists() && AppServices::current().fileDialog() == this) useFileDialog(nullptr);
   }
 
   void queue(std::optional<QString> answer) { answers_.push_back(std::move(answer)); }

@@ -12,7 +12,7 @@
 
 // Stands in for the file system's existence test: the files are the paths it is given, a path
 // can be made to fail outright, and a closed gate holds every test on the worker thread. It
-// records the paths asked about. Install it with AppServices::setFileExistence.
+// records the paths asked about. Install it with useFileExistence (support/test_services.h).
 class FakeFileExistence final : public FileExistence {
  public:
   bool fileExists(const QString& path) const override {

@@ -13,6 +13,7 @@
 #include "platform/system/app_services.h"
 #include "support/fake_app_support_system.h"
 #include "support/gated_file_access.h"
+#include "support/test_services.h"
 
 // A store of its own for every test: the test's own services, an application-support folder in a
 // temporary folder, and the real disk behind gates that stand open unless the test closes them.
@@ -21,8 +22,8 @@ class StoreFixture : public ::testing::Test {
   void SetUp() override {
     system->knownFolder = {AppSupportSystem::KnownFolderStatus::ok, 0, dataHome.path()};
     system->setNames(QStringLiteral("Pikarimo"), QStringLiteral("StoreTest"));
-    AppServices::current().setAppSupportFolder(std::make_shared<AppSupportFolder>(system));
-    AppServices::current().setPreferencesFileAccess(files);
+    useAppSupportFolder(std::make_shared<AppSupportFolder>(system));
+    usePreferencesFileAccess(files);
   }
 
   // The test's services end after it and wait for its writes, so the gates must stand open.

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "platform/images/image_loader.h"
+#include "platform/store/app_support_folder.h"
+#include "platform/store/preferences_file_access.h"
 #include "platform/system/app_services.h"
 
 namespace {
@@ -13,6 +15,37 @@ namespace {
 std::unique_ptr<AppServices>& testServices() {
   static std::unique_ptr<AppServices> services;
   return services;
+}
+
+// What the test put in place of the real services; a restart puts the same in place again.
+struct Fakes {
+  Clock* clock = nullptr;
+  AudioService* audio = nullptr;
+  FileDialog* fileDialog = nullptr;
+  std::shared_ptr<const FileExistence> fileExistence;
+  std::shared_ptr<AppSupportFolder> appSupportFolder;
+  std::shared_ptr<PreferencesFileAccess> preferencesFileAccess;
+  bool folderReplaced = false;
+  bool accessReplaced = false;
+};
+
+Fakes& fakes() {
+  static Fakes f;
+  return f;
+}
+
+void makeServices(AppServices::Setup setup) {
+  testServices() = std::make_unique<AppServices>(std::move(setup));
+  AppServices& s = *testServices();
+  const Fakes& f = fakes();
+  s.setClock(f.clock);
+  s.setAudio(f.audio);
+  s.setFileDialog(f.fileDialog);
+  s.setFileExistence(f.fileExistence);
+  if (f.folderReplaced) s.setAppSupportFolder(f.appSupportFolder);
+  else s.registerAppSupportFolder();
+  if (f.accessReplaced) s.setPreferencesFileAccess(f.preferencesFileAccess);
+  else s.registerPreferencesFileAccess();
 }
 
 // Decodes a test left queued or running finish, and their callers resume, while the services are
@@ -31,9 +64,8 @@ void settleLoads() {
 AppContext testContext() { return AppContext(*testServices()); }
 
 void startTestServices() {
-  testServices() = std::make_unique<AppServices>();
-  testServices()->registerAppSupportFolder();
-  testServices()->registerPreferencesFileAccess();
+  fakes() = {};
+  makeServices({});
 }
 
 void endTestServices() {
@@ -41,9 +73,39 @@ void endTestServices() {
   testServices().reset();
 }
 
-void restartAppServices() {
-  const AppServices::Replacements kept = AppServices::current().replacements();
+void restartAppServices(AppServices::Setup setup) {
   testServices().reset();
-  testServices() = std::make_unique<AppServices>();
-  testServices()->putInPlace(kept);
+  makeServices(std::move(setup));
+}
+
+void useClock(Clock* clock) {
+  fakes().clock = clock;
+  if (testServices()) testServices()->setClock(clock);
+}
+
+void useAudio(AudioService* audio) {
+  fakes().audio = audio;
+  if (testServices()) testServices()->setAudio(audio);
+}
+
+void useFileDialog(FileDialog* dialog) {
+  fakes().fileDialog = dialog;
+  if (testServices()) testServices()->setFileDialog(dialog);
+}
+
+void useFileExistence(std::shared_ptr<const FileExistence> existence) {
+  fakes().fileExistence = existence;
+  if (testServices()) testServices()->setFileExistence(std::move(existence));
+}
+
+void useAppSupportFolder(std::shared_ptr<AppSupportFolder> folder) {
+  fakes().appSupportFolder = folder;
+  fakes().folderReplaced = true;
+  if (testServices()) testServices()->setAppSupportFolder(std::move(folder));
+}
+
+void usePreferencesFileAccess(std::shared_ptr<PreferencesFileAccess> access) {
+  fakes().preferencesFileAccess = access;
+  fakes().accessReplaced = true;
+  if (testServices()) testServices()->setPreferencesFileAccess(std::move(access));
 }

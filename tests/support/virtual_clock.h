@@ -9,13 +9,14 @@
 
 #include "platform/system/app_services.h"
 #include "platform/system/clock.h"
+#include "support/test_services.h"
 
 // A clock that only moves when the test says so. It fires every callback whose deadline is
 // reached, in deadline order (ties in scheduling order), handling posted events after each,
 // so a 50 s show runs in milliseconds and exactly. Installs itself as the app clock while it lives.
 class VirtualClock final : public Clock {
  public:
-  VirtualClock() { AppServices::current().setClock(this); }
+  VirtualClock() { useClock(this); }
   // A coroutine asleep on this clock would otherwise stay suspended for ever, its frame and the
   // frames of those awaiting it lost: every pending wait runs out as if its time had come, so
   // each loop finds its object gone and ends. A loop whose object outlives the clock would keep
@@ -26,7 +27,7 @@ class VirtualClock final : public Clock {
       now_ = node.key().first;
       node.mapped()();
     }
-    if (AppServices::exists() && &AppServices::current().clock() == this) AppServices::current().setClock(nullptr);
+    if (AppServices::exists() && &AppServices::current().clock() == this) useClock(nullptr);
   }
 
   Millis now() const override { return now_; }

@@ -69,13 +69,13 @@ void AudioThread::run() {
   sdl_output::endThread();
 }
 
-void AudioThread::end(std::chrono::milliseconds bound) {
+bool AudioThread::end(std::chrono::milliseconds bound) {
   std::unique_lock lock(mutex_);
   // Queued calls not yet delivered go with it; a job returning late finds ended_ and reports nothing.
   std::unique_ptr<QObject> relay = std::move(relay_);
   if (!thread_.joinable()) {
     ended_ = true;
-    return;
+    return true;
   }
   ending_ = true;
   changed_.notify_all();
@@ -90,4 +90,5 @@ void AudioThread::end(std::chrono::milliseconds bound) {
     // sees hasEnded() when it returns and reports nothing back.
     thread.detach();
   }
+  return finished;
 }

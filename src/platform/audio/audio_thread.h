@@ -40,8 +40,8 @@ class AudioThread : public std::enable_shared_from_this<AudioThread> {
 
   // Runs the jobs already queued, then ends the thread. Waits at most `bound`: an opening stuck in
   // a hung sound server must not hold up the end of the process, which then goes on without it.
-  // Called on the UI thread, which made it.
-  void end(std::chrono::milliseconds bound);
+  // Called on the UI thread, which made it. False when the bound was hit.
+  bool end(std::chrono::milliseconds bound);
 
   // Made on the UI thread, whose event loop then receives what the audio thread reports.
   AudioThread();

@@ -348,9 +348,9 @@ std::chrono::microseconds SdlMixer::decode(const QString& soundPath) {
   return length;
 }
 
-void SdlMixer::endAll(AudioThread& thread) {
+bool SdlMixer::endAll(AudioThread& thread, std::chrono::milliseconds bound) {
   thread.post([] {
     if (Device::owner) Device::owner->closeOutput();
   });
-  thread.end(2s);
+  return thread.end(bound);
 }

@@ -96,7 +96,8 @@ class SdlMixer : public std::enable_shared_from_this<SdlMixer> {
   std::chrono::microseconds decode(const QString& soundPath);
 
   // Ends the sound of every mixer and the audio thread; the end of the app's services calls it.
-  static void endAll(AudioThread& thread);
+  // Waits at most `bound`; false when the bound was hit.
+  static bool endAll(AudioThread& thread, std::chrono::milliseconds bound);
 
   // The audio thread's side.
   struct Device;

@@ -49,7 +49,7 @@ QImage ImageLoader::decodeFile(const QString& filePath, QSize box) {
 }
 
 
-ImageLoader::ImageLoader() {
+ImageLoader::ImageLoader(Decoder decoder) : decoder_(decoder ? std::move(decoder) : Decoder(&ImageLoader::decodeFile)) {
   pool_.setMaxThreadCount(decodeThreads);
   cache_.setMaxCost(cacheBudgetKb);
   QImageReader::setAllocationLimit(allocationLimitMb);
@@ -74,11 +74,6 @@ bool ImageLoader::end(std::chrono::milliseconds bound) {
   stopTakingWork();
   // Decoder threads should be idle before the image plugins are unloaded.
   return pool_.waitForDone(int(bound.count()));
-}
-
-void ImageLoader::setDecoderForTesting(Decoder decoder) {
-  QMutexLocker lock(&mutex_);
-  decoder_ = std::move(decoder);
 }
 
 void ImageLoader::watchSlowDecodes() {
@@ -128,7 +123,7 @@ QFuture<QImage> ImageLoader::request(const QString& filePath, QSize box, int pri
   if (auto it = inFlight_.constFind(key); it != inFlight_.constEnd()) return *it;
   if (const QImage* hit = cache_.object(key)) return QtFuture::makeReadyFuture(*hit);
   // Newest first: the photos just scrolled into view matter more than those scrolled past.
-  const Decoder decoder = decoder_ ? decoder_ : Decoder(&ImageLoader::decodeFile);
+  const Decoder& decoder = decoder_;
   QFuture<QImage> future = QtConcurrent::task([this, filePath, box, key, decoder] {
                              return decodeAndKeep(filePath, box, key, decoder);
                            })

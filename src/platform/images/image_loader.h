@@ -23,7 +23,10 @@ class ImageLoader : public QObject {
   Q_OBJECT
 
  public:
-  ImageLoader();
+  // Decodes a file fitted into a box; runs on a decoder thread.
+  using Decoder = std::function<QImage(const QString& filePath, QSize box)>;
+  // `decoder` in place of decodeFile, for a disk that answers as the real one does not.
+  explicit ImageLoader(Decoder decoder = {});
   // Only after end() has returned true: a decoder thread still running would hold it up.
   ~ImageLoader() override;
 
@@ -39,11 +42,7 @@ class ImageLoader : public QObject {
   // imageSize scaled to fit inside box keeping its proportions, never enlarged.
   static QSize fittedSize(QSize imageSize, QSize box);
 
-  // Decodes a file fitted into a box; runs on a decoder thread. Tests put slow ones in place.
-  using Decoder = std::function<QImage(const QString& filePath, QSize box)>;
   static QImage decodeFile(const QString& filePath, QSize box);
-  // nullptr restores decodeFile.
-  void setDecoderForTesting(Decoder decoder);
 
   static constexpr int decodeThreads = 2;
   // A decode running longer than this (a file on a hung network share) no longer holds a decoder
@@ -85,7 +84,7 @@ class ImageLoader : public QObject {
   QHash<QString, QFuture<QImage>> inFlight_;
   QHash<QString, Running> running_;  // by cache key, under mutex_
   int slowDecodes_ = 0;
-  Decoder decoder_;
+  const Decoder decoder_;
   QTimer slowWatch_;
   int requestOrder_ = 0;
   bool stopped_ = false;

@@ -3,6 +3,7 @@
 #include <QThreadPool>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <vector>
@@ -27,16 +28,37 @@ constexpr int existenceThreads = 4;
 
 // What a thread stuck on a hung file still uses is never freed: the thread may return from the
 // file at any time. It stays listed here, reachable, until the process ends and takes it along.
+std::vector<std::shared_ptr<void>>& leftToTheProcessEnd() {
+  static auto* const left = new std::vector<std::shared_ptr<void>>;
+  return *left;
+}
+
 template <typename T>
 void leaveToTheProcessEnd(std::unique_ptr<T> object) {
-  static auto* const left = new std::vector<void*>;
-  left->push_back(object.release());
+  leftToTheProcessEnd().push_back(std::shared_ptr<T>(std::move(object)));
+}
+
+template <typename T>
+void leaveToTheProcessEnd(std::shared_ptr<T> object) {
+  leftToTheProcessEnd().push_back(std::move(object));
+}
+
+// Waits for every pool at most until `deadline`; false when one still runs then.
+template <typename Pools>
+bool waitUntil(const Pools& pools, std::chrono::steady_clock::time_point deadline) {
+  for (QThreadPool* pool : pools) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (!pool->waitForDone(int(std::max<qint64>(0, left.count())))) return false;
+  }
+  return true;
 }
 
 }  // namespace
 
-AppServices::AppServices()
-    : timerClock_(std::make_unique<TimerClock>()),
+AppServices::AppServices(Setup setup)
+    : audioWait_(setup.audioWait),
+      storeWait_(setup.storeWait),
+      timerClock_(std::make_unique<TimerClock>()),
       audioThread_(std::make_shared<AudioThread>()),
       soundOutput_(std::make_unique<SdlAudioService>(soundServices())),
       store_(std::make_shared<PreferencesStoreState>()),
@@ -44,7 +66,7 @@ AppServices::AppServices()
       diskExistence_(makeDiskFileExistence()) {
   if (alive) qFatal("The app's services were made twice; one object serves the whole process.");
   alive = this;
-  imageLoader_ = std::make_unique<ImageLoader>();
+  imageLoader_ = std::make_unique<ImageLoader>(std::move(setup.decoder));
   existenceTests_->setMaxThreadCount(existenceThreads);
 }
 
@@ -54,14 +76,27 @@ AppServices::~AppServices() {
   imageLoader_->stopTakingWork();
   existenceTests_->clear();
 
-  // 2. The mixer closes on the audio thread, then the thread ends.
+  // 2. The mixer closes on the audio thread, then the thread ends, the two within one bound.
+  const auto audioDeadline = std::chrono::steady_clock::now() + audioWait_;
   soundOutput_.reset();
-  SdlMixer::endAll(*audioThread_);
+  const auto audioLeft = std::chrono::duration_cast<std::chrono::milliseconds>(audioDeadline - std::chrono::steady_clock::now());
+  if (!SdlMixer::endAll(*audioThread_, std::max(audioLeft, 0ms)))
+    debug_console::print(QStringLiteral("The sound output did not close within %1 ms; the app ends without it.")
+                             .arg(audioWait_.count()));
 
-  // 3. A save handed over just before the window closed still reaches the disk.
-  store_->fileThread.waitForDone();
-  for (auto& [tag, pool] : serialPools_) pool->waitForDone();
-  serialPools_.clear();
+  // 3. A save handed over just before the window closed still reaches the disk, unless the disk
+  // does not answer: then the writes and workers still running are left to the end of the process.
+  std::vector<QThreadPool*> workers{&store_->fileThread};
+  for (auto& [tag, pool] : serialPools_) workers.push_back(pool.get());
+  if (waitUntil(workers, std::chrono::steady_clock::now() + storeWait_)) {
+    serialPools_.clear();
+  } else {
+    debug_console::print(QStringLiteral("The store's writes did not end within %1 ms; the app ends without waiting for them.")
+                             .arg(storeWait_.count()));
+    for (auto& [tag, pool] : serialPools_) leaveToTheProcessEnd(std::move(pool));
+    serialPools_.clear();
+    leaveToTheProcessEnd(store_);
+  }
   store_.reset();  // callers still holding the store's state keep it; its thread has ended
 
   // 4. Opening a FIFO, or a file on a hung network share, blocks its thread for good. Such a
@@ -156,15 +191,3 @@ void AppServices::setPreferencesFileAccess(std::shared_ptr<PreferencesFileAccess
   preferencesFileAccess_ = std::move(access);
 }
 
-AppServices::Replacements AppServices::replacements() const {
-  return {clock_, audio_, fileDialog_, fileExistence_, appSupportFolder_, preferencesFileAccess_};
-}
-
-void AppServices::putInPlace(const Replacements& r) {
-  clock_ = r.clock;
-  audio_ = r.audio;
-  fileDialog_ = r.fileDialog;
-  fileExistence_ = r.fileExistence;
-  appSupportFolder_ = r.appSupportFolder;
-  preferencesFileAccess_ = r.preferencesFileAccess;
-}

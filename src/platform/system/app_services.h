@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QImage>
+#include <QSize>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,11 +33,24 @@ struct PreferencesStoreState;
 // Tests make one per test and put their fakes in place through its setters.
 class AppServices {
  public:
-  AppServices();
+  // How the services are made and ended; the defaults are the app's.
+  struct Setup {
+    // In place of the image loader's own decoder, for a disk that answers as the real one does not.
+    std::function<QImage(const QString& filePath, QSize box)> decoder;
+    // How long the end waits for the sound output, and for the store's writes.
+    std::chrono::milliseconds audioWait{2000};
+    // As long as the end of the process waits for the saves asked for (pending_saves::endBound).
+    std::chrono::milliseconds storeWait{10000};
+  };
+  explicit AppServices(Setup setup);
+  AppServices() : AppServices(Setup()) {}
   // Ends the services in this order, each after the one before has let go of what it used:
   //  1. the loaders take no more work: queued decodes and existence tests are dropped;
-  //  2. the sound output closes and the audio thread ends (at most 2 s: a hung sound server);
-  //  3. every store write asked for reaches the disk, and the other serial workers finish;
+  //  2. the sound output closes and the audio thread ends, both within Setup::audioWait (a hung
+  //     sound server), with a console line when the bound is hit;
+  //  3. every store write asked for reaches the disk, and the other serial workers finish, within
+  //     Setup::storeWait (a hung network home), with a console line when the bound is hit: what
+  //     still runs then is left to the end of the process;
   //  4. the decoder and existence threads end, waited for at most exitWait each: a thread stuck
   //     on a hung file is left to the end of the process, which takes it along, so closing the
   //     window never waits on a stuck file;
@@ -42,6 +58,7 @@ class AppServices {
   //  6. the clock goes, and its pending timers with it.
   ~AppServices();
   AppServices(const AppServices&) = delete;
+
   AppServices& operator=(const AppServices&) = delete;
 
   // The services alive now. Asking while none is alive is a programming error: the process ends
@@ -101,20 +118,9 @@ class AppServices {
   void setAppSupportFolder(std::shared_ptr<AppSupportFolder> folder);
   void setPreferencesFileAccess(std::shared_ptr<PreferencesFileAccess> access);
 
-  // What stands in place of the real services, so that a test can start the services again as
-  // the next start of the app would, with its own fakes still in place.
-  struct Replacements {
-    Clock* clock = nullptr;
-    AudioService* audio = nullptr;
-    FileDialog* fileDialog = nullptr;
-    std::shared_ptr<const FileExistence> fileExistence;
-    std::shared_ptr<AppSupportFolder> appSupportFolder;
-    std::shared_ptr<PreferencesFileAccess> preferencesFileAccess;
-  };
-  Replacements replacements() const;
-  void putInPlace(const Replacements& replacements);
-
  private:
+  const std::chrono::milliseconds audioWait_;
+  const std::chrono::milliseconds storeWait_;
   std::unique_ptr<TimerClock> timerClock_;
   Clock* clock_ = nullptr;
   std::shared_ptr<AudioThread> audioThread_;

@@ -110,8 +110,8 @@ TEST_F(ImageLoaderTest, DecodesThatDoNotFinishHoldUpOtherPhotosOnlyBriefly) {
     bool released = false;
   };
   const auto stuck = std::make_shared<Stuck>();
-  ImageLoader& loader = testContext().images();
-  loader.setDecoderForTesting([stuck](const QString& path, QSize box) {
+  // A loader of its own, whose disk never answers for the stuck files.
+  ImageLoader loader([stuck](const QString& path, QSize box) {
     if (path.contains(QStringLiteral("stuck"))) {
       std::unique_lock lock(stuck->mutex);
       stuck->changed.wait(lock, [&] { return stuck->released; });
@@ -130,10 +130,10 @@ TEST_F(ImageLoaderTest, DecodesThatDoNotFinishHoldUpOtherPhotosOnlyBriefly) {
     stuck->released = true;
     stuck->changed.notify_all();
   }
-  loader.setDecoderForTesting(nullptr);
   ASSERT_TRUE(image.has_value());
   EXPECT_EQ(image->size(), QSize(100, 50));
   for (auto& task : hanging) EXPECT_TRUE(awaitTask(std::move(task), 5s).finished);
+  EXPECT_TRUE(loader.end(5s));
 }
 
 TEST_F(ImageLoaderTest, AFailureIsNotRemembered) {

@@ -108,7 +108,7 @@ TEST_P(WriteOnAFullDisk, NeverReplacesTheStoreAndSaysWhy) {
   error.text.replace(QStringLiteral("{size}"), QString::number(fileWith(texts('b')).size()));
   writeStoreFile(stored);
   bool failing = true;
-  AppServices::current().setPreferencesFileAccess(std::make_shared<DiskPreferencesFileAccess>([&](const QString& file) {
+  usePreferencesFileAccess(std::make_shared<DiskPreferencesFileAccess>([&](const QString& file) {
     return failing ? std::make_unique<FullDiskTempFile>(file, c.failure) : DiskPreferencesFileAccess::saveFile(file);
   }));
   ASSERT_EQ(awaitTask(load()).value.value_or(std::nullopt).value_or(QStringList()).size(), 200);
@@ -285,7 +285,7 @@ TEST_F(PreferencesFileAccessTest, TheSweepRemovesOnlyTheAppsOwnOldTemporaryFiles
   EXPECT_TRUE(QFileInfo::exists(old));
 
   const auto watch = std::make_shared<SweepWatch>();
-  AppServices::current().setPreferencesFileAccess(watch);
+  usePreferencesFileAccess(watch);
   PreferencesStore::sweepLeftovers();
   PreferencesStore::waitForWrites();
   EXPECT_NE(watch->sweptOn.load(), nullptr);

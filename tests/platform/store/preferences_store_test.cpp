@@ -242,7 +242,7 @@ TEST_F(PreferencesStoreTest, AFailedWriteOnlyLogsAndKeepsTheNewValueInMemory) {
     restartAppServices();
     QDir(dataHome.path()).removeRecursively();
     system->knownFolder = {Status::ok, 0, dataHome.path()};
-    AppServices::current().setAppSupportFolder(std::make_shared<AppSupportFolder>(system));
+    useAppSupportFolder(std::make_shared<AppSupportFolder>(system));
 
     c.before(*this);
     EXPECT_EQ(get(), std::nullopt);
@@ -260,8 +260,8 @@ TEST_F(PreferencesStoreTest, AFailedWriteOnlyLogsAndKeepsTheNewValueInMemory) {
 TEST_F(PreferencesStoreTest, StartUpRegistrationPutsTheFileInTheUsersDataFolder) {
   const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
   qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
-  AppServices::current().setAppSupportFolder(nullptr);
-  AppServices::current().setPreferencesFileAccess(nullptr);
+  useAppSupportFolder(nullptr);
+  usePreferencesFileAccess(nullptr);
   EXPECT_TRUE(awaitTask(getList()).failed());  // nothing registered yet
 
   AppServices::current().registerAppSupportFolder();

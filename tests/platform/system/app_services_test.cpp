@@ -18,8 +18,11 @@
 #include "platform/store/preferences_store.h"
 #include "platform/system/app_services.h"
 #include "support/await_task.h"
+#include "support/console_capture.h"
 #include "support/store_fixture.h"
 #include "support/test_services.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -58,6 +61,25 @@ TEST_F(AppServicesTest, EndingWithAWriteUnderWayWaitsForItToReachTheDisk) {
   EXPECT_NE(storeFileBytes().indexOf("\"last\""), -1) << storeFileBytes().toStdString();
 }
 
+// A network home that stops answering mid-write must not keep the app from ending.
+TEST_F(AppServicesTest, AWriteThatDoesNotEndHoldsUpTheEndOnlyUntilItsBound) {
+  restartAppServices({.decoder = {}, .storeWait = 300ms});
+  ASSERT_TRUE(awaitTask(setList({QStringLiteral("before")})).value == FileError());
+  files->writeGate.close();
+  PreferencesStore* store = awaitTask(PreferencesStore::instance()).value.value_or(nullptr);
+  ASSERT_NE(store, nullptr);
+  QCoro::Task<FileError> saving = store->setStringList(kKey, {QStringLiteral("last")});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return files->writeGate.held() == 1; }, 5000));
+  ConsoleCapture console;
+  restartAppServices();  // would wait for the write for good
+  EXPECT_TRUE(console.lines.contains(
+      QStringLiteral("The store's writes did not end within 300 ms; the app ends without waiting for them.")))
+      << console.lines.join(u'\n').toStdString();
+  // The disk answers at last: the write left to the end of the process still lands whole.
+  files->writeGate.open();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return storeFileBytes().contains("\"last\""); }, 5000));
+}
+
 TEST_F(AppServicesTest, NewServicesReadTheStoreFileAgain) {
   writeStoreFile(R"({"pkrmapp.k":["first"]})");
   EXPECT_EQ(awaitTask(getList()).value, std::optional<std::optional<QStringList>>(QStringList{"first"}));
@@ -74,12 +96,12 @@ TEST(AppServicesEnd, ADecodeStuckOnAFileDoesNotHoldUpTheEnd) {
   const QString fifo = dir.filePath(QStringLiteral("pipe.jpg"));
   ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
   const auto entered = std::make_shared<std::atomic<bool>>(false);
-  testContext().images().setDecoderForTesting([entered](const QString& path, QSize) {
+  restartAppServices({.decoder = [entered](const QString& path, QSize) {
     *entered = true;
     QFile file(path);
     static_cast<void>(file.open(QIODevice::ReadOnly));  // the real decoder refuses anything but a regular file
     return QImage();
-  });
+  }});
   QCoro::Task<QImage> loading = testContext().images().load(fifo, {100, 100});
   ASSERT_TRUE(QTest::qWaitFor([&] { return entered->load(); }, 5000));
 

@@ -36,11 +36,11 @@ class PhotoListScreenTest : public StoreFixture {
  protected:
   void SetUp() override {
     StoreFixture::SetUp();
-    AppServices::current().setFileExistence(disk);
+    useFileExistence(disk);
   }
   void TearDown() override {
     disk->gate.open();
-    AppServices::current().setFileExistence(nullptr);
+    useFileExistence(nullptr);
     StoreFixture::TearDown();
   }
 
@@ -123,7 +123,7 @@ TEST_F(PhotoListScreenTest, ATapChecksEveryPathInOrderThenPlaysOrWarns) {
     SCOPED_TRACE(c.name);
     disk = std::make_shared<FakeFileExistence>();
     disk->addFiles(c.existing);
-    AppServices::current().setFileExistence(disk);
+    useFileExistence(disk);
     storeSets({c.paths});
     PhotoListScreen* screen = open();
     ConsoleCapture console;
@@ -146,7 +146,7 @@ TEST_F(PhotoListScreenTest, ATapChecksEveryPathInOrderThenPlaysOrWarns) {
 }
 
 TEST_F(PhotoListScreenTest, OnRealDiskAFolderCountsAsMissingAndPhotosPutBackPass) {
-  AppServices::current().setFileExistence(nullptr);
+  useFileExistence(nullptr);
   const PhotoFolder photos;
   const QString a = photos.filePath(QStringLiteral("a.jpg"));
   const QString moved = photos.filePath(QStringLiteral("moved.jpg"));

@@ -139,7 +139,7 @@ TEST_F(TilePicturesTest, EveryTileInViewShowsItsOwnPhotoAfterEachKindOfEdit) {
         restartAppServices();  // the store reads this case's file
         auto existence = std::make_shared<FakeFileExistence>();
         existence->addFiles(paths);
-        AppServices::current().setFileExistence(existence);
+        useFileExistence(existence);
         writeStoreFile(storeFileFor({{"忘年会", paths.mid(0, 12)}}));
         EditScreen* s = openEditor(0, QSize(1280, 720));
         ASSERT_NE(s, nullptr);
@@ -173,7 +173,7 @@ TEST_F(TilePicturesTest, EveryTileInViewShowsItsOwnPhotoAfterEachKindOfEdit) {
       }
     }
   }
-  AppServices::current().setFileExistence(nullptr);
+  useFileExistence(nullptr);
 }
 
 TEST_F(TilePicturesTest, ThreeRemovesInASetOfTwelveLeaveEveryTileWithItsPhoto) {
