@@ -14,6 +14,7 @@
 #include "platform/audio/sdl_audio.h"
 #include "platform/system/app_services.h"
 #include "platform/system/clock.h"
+#include "support/sound_output.h"
 
 using namespace std::chrono_literals;
 
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   AppServices appServices;
   SdlAudioService service(appServices.soundServices());
-  service.open();
+  openSoundOutput(service);
   std::printf("audio driver: %s\n", qPrintable(service.driverName()));
   // The app decodes po at its first tick; this keeps that one-off cost out of the rhythm figures.
   const auto poLength = service.decode(QStringLiteral("sounds/po.mp3"));

@@ -61,7 +61,7 @@ std::unique_ptr<AudioPlayer> SdlAudioService::createPlayer(std::optional<QString
 
 void SdlAudioService::startOpening() { mixer_->startOpening(); }
 
-void SdlAudioService::open() { mixer_->open(); }
+bool SdlAudioService::isOpening() const { return mixer_->isOpening(); }
 
 QString SdlAudioService::driverName() const { return mixer_->driverName(); }
 

@@ -22,11 +22,12 @@ class SdlAudioService final : public AudioService {
   // Starts opening the output off the UI thread; the first player starts it otherwise. Sounds
   // asked for before it is open wait for it, within the start timeout.
   void startOpening();
-  // Opens the output and waits until it is ready.
-  void open();
+  // True from the start of the opening until the output is open or known to be silent.
+  bool isOpening() const;
   // The SDL audio driver in use ("pulseaudio", "dummy", …), empty while no output is open.
   QString driverName() const;
-  // Decodes a sound ahead of its first play and returns its length. Throws AudioError.
+  // Decodes a sound ahead of its first play and returns its length, once the output is open.
+  // Throws AudioError.
   std::chrono::microseconds decode(const QString& soundPath);
 
  private:

@@ -214,14 +214,6 @@ void SdlMixer::startOpening() {
   if (!queued) state_ = State::Silent;
 }
 
-void SdlMixer::open() {
-  startOpening();
-  if (state_ != State::Opening) return;
-  // Every job queued so far has run once this one has.
-  device_->thread->runAndWait([] {}, std::chrono::hours(24));
-  onOpened();
-}
-
 void SdlMixer::onOpened() {
   if (state_ != State::Opening) return;
   std::optional<sdl_output::Opened> opened;
@@ -329,7 +321,6 @@ void SdlMixer::reportLateStart(const QString& soundPath) {
 }
 
 std::chrono::microseconds SdlMixer::decode(const QString& soundPath) {
-  open();
   if (state_ != State::Open)
     throw AudioError(QStringLiteral("cannot decode \"%1\": no sound output").arg(soundPath).toStdString());
   std::chrono::microseconds length{0};

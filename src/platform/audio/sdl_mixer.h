@@ -77,8 +77,6 @@ class SdlMixer : public std::enable_shared_from_this<SdlMixer> {
   // Starts opening the output on the audio thread at the first call; falls back to SDL's dummy
   // driver, then to silence.
   void startOpening();
-  // Opens the output and waits until it is open (or known to be silent).
-  void open();
   // Ends every sound and closes the output. Returns at once while the output is still opening:
   // the audio thread closes it once it is open, before any other mixer can open it.
   void close();
@@ -92,7 +90,8 @@ class SdlMixer : public std::enable_shared_from_this<SdlMixer> {
   // Starts the sound on the channel, cutting off what it played; while the output is still being
   // opened, the sound waits for it within the start timeout. Failures arrive through the wait.
   std::shared_ptr<StartWait> start(std::shared_ptr<MixerChannel> channel, const QString& soundPath);
-  // Decodes the sound once (later calls hit the cache) and returns its length. Throws AudioError.
+  // Decodes the sound once (later calls hit the cache) and returns its length; the output must be
+  // open. Throws AudioError.
   std::chrono::microseconds decode(const QString& soundPath);
 
   // Ends the sound of every mixer and the audio thread; the end of the app's services calls it.

@@ -17,6 +17,7 @@
 #include "platform/system/app_services.h"
 #include "support/await_task.h"
 #include "support/console_capture.h"
+#include "support/sound_output.h"
 #include "support/virtual_clock.h"
 
 using namespace std::chrono_literals;
@@ -158,7 +159,7 @@ TEST_F(AudioOpeningTest, MixersClosedAsSoonAsTheyStartOpeningEndCleanly) {
     if (i % 2 == 0) QTest::qWait(1);  // some get as far as opening the output
   }
   SdlAudioService last(AppServices::current().soundServices(), folder.path());
-  last.open();
+  ASSERT_TRUE(openSoundOutput(last));
   EXPECT_EQ(last.driverName(), QStringLiteral("dummy"));
   const auto player = last.createPlayer();
   const auto played = startTask(player->play(QStringLiteral("sounds/tone.wav")));
@@ -173,7 +174,7 @@ TEST(AudioOutputProbe, LeavesTheConsoleToTheProductsOwnLines) {
   const QByteArray written = stderrWrittenBy([] {
     ConsoleCapture console;
     SdlAudioService service(AppServices::current().soundServices());
-    service.open();
+    ASSERT_TRUE(openSoundOutput(service));
   });
   qputenv("SDL_AUDIODRIVER", driver);
   EXPECT_EQ(written, QByteArray());

@@ -17,6 +17,7 @@
 #include "platform/system/app_services.h"
 #include "support/await_task.h"
 #include "support/console_capture.h"
+#include "support/sound_output.h"
 #include "support/virtual_clock.h"
 
 using namespace std::chrono_literals;
@@ -80,7 +81,7 @@ TEST_F(SdlAudioTest, PlayersAreNamedByTheirIdOrAFreshRandomOne) {
   const auto tick = service->createPlayer(QStringLiteral("2"));
   const auto first = service->createPlayer();
   const auto second = service->createPlayer();
-  service->open();
+  ASSERT_TRUE(openSoundOutput(*service));
   EXPECT_EQ(tick->playerId(), QStringLiteral("2"));
   EXPECT_FALSE(first->playerId().isEmpty());
   EXPECT_NE(first->playerId(), second->playerId());
@@ -88,7 +89,7 @@ TEST_F(SdlAudioTest, PlayersAreNamedByTheirIdOrAFreshRandomOne) {
 }
 
 TEST_F(SdlAudioTest, TheOpenOutputLeavesTerminationSignalsToTheSystem) {
-  service->open();
+  ASSERT_TRUE(openSoundOutput(*service));
   for (int signal : {SIGINT, SIGTERM}) {
     struct sigaction action {};
     ASSERT_EQ(sigaction(signal, nullptr, &action), 0);
@@ -232,7 +233,7 @@ TEST_F(SdlAudioTest, WithoutAUsableDriverTheGamePlaysSilentlyInRealTime) {
   const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
   qputenv("SDL_AUDIODRIVER", "no_such_driver");
   SdlAudioService fallback(AppServices::current().soundServices(), folder.path());
-  fallback.open();  // SDL reads the variable while it opens
+  ASSERT_TRUE(openSoundOutput(fallback));  // SDL reads the variable while it opens
   const auto player = fallback.createPlayer();
   qputenv("SDL_AUDIODRIVER", driver);
 
@@ -247,7 +248,7 @@ TEST_F(SdlAudioTest, WithoutAUsableDriverTheGamePlaysSilentlyInRealTime) {
 
 TEST(SdlAudioAssets, EverySoundOfTheGameDecodesAndTheTickIsShort) {
   SdlAudioService service(AppServices::current().soundServices());
-  service.open();
+  ASSERT_TRUE(openSoundOutput(service));
   EXPECT_TRUE(Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3);
   for (const char* sound : {"sounds/camera.mp3", "sounds/po.mp3", "sounds/kime.mp3", "sounds/migoto.mp3",
                             "sounds/zanen.mp3"}) {
