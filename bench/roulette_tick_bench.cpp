@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
   openSoundOutput(service);
   std::printf("audio driver: %s\n", qPrintable(service.driverName()));
   // The app decodes po at its first tick; this keeps that one-off cost out of the rhythm figures.
-  const auto poLength = service.decode(QStringLiteral("sounds/po.mp3"));
+  const auto poLength = QCoro::waitFor(service.decode(QStringLiteral("sounds/po.mp3")));
   std::printf("po.mp3 decoded: %.1f ms\n", poLength.count() / 1000.0);
 
   Samples s;

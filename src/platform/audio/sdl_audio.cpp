@@ -65,4 +65,4 @@ bool SdlAudioService::isOpening() const { return mixer_->isOpening(); }
 
 QString SdlAudioService::driverName() const { return mixer_->driverName(); }
 
-std::chrono::microseconds SdlAudioService::decode(const QString& soundPath) { return mixer_->decode(soundPath); }
+QCoro::Task<std::chrono::microseconds> SdlAudioService::decode(QString soundPath) { return mixer_->decode(std::move(soundPath)); }

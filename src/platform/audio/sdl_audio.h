@@ -28,7 +28,7 @@ class SdlAudioService final : public AudioService {
   QString driverName() const;
   // Decodes a sound ahead of its first play and returns its length, once the output is open.
   // Throws AudioError.
-  std::chrono::microseconds decode(const QString& soundPath);
+  QCoro::Task<std::chrono::microseconds> decode(QString soundPath);
 
  private:
   std::shared_ptr<SdlMixer> mixer_;

@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
+#include <QFuture>
 #include <QMetaObject>
+#include <QPromise>
+#include <QCoro/QCoroFuture>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -320,23 +323,31 @@ void SdlMixer::reportLateStart(const QString& soundPath) {
                            .arg(startTimeout.count()));
 }
 
-std::chrono::microseconds SdlMixer::decode(const QString& soundPath) {
+QCoro::Task<std::chrono::microseconds> SdlMixer::decode(QString soundPath) {
   if (state_ != State::Open)
     throw AudioError(QStringLiteral("cannot decode \"%1\": no sound output").arg(soundPath).toStdString());
-  std::chrono::microseconds length{0};
-  QString error;
-  const bool ran = device_->thread->runAndWait(
-      [device = device_, soundPath, &length, &error] {
-        try {
-          length = device->length(soundPath);
-        } catch (const AudioError& e) {
-          error = QString::fromUtf8(e.what());
-        }
-      },
-      std::chrono::hours(24));
-  if (!ran) throw closedError(soundPath);
-  if (!error.isEmpty()) throw AudioError(error.toStdString());
-  return length;
+  // Decoded on the audio thread, which makes every SDL call; the answer comes back to this one. A
+  // job the ending thread drops answers that the output closed.
+  using Length = std::chrono::microseconds;
+  std::shared_ptr<QPromise<Length>> decoding(new QPromise<Length>, [soundPath](QPromise<Length>* promise) {
+    if (!promise->future().isFinished()) {
+      promise->setException(std::make_exception_ptr(closedError(soundPath)));
+      promise->finish();
+    }
+    delete promise;
+  });
+  QFuture<Length> decoded = decoding->future();
+  decoding->start();
+  const bool queued = device_->thread->post([device = device_, soundPath, decoding = std::move(decoding)] {
+    try {
+      decoding->addResult(device->length(soundPath));
+    } catch (...) {
+      decoding->setException(std::current_exception());
+    }
+    decoding->finish();
+  });
+  if (!queued) throw closedError(soundPath);
+  co_return co_await decoded;
 }
 
 bool SdlMixer::endAll(AudioThread& thread, std::chrono::milliseconds bound) {

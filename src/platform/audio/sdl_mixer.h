@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
 
@@ -92,7 +93,7 @@ class SdlMixer : public std::enable_shared_from_this<SdlMixer> {
   std::shared_ptr<StartWait> start(std::shared_ptr<MixerChannel> channel, const QString& soundPath);
   // Decodes the sound once (later calls hit the cache) and returns its length; the output must be
   // open. Throws AudioError.
-  std::chrono::microseconds decode(const QString& soundPath);
+  QCoro::Task<std::chrono::microseconds> decode(QString soundPath);
 
   // Ends the sound of every mixer and the audio thread; the end of the app's services calls it.
   // Waits at most `bound`; false when the bound was hit.

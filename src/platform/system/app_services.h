@@ -29,7 +29,8 @@ struct PreferencesStoreState;
 // loader and its decoder threads, the existence tests, the serial workers, the open-file dialog,
 // the clock and the sound output. main makes it right after the application object and destroys
 // it before, so no thread outlives it and nothing of it is left for the end of the process, with
-// one exception: a thread stuck in a file that never answers (see the destructor).
+// one exception: a thread stuck in a file or a sound server that never answers (see the
+// destructor). Screens reach it only through the AppContext they are handed.
 // Tests make one per test and put their fakes in place through its setters.
 class AppServices {
  public:

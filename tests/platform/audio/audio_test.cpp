@@ -252,12 +252,12 @@ TEST(SdlAudioAssets, EverySoundOfTheGameDecodesAndTheTickIsShort) {
   EXPECT_TRUE(Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3);
   for (const char* sound : {"sounds/camera.mp3", "sounds/po.mp3", "sounds/kime.mp3", "sounds/migoto.mp3",
                             "sounds/zanen.mp3"}) {
-    std::chrono::microseconds length{0};
-    EXPECT_NO_THROW(length = service.decode(QString::fromLatin1(sound))) << sound;
-    EXPECT_GT(length, 0us) << sound;
+    const auto length = awaitTask(service.decode(QString::fromLatin1(sound)));
+    EXPECT_FALSE(length.failed()) << sound << ": " << length.errorText().toStdString();
+    EXPECT_GT(length.value.value_or(0us), 0us) << sound;
   }
   // A tick must be over before the roulette disposes of its player 150 ms after starting it.
-  EXPECT_LT(service.decode(QStringLiteral("sounds/po.mp3")), 150ms);
+  EXPECT_LT(awaitTask(service.decode(QStringLiteral("sounds/po.mp3"))).value.value_or(1s), 150ms);
 }
 
 }  // namespace
