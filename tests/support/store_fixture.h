@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 #include "platform/store/app_support_folder.h"
 #include "platform/store/preferences_store.h"
@@ -14,6 +16,19 @@
 #include "support/fake_app_support_system.h"
 #include "support/gated_file_access.h"
 #include "support/test_services.h"
+
+// The list under `key`, and a save of it, through the store as the app reaches it.
+inline QCoro::Task<std::optional<QStringList>> loadList(QString key = QStringLiteral("k")) {
+  const PreferencesStore* store = co_await PreferencesStore::instance();
+  auto reading = store->getStringList(key);
+  co_return co_await std::move(reading);
+}
+
+inline QCoro::Task<FileError> saveList(QStringList value, QString key = QStringLiteral("k")) {
+  PreferencesStore* store = co_await PreferencesStore::instance();
+  auto saving = store->setStringList(key, std::move(value));
+  co_return co_await std::move(saving);
+}
 
 // A store of its own for every test: the test's own services, an application-support folder in a
 // temporary folder, and the real disk behind gates that stand open unless the test closes them.

@@ -24,20 +24,7 @@
 
 namespace {
 
-const QString kKey = QStringLiteral("k");
 const QString kSaveError = QStringLiteral("Error saving preferences to disk: ");
-
-QCoro::Task<std::optional<QStringList>> load() {
-  const PreferencesStore* store = co_await PreferencesStore::instance();
-  auto reading = store->getStringList(kKey);
-  co_return co_await std::move(reading);
-}
-
-QCoro::Task<FileError> save(QStringList value) {
-  PreferencesStore* store = co_await PreferencesStore::instance();
-  auto saving = store->setStringList(kKey, std::move(value));
-  co_return co_await std::move(saving);
-}
 
 // A temporary file that fails the way one on a full disk does: the write is taken into a buffer
 // in full, and only `kept` bytes ever reach the real file beneath.
@@ -111,18 +98,18 @@ TEST_P(WriteOnAFullDisk, NeverReplacesTheStoreAndSaysWhy) {
   usePreferencesFileAccess(std::make_shared<DiskPreferencesFileAccess>([&](const QString& file) {
     return failing ? std::make_unique<FullDiskTempFile>(file, c.failure) : DiskPreferencesFileAccess::saveFile(file);
   }));
-  ASSERT_EQ(awaitTask(load()).value.value_or(std::nullopt).value_or(QStringList()).size(), 200);
+  ASSERT_EQ(awaitTask(loadList()).value.value_or(std::nullopt).value_or(QStringList()).size(), 200);
 
   ConsoleCapture console;
-  const auto failed = awaitTask(save(texts('b')));
+  const auto failed = awaitTask(saveList(texts('b')));
   EXPECT_EQ(failed.value, error);
   EXPECT_EQ(console.lines, QStringList{kSaveError + error.text});
   EXPECT_EQ(storeFileBytes(), stored);
   EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{PreferencesStore::fileName});
   // The memory copy keeps the new list, and the next save that reaches the disk writes it.
-  EXPECT_EQ(awaitTask(load()).value, std::optional<QStringList>(texts('b')));
+  EXPECT_EQ(awaitTask(loadList()).value, std::optional<QStringList>(texts('b')));
   failing = false;
-  EXPECT_EQ(awaitTask(save({QStringLiteral("later")})).value, FileError());
+  EXPECT_EQ(awaitTask(saveList({QStringLiteral("later")})).value, FileError());
   EXPECT_EQ(storeFileBytes(), QByteArray(R"({"other":"kept","pkrmapp.k":["later"]})"));
 }
 
@@ -179,8 +166,8 @@ TEST_P(UnreadableStore, IsAFailedLoadAndNeverWrittenOver) {
   {
     std::optional<NoPermission> closed;
     if (c.unreachable) closed.emplace(folder());
-    const auto loaded = awaitTask(load());
-    const auto saved = awaitTask(save({QStringLiteral("v")}));
+    const auto loaded = awaitTask(loadList());
+    const auto saved = awaitTask(saveList({QStringLiteral("v")}));
     ASSERT_TRUE(loaded.finished && saved.finished);
     const QString reason = c.systemError ? qt_error_string(c.systemError) : c.error;
     EXPECT_EQ(loaded.errorText(), QStringLiteral("Could not read \"%1\": %2").arg(storeFile(), reason));
@@ -281,7 +268,7 @@ TEST_F(PreferencesFileAccessTest, TheSweepRemovesOnlyTheAppsOwnOldTemporaryFiles
 
   // A read sweeps nothing: the sweep is the start-up's.
   ConsoleCapture console;
-  EXPECT_EQ(awaitTask(load()).value, std::optional<QStringList>(QStringList{"x"}));
+  EXPECT_EQ(awaitTask(loadList()).value, std::optional<QStringList>(QStringList{"x"}));
   EXPECT_TRUE(QFileInfo::exists(old));
 
   const auto watch = std::make_shared<SweepWatch>();

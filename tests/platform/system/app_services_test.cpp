@@ -26,30 +26,24 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kKey = QStringLiteral("k");
+class AppServicesTest : public StoreFixture {
+ protected:
+  // A save of "last" handed to the store's file thread and held there, as on a slow disk.
+  void holdASaveAtTheDisk() {
+    ASSERT_TRUE(awaitTask(saveList({QStringLiteral("before")})).value == FileError());
+    files->writeGate.close();
+    PreferencesStore* store = awaitTask(PreferencesStore::instance()).value.value_or(nullptr);
+    ASSERT_NE(store, nullptr);
+    heldSave.emplace(store->setStringList(QStringLiteral("k"), {QStringLiteral("last")}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return files->writeGate.held() == 1; }, 5000));
+  }
 
-QCoro::Task<std::optional<QStringList>> getList() {
-  const PreferencesStore* store = co_await PreferencesStore::instance();
-  auto reading = store->getStringList(kKey);
-  co_return co_await std::move(reading);
-}
-
-QCoro::Task<FileError> setList(QStringList value) {
-  PreferencesStore* store = co_await PreferencesStore::instance();
-  QCoro::Task<FileError> saving = store->setStringList(kKey, std::move(value));
-  co_return co_await std::move(saving);
-}
-
-class AppServicesTest : public StoreFixture {};
+  std::optional<QCoro::Task<FileError>> heldSave;
+};
 
 TEST_F(AppServicesTest, EndingWithAWriteUnderWayWaitsForItToReachTheDisk) {
-  ASSERT_TRUE(awaitTask(setList({QStringLiteral("before")})).value == FileError());
-  // The write is handed over and held on the file thread, as on a slow disk, when the services end.
-  files->writeGate.close();
-  PreferencesStore* store = awaitTask(PreferencesStore::instance()).value.value_or(nullptr);
-  ASSERT_NE(store, nullptr);
-  QCoro::Task<FileError> saving = store->setStringList(kKey, {QStringLiteral("last")});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return files->writeGate.held() == 1; }, 5000));
+  // The write is held on the file thread when the services end.
+  ASSERT_NO_FATAL_FAILURE(holdASaveAtTheDisk());
   // The disk answers only once the services are ending: they end their audio thread just before
   // they wait for the store's writes.
   std::thread slowDisk([this, audio = AppServices::current().soundServices().thread] {
@@ -64,12 +58,7 @@ TEST_F(AppServicesTest, EndingWithAWriteUnderWayWaitsForItToReachTheDisk) {
 // A network home that stops answering mid-write must not keep the app from ending.
 TEST_F(AppServicesTest, AWriteThatDoesNotEndHoldsUpTheEndOnlyUntilItsBound) {
   restartAppServices({.decoder = {}, .storeWait = 300ms});
-  ASSERT_TRUE(awaitTask(setList({QStringLiteral("before")})).value == FileError());
-  files->writeGate.close();
-  PreferencesStore* store = awaitTask(PreferencesStore::instance()).value.value_or(nullptr);
-  ASSERT_NE(store, nullptr);
-  QCoro::Task<FileError> saving = store->setStringList(kKey, {QStringLiteral("last")});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return files->writeGate.held() == 1; }, 5000));
+  ASSERT_NO_FATAL_FAILURE(holdASaveAtTheDisk());
   ConsoleCapture console;
   restartAppServices();  // would wait for the write for good
   EXPECT_TRUE(console.lines.contains(
@@ -82,11 +71,11 @@ TEST_F(AppServicesTest, AWriteThatDoesNotEndHoldsUpTheEndOnlyUntilItsBound) {
 
 TEST_F(AppServicesTest, NewServicesReadTheStoreFileAgain) {
   writeStoreFile(R"({"pkrmapp.k":["first"]})");
-  EXPECT_EQ(awaitTask(getList()).value, std::optional<std::optional<QStringList>>(QStringList{"first"}));
+  EXPECT_EQ(awaitTask(loadList()).value, std::optional<std::optional<QStringList>>(QStringList{"first"}));
   writeStoreFile(R"({"pkrmapp.k":["changed on the disk"]})");
-  EXPECT_EQ(awaitTask(getList()).value, std::optional<std::optional<QStringList>>(QStringList{"first"}));
+  EXPECT_EQ(awaitTask(loadList()).value, std::optional<std::optional<QStringList>>(QStringList{"first"}));
   restartAppServices();
-  EXPECT_EQ(awaitTask(getList()).value,
+  EXPECT_EQ(awaitTask(loadList()).value,
             std::optional<std::optional<QStringList>>(QStringList{"changed on the disk"}));
 }
 
