@@ -1,5 +1,6 @@
 #include "platform/system/single_instance.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -70,7 +71,16 @@ SingleInstance::SingleInstance(const QString& folder, int answerWithin)
   }
   qint64 pid = 0;
   QString host, app;
-  if (lock_->getLockInfo(&pid, &host, &app)) single_instance_platform::allowToComeForward(pid);
+  const bool named = lock_->getLockInfo(&pid, &host, &app);
+  // A lock that names this very process was left by a copy that ended without removing it, its
+  // number since given to this one (Wine numbers processes afresh with each start of its server).
+  if (named && pid == QCoreApplication::applicationPid() && lock_->removeStaleLockFile() && lock_->tryLock(0)) {
+    debug_console::print(QStringLiteral("The lock left by a copy that ended under this process's number is taken over."));
+    outcome_ = Outcome::first;
+    if (name) listen(*name);
+    return;
+  }
+  if (named) single_instance_platform::allowToComeForward(pid);
   if (name && askToComeForward(*name, answerWithin)) {
     outcome_ = Outcome::handedOver;
     debug_console::print(QStringLiteral("Already running: brought the open window to the front."));

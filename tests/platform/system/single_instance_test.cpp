@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -200,6 +201,31 @@ TEST_F(SingleInstanceTest, ANamePlantedFirstNeitherStopsTheGuardNorLetsASecondWr
   ASSERT_TRUE(second.waitForEnd());
   EXPECT_EQ(second.exitCode(), 1);
   EXPECT_TRUE(first.running());
+}
+
+// A copy that ended without removing its lock may have left a number that is now this process's
+// own (Wine gives out the same numbers again after its server restarts): that lock is stale.
+TEST_F(SingleInstanceTest, ALockNamingThisVeryProcessIsTakenOver) {
+  const QString lockPath = dataHome.path() + QLatin1Char('/') + QString::fromLatin1(SingleInstance::lockFileName);
+  QByteArray leftBehind;
+  {
+    QLockFile lock(lockPath);
+    ASSERT_TRUE(lock.tryLock(0));
+    QFile file(lockPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    leftBehind = file.readAll();
+  }
+  QFile file(lockPath);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(leftBehind);
+  file.close();
+  ASSERT_TRUE(leftBehind.startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
+
+  SingleInstance guard(dataHome.path(), 200);
+  EXPECT_EQ(guard.outcome(), SingleInstance::Outcome::first);
+  // Held again: another process's lock in the folder now meets a live holder.
+  QLockFile other(lockPath);
+  EXPECT_FALSE(other.tryLock(0));
 }
 
 TEST(SingleInstance, BringsAMinimisedOrHiddenWindowToTheFrontAndActivatesIt) {
