@@ -225,8 +225,10 @@ void ThumbnailGrid::reveal(int k) {
 void ThumbnailGrid::setPaths(QStringList paths) {
   reorder_->reset();
   paths_ = std::move(paths);
-  for (ThumbnailTile* tile : std::as_const(tiles_)) dropTile(tile);
-  tiles_.clear();
+  // Out of the list before they go: hiding the focused tile hands the focus on to the next one,
+  // and a tile that takes the focus scrolls itself into view, which places tiles anew.
+  const QHash<int, ThumbnailTile*> old = std::exchange(tiles_, {});
+  for (ThumbnailTile* tile : old) dropTile(tile);
   updateScrollRange();
   placeTiles();
 }
@@ -272,14 +274,17 @@ void ThumbnailGrid::placeTiles() {
     end = std::min<int>(end + 1, int(paths_.size()));
   }
   const auto wanted = [&](int k) { return (k >= first && k < end) || k == dragged; };
+  QList<ThumbnailTile*> unwanted;
   for (auto it = tiles_.begin(); it != tiles_.end();) {
     if (!wanted(it.key())) {
-      dropTile(it.value());
+      unwanted.append(it.value());
       it = tiles_.erase(it);
     } else {
       ++it;
     }
   }
+  // Only once the list is settled (see setPaths).
+  for (ThumbnailTile* tile : std::as_const(unwanted)) dropTile(tile);
   QList<QPointer<ThumbnailTile>> made;
   QStringList madePaths;
   const auto place = [&](int k) {
