@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
@@ -96,7 +97,9 @@ class NativeFileDialog final : public FileDialog {
     // Kept apart from the window, so closing the window never destroys it.
     dialog->setParent(nullptr, dialog->windowFlags());
     if (*result != QDialog::Accepted || chosen.isEmpty()) co_return std::nullopt;
-    co_return chosen.constFirst();
+    // As the system writes it: Qt hands back '/' on Windows too, where paths from a drop, a folder
+    // or a set read in have '\'.
+    co_return QDir::toNativeSeparators(chosen.constFirst());
   }
 
   QFileDialog* dialog() {
