@@ -9,12 +9,15 @@ them up). Screenshots land in WORK_FOLDER. Each check prints PASS or FAIL with w
 see; the last line counts them.
 """
 
+import array
+import colorsys
 import json
 import os
 import re
 import subprocess
 import sys
 import time
+import wave
 from pathlib import Path
 
 from PIL import Image, ImageChops
@@ -24,6 +27,7 @@ WORK = Path(sys.argv[2]).resolve()
 EXE = APP / "pikarimo_roulette.exe"
 WINEPREFIX = Path(os.environ["WINEPREFIX"])
 WINDOW_TITLE = "ピカリモ"
+ANSI_CODE_PAGE = "cp932"  # a Japanese Windows
 
 # The toolkit's primary shades, as the app paints its buttons.
 BLUE = (0x21, 0x96, 0xF3)
@@ -47,6 +51,28 @@ def check(name, ok, host_sees):
     return ok
 
 
+def unescape_trace(text):
+    """A debug string as Wine traces it: C escapes around the bytes of the ANSI code page (932 under
+    a Japanese locale), into which Wine turned the app's UTF-16 text."""
+    escapes = {"n": b"\n", "r": b"\r", "t": b"\t", "\\": b"\\", '"': b'"'}
+    out = bytearray()
+    i = 0
+    while i < len(text):
+        c = text[i]
+        if c == "\\" and i + 1 < len(text):
+            if text[i + 1] == "x" and i + 3 < len(text) + 1:
+                out.append(int(text[i + 2:i + 4], 16))
+                i += 4
+                continue
+            if text[i + 1] in escapes:
+                out += escapes[text[i + 1]]
+                i += 2
+                continue
+        out += c.encode("latin-1")
+        i += 1
+    return out.decode(ANSI_CODE_PAGE, "replace")
+
+
 def log_step(text, start):
     print(f"  [{time.monotonic() - start:5.1f} s] {text}", flush=True)
 
@@ -66,8 +92,8 @@ class App:
         self.window = None
 
     def console_lines(self):
-        text = self.log_path.read_bytes().decode("utf-8", "replace")
-        return [m.group(1) for m in re.finditer(r'OutputDebugStringA "(.*?)(?:\\n)?"', text)]
+        text = self.log_path.read_bytes().decode("latin-1")
+        return [unescape_trace(m.group(1)) for m in re.finditer(r'OutputDebugStringA "(.*?)(?:\\n)?"\n', text)]
 
     def wait_for_line(self, pattern, timeout=30):
         deadline = time.monotonic() + timeout
@@ -158,8 +184,11 @@ def centre(box):
     return (box[0] + box[2]) // 2, (box[1] + box[3]) // 2
 
 
-def wait_for_colour(app, colour, name, timeout=10):
+def wait_for_colour(app, colour, name, timeout=30):
     deadline = time.monotonic() + timeout
+    # A button under the pointer is a shade lighter.
+    _, _, w, h = app.geometry()
+    subprocess.run(["xdotool", "mousemove", "--window", app.window, str(w - 2), str(h // 3)], check=True)
     while True:
         image = app.shot(name)
         box = colour_box(image, colour)
@@ -200,6 +229,224 @@ def name_and_register(app, image, title, check_name):
         return False
     app.click(*centre(green))
     return True
+
+
+# The host's own photos: twelve JPEGs of distinct colours in a folder with a Japanese name and a
+# space, named in Japanese with spaces, in the Japanese-named user's Pictures folder.
+PHOTO_FOLDER_NAME = "忘年会 2026"
+PHOTO_COUNT = 12
+
+
+def photo_colour(n):
+    """Photo n's one colour (1-based): hues 30 degrees apart, none near a button's fill."""
+    r, g, b = colorsys.hls_to_rgb(((n * 30 + 15) % 360) / 360, 0.5, 0.7)
+    return round(r * 255), round(g * 255), round(b * 255)
+
+
+def photo_name(n):
+    return f"{n:02d}_乾杯 写真.jpg"
+
+
+def user_folder():
+    """The Japanese-named user's profile folder, as Linux sees it and as the app sees it."""
+    name = os.environ["USER"]
+    return WINEPREFIX / "drive_c" / "users" / name, "C:\\users\\" + name
+
+
+def photo_paths():
+    linux, windows = user_folder()
+    folder = linux / "Pictures" / PHOTO_FOLDER_NAME
+    return ([folder / photo_name(n) for n in range(1, PHOTO_COUNT + 1)],
+            [f"{windows}\\Pictures\\{PHOTO_FOLDER_NAME}\\{photo_name(n)}" for n in range(1, PHOTO_COUNT + 1)])
+
+
+def make_photos():
+    files, _ = photo_paths()
+    files[0].parent.mkdir(parents=True, exist_ok=True)
+    for n, f in enumerate(files, start=1):
+        Image.new("RGB", (640, 480), photo_colour(n)).save(f, quality=95)
+
+
+def store_entry(title, paths):
+    """One set as the store keeps it: a JSON text inside the store's list."""
+    return json.dumps({"title": title, "photoPathList": paths}, ensure_ascii=False, separators=(",", ":"))
+
+
+def store_sets():
+    store = store_file()
+    return json.loads(store.read_text(encoding="utf-8"))["pkrmapp.photoListKey"] if store else []
+
+
+def write_store_sets(entries):
+    store = store_file()
+    store.write_text(json.dumps({"pkrmapp.photoListKey": entries}, ensure_ascii=False, separators=(",", ":")),
+                     encoding="utf-8")
+
+
+def runs(values, least):
+    """(start, end) of each run of True at least `least` long."""
+    found, start = [], None
+    for i, v in enumerate(list(values) + [False]):
+        if v and start is None:
+            start = i
+        elif not v and start is not None:
+            if i - start >= least:
+                found.append((start, i))
+            start = None
+    return found
+
+
+def near(pixel, colour, tolerance):
+    return all(abs(a - b) <= tolerance for a, b in zip(pixel, colour))
+
+
+def action_row_buttons(image, colour, tolerance=30):
+    """The centres of the buttons of one fill colour in the action row at the foot of a screen, left
+    to right (a button under the pointer is a shade lighter)."""
+    w, h = image.size
+    best, row, covered = [], 0, 0
+    for y in range(int(h * 0.86), h, 3):
+        found = runs((near(image.getpixel((x, y)), colour, tolerance) for x in range(w)), w // 20)
+        # The row that crosses each button whole, clear of its label.
+        if sum(b - a for a, b in found) > covered:
+            best, row, covered = found, y, sum(b - a for a, b in found)
+    centres = []
+    for a, b in best:
+        # Up and down the button's left margin, where no label is, for its middle.
+        column = [near(image.getpixel((a + 4, y)), colour, tolerance) for y in range(h)]
+        top = bottom = row
+        while top > 0 and column[top - 1]:
+            top -= 1
+        while bottom + 1 < h and column[bottom + 1]:
+            bottom += 1
+        centres.append(((a + b) // 2, (top + bottom) // 2))
+    return centres
+
+
+def cards(image):
+    """The centres of the set cards on screen, top to bottom (their left margin is plain card)."""
+    w, h = image.size
+    x = int(w * 0.05)
+    return [(w // 2, (a + b) // 2) for a, b in
+            runs((near(image.getpixel((x, y)), PALE_YELLOW, 3) for y in range(h)), h // 20)]
+
+
+def tiles_in_order(image):
+    """Which photos the editor's tiles show, in reading order: each tile is found by its photo's colour."""
+    w, h = image.size
+    grid = image.crop((0, int(h * 0.28), w, int(h * 0.85)))
+    found = []
+    for n in range(1, PHOTO_COUNT + 1):
+        box = colour_box(grid, photo_colour(n), tolerance=10)
+        if box:
+            found.append((box[1] // 20, box[0], n))
+    return [n for _, _, n in sorted(found)]
+
+
+def visible_windows():
+    return set(subprocess.run(["xdotool", "search", "--onlyvisible", "--name", ""],
+                              capture_output=True, text=True).stdout.split())
+
+
+def choose_in_dialog(app, button, windows_path, timeout=20):
+    """Presses the button at `button`, which opens a native file or folder dialog, types a path into
+    it as a host may and takes it with Enter; False when no dialog came or it did not close."""
+    before = visible_windows()
+    dialog = None
+    deadline = time.monotonic() + timeout
+    # A press that only brings the window back to the front after an earlier dialog opens nothing:
+    # the button is pressed again until a dialog shows.
+    while dialog is None and time.monotonic() < deadline:
+        app.click(*button)
+        pressed = time.monotonic()
+        while dialog is None and time.monotonic() - pressed < 4:
+            for w in visible_windows() - before:
+                size = re.search(r"Geometry: (\d+)x(\d+)", subprocess.run(
+                    ["xdotool", "getwindowgeometry", w], capture_output=True, text=True).stdout)
+                if size and int(size.group(1)) > 300 and int(size.group(2)) > 200:
+                    dialog = w
+            time.sleep(0.3)
+    if dialog is None:
+        subprocess.run(["import", "-silent", "-window", "root", str(WORK / "dialog-not-shown.png")])
+        return False
+    time.sleep(1.0)  # the dialog lists its folder first
+    for _ in range(3):
+        # Into Wine's file name field, above the dialog's 開く and キャンセル at its foot.
+        subprocess.run(["xdotool", "mousemove", "--window", dialog, "430", "587", "click", "1"], check=True)
+        time.sleep(0.3)
+        app.key("End", "shift+Home", "BackSpace")  # the dialog offers the last name chosen
+        # xdotool types other than Latin letters by remapping a key for each, and on a busy
+        # machine a letter can go missing: the dialog then says it cannot find the path, and the
+        # path is typed again.
+        subprocess.run(["xdotool", "type", "--delay", "60", windows_path], check=True)
+        time.sleep(0.3)
+        app.key("Return")
+        typed = time.monotonic()
+        while time.monotonic() - typed < 10:
+            now = visible_windows()
+            if dialog not in now:
+                return True
+            if now - before - {dialog}:  # the dialog's own message over it
+                time.sleep(0.5)
+                app.key("Return")
+                time.sleep(0.5)
+                break
+            time.sleep(0.3)
+    subprocess.run(["import", "-silent", "-window", "root", str(WORK / "dialog-not-closed.png")])
+    return False
+
+
+def plain_screen(app, name):
+    """The screen once painted, with the pointer off every control."""
+    _, _, w, h = app.geometry()
+    subprocess.run(["xdotool", "mousemove", "--window", app.window, str(w - 2), str(h // 3)], check=True)
+    return wait_until_painted(app, name)
+
+
+def wait_for(app, name, ready, timeout=30):
+    """The screen once `ready(image)` holds of it (with the pointer off every control), or as it
+    stands when the time is up; a slow machine only makes this take longer."""
+    deadline = time.monotonic() + timeout
+    while True:
+        image = plain_screen(app, name)
+        if ready(image) or time.monotonic() > deadline:
+            return image
+        time.sleep(0.5)
+
+
+def dimmed(image):
+    """Whether a message is up: the screen behind a dialog card is dimmed."""
+    w, h = image.size
+    return image.getpixel((4, h - 4))[0] < 160
+
+
+def close_message_and_go_back(app, name):
+    """Closes the message that ended a 書き出す with Enter (its 戻る has the focus), then leaves the
+    editor by its back arrow; the set list's image, or None when it did not come."""
+    if not dimmed(wait_for(app, name + "-message", dimmed)):
+        return None
+    app.key("Return")
+    wait_for(app, name + "-closed", lambda i: not dimmed(i))
+    _, _, w, h = app.geometry()
+    listed = lambda i: len(action_row_buttons(i, GREY)) == 2 and len(cards(i)) >= 2  # noqa: E731
+    for _ in range(4):
+        # A click that only brings the window back to the front after a native dialog, or that
+        # comes while the message is still fading out, goes nowhere: the arrow is pressed again,
+        # unless the list came meanwhile.
+        image = plain_screen(app, name + "-list")
+        if listed(image):
+            return image
+        app.click(int(w * 0.026), int(h * 0.06))  # the back arrow
+        image = wait_for(app, name + "-list", listed, timeout=4)
+        if listed(image):
+            return image
+    return None
+
+
+def photo_shown(image, n):
+    """Whether the slide show's photo area shows photo n (its colour fills the middle of the area)."""
+    w, h = image.size
+    return near(image.getpixel((int(w * 0.36), int(h * 0.55))), photo_colour(n), 12)
 
 
 def store_file():
@@ -319,27 +566,361 @@ def register_a_set():
         app.quit()
 
 
-def roulette_with_space():
+def started(name):
+    """The app started afresh, on its home screen without the start-up focus look (the first
+    pointer press takes it away), or None when no window came."""
+    app = App(name)
+    if not app.find_window():
+        return app, False
+    app.wait_for_line(r"height[0-9.]+")
+    _, _, w, h = app.geometry()
+    app.click(4, h - 4)
+    return app, True
+
+
+def register_through_the_dialog():
+    """A new set of two photos, each chosen in the native open-file dialog by its Japanese path."""
+    make_photos()
+    _, windows = photo_paths()
     start = time.monotonic()
-    app = App("roulette")
+    app, opened = started("dialog")
     try:
-        if not app.find_window():
+        if not opened:
+            return check("the open-file dialog", False, "no window")
+        press(app, GREY, "dialog-home")  # セットを作成・編集
+        image = wait_for(app, "dialog-list", lambda i: len(action_row_buttons(i, GREY)) == 2)
+        app.click(*action_row_buttons(image, GREY)[0])  # 新規作成
+        for n in (1, 2):
+            image = wait_for(app, f"dialog-register-{n}", lambda i: tiles_in_order(i) == list(range(1, n))
+                             and action_row_buttons(i, GREEN))
+            if not check(f"写真を追加 opens the open-file dialog and takes photo {n} by its path",
+                         choose_in_dialog(app, action_row_buttons(image, BLUE)[0], windows[n - 1]),
+                         "no dialog came, or it did not take the path"):
+                return
+        log_step("two photos chosen in the dialog", start)
+        image = wait_for(app, "dialog-chosen", lambda i: tiles_in_order(i) == [1, 2])
+        check("the chosen photos show as tiles", tiles_in_order(image) == [1, 2],
+              f"the tiles show photos {tiles_in_order(image)}, not [1, 2]")
+        # A Latin title: xdotool's typing of other characters into Qt under Wine is unreliable.
+        if not name_and_register(app, image, "kanpai 2026", "the register screen shows 登録 after the dialog"):
+            return
+        wanted = [store_entry("kanpai 2026", windows[:2])]
+        entries = wait_for_store(lambda e: e[-1:] == wanted)
+        check("登録 keeps the Japanese paths the dialog gave, byte for byte", entries[-1:] == wanted,
+              f"the store's last set is {entries[-1:]}")
+    finally:
+        app.quit()
+
+
+def wait_for_store(ready, timeout=15):
+    deadline = time.monotonic() + timeout
+    while True:
+        entries = store_sets()
+        if ready(entries) or time.monotonic() > deadline:
+            return entries
+        time.sleep(0.3)
+
+
+MISSING_PHOTO = "99_どこにもない.jpg"
+EDITED_ORDER = [1, 2, 5, 4] + list(range(6, PHOTO_COUNT + 1))
+
+
+def edit_a_set_of_twelve():
+    """A set of 12: a photo removed and another moved by keys, the tiles checked, 登録 saved."""
+    _, windows = photo_paths()
+    missing = windows[0].rsplit("\\", 1)[0] + "\\" + MISSING_PHOTO
+    write_store_sets([store_entry(PHOTO_FOLDER_NAME, windows), store_entry("消えた写真", [windows[0], missing])]
+                     + store_sets())
+    start = time.monotonic()
+    app, opened = started("edit")
+    try:
+        if not opened:
+            return check("a set of 12 is edited", False, "no window")
+        press(app, GREY, "edit-home")  # セットを作成・編集
+        wait_for(app, "edit-list", lambda i: len(cards(i)) >= 2)
+        app.key("Return")  # the first card, which has the focus
+        image = wait_for(app, "edit-before", lambda i: tiles_in_order(i) == list(range(1, 11)))
+        check("the editor shows the set's photos in order", tiles_in_order(image) == list(range(1, 11)),
+              f"the tiles show {tiles_in_order(image)}")
+        app.key("Tab", "Tab", "Tab")  # from the name field to the third tile
+        app.key("Delete")  # photo 3 goes; the focus moves on to photo 4
+        wait_for(app, "edit-removed", lambda i: tiles_in_order(i)[:3] == [1, 2, 4])
+        app.key("ctrl+Right")  # photo 4 moves after photo 5
+        expected = EDITED_ORDER[:10]
+        image = wait_for(app, "edit-after", lambda i: tiles_in_order(i) == expected)
+        check("after a remove and a move every tile shows its own photo", tiles_in_order(image) == expected,
+              f"the tiles show {tiles_in_order(image)}, not {expected}")
+        app.click(*action_row_buttons(image, GREEN)[0])  # 登録
+        wanted = [store_entry(PHOTO_FOLDER_NAME, [windows[n - 1] for n in EDITED_ORDER])]
+        entries = wait_for_store(lambda e: e[:1] == wanted)
+        check("登録 saves the edited set in its new order", entries[:1] == wanted,
+              f"the store's first set is {entries[:1]}")
+        log_step("edited and saved", start)
+    finally:
+        app.quit()
+
+
+def play_through_the_chooser():
+    """The chooser plays the edited set, and refuses the set with a missing photo with its dialog."""
+    _, windows = photo_paths()
+    app, opened = started("chooser")
+    try:
+        if not opened:
+            return check("the chooser", False, "no window")
+        press(app, BLUE, "chooser-home")  # セット一覧へ
+        wait_for(app, "chooser-list", lambda i: len(cards(i)) >= 2)
+        app.key("Return")  # the first card: the edited set
+        wait_for(app, "chooser-slide-stopped", lambda i: colour_box(i, GREEN) is not None)
+        app.key("Return")  # スライドスタート, which has the focus
+        image = wait_for(app, "chooser-slide", lambda i: photo_shown(i, 1))
+        check("the chooser opens the set's slide show on its first photo", photo_shown(image, 1),
+              "the slide show does not show photo 1")
+    finally:
+        app.quit()
+    app, opened = started("missing")
+    try:
+        if not opened:
+            return check("the missing-photo dialog", False, "no window")
+        press(app, BLUE, "missing-home")
+        wait_for(app, "missing-list", lambda i: len(cards(i)) >= 2)
+        app.key("Tab", "Return")  # the second card: the set with a missing photo
+
+        def dialog_shown(image):
+            w, h = image.size
+            card = colour_box(image, (255, 255, 255), tolerance=2)
+            return image.getpixel((4, h - 4))[0] < 160 and card is not None and card[0] < w // 2 < card[2] \
+                and card[1] < h // 2 < card[3]
+        image = wait_for(app, "missing-dialog", dialog_shown)
+        check("a missing photo is refused with its dialog over the dimmed chooser", dialog_shown(image),
+              "no dialog in the middle of a dimmed screen")
+        lines = app.console_lines()
+        gone = windows[0].rsplit("\\", 1)[0] + "\\" + MISSING_PHOTO
+        check("the console names the missing photo and the one that is there",
+              gone + "が存在しません" in lines and windows[0] + "は存在します" in lines,
+              f"the console says {lines[-3:]}")
+        app.key("Return")  # 戻る
+        image = wait_for(app, "missing-closed", lambda i: len(cards(i)) >= 2)
+        check("戻る closes the dialog on the chooser", len(cards(image)) >= 2,
+              f"{len(cards(image))} cards show after 戻る")
+    finally:
+        app.quit()
+
+
+def write_out_and_read_in():
+    """書き出す a set into a folder on the desktop, then 読み込む it back as a new set that plays."""
+    linux, windows_user = user_folder()
+    destination = linux / "Desktop" / "持ち出し 用"
+    destination.mkdir(parents=True, exist_ok=True)
+    written = destination / PHOTO_FOLDER_NAME
+    files, _ = photo_paths()
+    names = [photo_name(n) for n in EDITED_ORDER]
+    start = time.monotonic()
+    app, opened = started("write-out")
+    try:
+        if not opened:
+            return check("書き出す", False, "no window")
+        press(app, GREY, "write-out-home")
+        wait_for(app, "write-out-list", lambda i: len(cards(i)) >= 2)
+        app.key("Return")  # the edited set
+        image = wait_for(app, "write-out-editor", lambda i: len(action_row_buttons(i, BLUE)) == 2)
+        if not check("書き出す opens the folder chooser and takes a Japanese path",
+                     choose_in_dialog(app, action_row_buttons(image, BLUE)[-1], windows_user + "\\Desktop\\持ち出し 用"),
+                     "no folder chooser"):
+            return
+        set_file = written / "セット.pikarimo.json"
+        deadline = time.monotonic() + 30
+        while not set_file.exists() and time.monotonic() < deadline:
+            time.sleep(0.3)
+        time.sleep(1.0)
+        plain_screen(app, "write-out-done")
+        expected_set = json.dumps({"title": PHOTO_FOLDER_NAME, "photoPathList": names}, ensure_ascii=False,
+                                  separators=(",", ":"))
+        same = all((written / photo_name(n)).is_file() and (written / photo_name(n)).read_bytes() ==
+                   files[n - 1].read_bytes() for n in EDITED_ORDER)
+        check("the set's folder holds each photo byte for byte and the set file",
+              same and set_file.is_file() and set_file.read_text(encoding="utf-8") == expected_set
+              and len(list(written.iterdir())) == len(names) + 1,
+              f"the folder holds {sorted(p.name for p in written.glob('*')) if written.exists() else 'nothing'}")
+        log_step("written out", start)
+        image = close_message_and_go_back(app, "read-in")
+        if not check("the message closes and the back arrow leads to the set list", image is not None,
+                     "the set list did not come back"):
+            return
+        if not check("読み込む opens the folder chooser and takes the set's folder",
+                     choose_in_dialog(app, action_row_buttons(image, GREY)[-1],
+                                      f"{windows_user}\\Desktop\\持ち出し 用\\{PHOTO_FOLDER_NAME}"),
+                     "no folder chooser"):
+            return
+        folder = f"{windows_user}\\Desktop\\持ち出し 用\\{PHOTO_FOLDER_NAME}\\"
+        wanted = [store_entry(PHOTO_FOLDER_NAME, [folder + n for n in names])]
+        entries = wait_for_store(lambda e: e[-1:] == wanted)
+        plain_screen(app, "read-in-done")
+        check("読み込む adds the set at the end, its photos in the set's folder", entries[-1:] == wanted,
+              f"the store's last set is {entries[-1:]}")
+        log_step("read in", start)
+    finally:
+        app.quit()
+    app, opened = started("read-in-plays")
+    try:
+        if not opened:
+            return check("the set read in plays", False, "no window")
+        press(app, BLUE, "read-in-home")
+        wait_for(app, "read-in-chooser", lambda i: len(cards(i)) >= 2)
+        _, _, w, h = app.geometry()
+        subprocess.run(["xdotool", "mousemove", "--window", app.window, str(w // 2), str(h // 2)], check=True)
+        for _ in range(15):  # down to the end of the list
+            subprocess.run(["xdotool", "click", "5"], check=True)
+        image = plain_screen(app, "read-in-chooser-end")
+        app.click(*cards(image)[-1])
+        wait_for(app, "read-in-slide-stopped", lambda i: colour_box(i, GREEN) is not None)
+        app.key("Return")  # スライドスタート
+        image = wait_for(app, "read-in-slide", lambda i: photo_shown(i, 1))
+        check("the set read in plays from its own folder", photo_shown(image, 1),
+              "its slide show does not show photo 1")
+    finally:
+        app.quit()
+
+
+def long_path_on_another_drive():
+    """書き出す and 読み込む through paths of over 260 characters on a second drive (D:), as a
+    removable disk or another partition is: the set's title, its photos' names and the folders
+    on the way are long Japanese names."""
+    linux, windows_user = user_folder()
+    drive = WINEPREFIX.parent / "drive-d"
+    drive.mkdir(exist_ok=True)
+    link = WINEPREFIX / "dosdevices" / "d:"
+    if not link.is_symlink():
+        link.symlink_to(drive)
+    # Each name within the 255 bytes a Linux file name may take; the whole path well over 260.
+    levels = ["パーティーの写真を持ち運ぶための長い名前のフォルダ" * 3, "二〇二六年の忘年会と新年会の両方で使うためのフォルダ" * 3]
+    (drive / levels[0] / levels[1]).mkdir(parents=True, exist_ok=True)
+    destination = "D:\\" + "\\".join(levels)
+    title = "とても長い名前のセット" * 5
+    source = linux / "Pictures" / "長い名前"
+    source.mkdir(parents=True, exist_ok=True)
+    names = [f"{n:02d}_" + "乾杯の瞬間をとらえた長い名前の写真です" * 4 + ".jpg" for n in (1, 2)]
+    for n, name in zip((1, 2), names):
+        Image.new("RGB", (320, 240), photo_colour(n)).save(source / name, quality=95)
+    windows_source = f"{windows_user}\\Pictures\\長い名前\\"
+    write_store_sets([store_entry(title, [windows_source + n for n in names])] + store_sets())
+    written = drive / levels[0] / levels[1] / title
+    longest = len(f"{destination}\\{title}\\{names[0]}")
+    app, opened = started("long-path")
+    try:
+        if not opened:
+            return check("a long path on another drive", False, "no window")
+        press(app, GREY, "long-path-home")
+        wait_for(app, "long-path-list", lambda i: len(cards(i)) >= 2)
+        app.key("Return")  # the set just put first
+        image = wait_for(app, "long-path-editor", lambda i: len(action_row_buttons(i, BLUE)) == 2)
+        if not check("書き出す takes a folder on drive D:",
+                     choose_in_dialog(app, action_row_buttons(image, BLUE)[-1], destination), "no folder chooser"):
+            return
+        set_file = written / "セット.pikarimo.json"
+        deadline = time.monotonic() + 30
+        while not set_file.exists() and time.monotonic() < deadline:
+            time.sleep(0.3)
+        time.sleep(1.0)
+        plain_screen(app, "long-path-written")
+        check(f"a set is written out through paths of {longest} characters, byte for byte",
+              set_file.is_file() and all((written / n).read_bytes() == (source / n).read_bytes() for n in names),
+              f"the folder holds {sorted(p.name for p in written.glob('*')) if written.exists() else 'nothing'}")
+        image = close_message_and_go_back(app, "long-path")
+        if not check("after the message the set list comes back", image is not None, "the set list did not come back"):
+            return
+        if not check("読み込む takes the set's folder on drive D:",
+                     choose_in_dialog(app, action_row_buttons(image, GREY)[-1], f"{destination}\\{title}"),
+                     "no folder chooser"):
+            return
+        wanted = [store_entry(title, [f"{destination}\\{title}\\{n}" for n in names])]
+        entries = wait_for_store(lambda e: e[-1:] == wanted)
+        plain_screen(app, "long-path-read-in")
+        check("読み込む adds the set with its long paths on drive D:", entries[-1:] == wanted,
+              f"the store's last set is {entries[-1:]}")
+    finally:
+        app.quit()
+
+
+def sound_bursts(wav_path):
+    """(start, end) in seconds of each sound in a recording: 5 ms windows louder than about -30 dBFS,
+    with gaps under 100 ms bridged (the fastest ticks come 300 ms apart)."""
+    with wave.open(str(wav_path)) as w:
+        rate, channels = w.getframerate(), w.getnchannels()
+        samples = array.array("h", w.readframes(w.getnframes()))
+    step = rate // 200
+    frame = step * channels
+    loud = [max(map(abs, samples[i:i + frame]), default=0) > 1000 for i in range(0, len(samples), frame)]
+    bursts = []
+    for a, b in runs(loud, 1):
+        if bursts and a * 0.005 - bursts[-1][1] < 0.1:
+            bursts[-1] = (bursts[-1][0], b * 0.005)
+        else:
+            bursts.append((a * 0.005, b * 0.005))
+    return bursts
+
+
+def roulette_heard():
+    """The sample roulette by Space, Space and ↑ (合格), heard through Wine's audio in a recording of
+    the null sink it plays to: ticks about 300 ms apart, slower ticks after ストップ, the decision
+    sound, then the judge sound."""
+    recording = WORK / "roulette.wav"
+    recorder = subprocess.Popen(["parecord", "--device=" + os.environ.get("PIKARIMO_SINK", "rec") + ".monitor",
+                                 "--file-format=wav", str(recording)])
+    heard_from = time.monotonic()
+    start = time.monotonic()
+    app, opened = started("roulette")
+    try:
+        if not opened:
             return check("the roulette runs", False, "no window")
         press(app, GREEN, "roulette-home")  # サンプルセット
         press(app, GREEN, "roulette-slide")  # ルーレット画面
         wait_until_painted(app, "roulette-before")
         app.key("space")  # スタート
-        time.sleep(2.0)
+        time.sleep(3.0)
+        stopped = time.monotonic() - heard_from
         app.key("space")  # ストップ
-        time.sleep(4.0)
+        # Settled once the photo has stood for longer than the slowest tick takes.
+        deadline = time.monotonic() + 40
+        previous, still_since = app.shot("roulette-settled"), time.monotonic()
+        while time.monotonic() - still_since < 3.0 and time.monotonic() < deadline:
+            time.sleep(0.3)
+            current = app.shot("roulette-settled")
+            if ImageChops.difference(previous, current).getbbox() is not None:
+                previous, still_since = current, time.monotonic()
         log_step("roulette settled", start)
-        wait_until_painted(app, "roulette-settled")
+        judged = time.monotonic() - heard_from
+        app.key("Up")  # 合格
+        time.sleep(3.0)
         lines = app.console_lines()
-        audio_failed = [l for l in lines if l.startswith("audio:") and "silently" not in l]
-        check("the roulette's sound opens or falls back silently", not audio_failed,
-              f"audio trouble on the console: {audio_failed}")
+        audio_failed = [l for l in lines if l.startswith("audio:") or l.startswith("Sound failed")]
+        check("the roulette's sound opens and plays", not audio_failed, f"audio trouble on the console: {audio_failed}")
     finally:
         app.quit()
+        recorder.terminate()
+        recorder.wait()
+    # The recording starts when its client has connected, later than asked for; so the sounds are
+    # told apart by their own order and lengths, not by when the keys went.
+    bursts = sound_bursts(recording)
+    long_sounds = [b for b in bursts if b[1] - b[0] >= 0.3]
+    first_long = long_sounds[0][0] if long_sounds else float("inf")
+    ticks = [a for a, b in bursts if b - a < 0.3 and a < first_long]
+    gaps = [b - a for a, b in zip(ticks, ticks[1:])]
+    median = sorted(gaps)[len(gaps) // 2] if gaps else 0
+    # The roulette runs at one pace until ストップ, then each tick comes later than the last: the
+    # slowing ticks are the run of long gaps at the end (one tick lost on a busy machine is not).
+    slow_from = len(gaps)
+    while slow_from > 0 and gaps[slow_from - 1] > 1.4 * median:
+        slow_from -= 1
+    running, slowing = gaps[:slow_from], gaps[slow_from:]
+    median = sorted(running)[len(running) // 2] if running else 0
+    heard = f"(heard: {[(round(a, 2), round(b, 2)) for a, b in bursts]})"
+    check("the running roulette ticks about every 300 ms", len(running) >= 5 and 0.25 <= median <= 0.40,
+          f"{len(running) + 1} ticks at one pace, {median * 1000:.0f} ms apart {heard}")
+    check("after ストップ the ticks slow down", len(slowing) >= 2 and all(b > a for a, b in zip(slowing, slowing[1:])),
+          f"the ticks after ストップ come {[round(g * 1000) for g in slowing]} ms apart {heard}")
+    check("the decision sound follows the last tick, and ↑ (合格) plays its sound after it",
+          len(long_sounds) == 2 and long_sounds[1][0] - long_sounds[0][1] > 1.0,
+          f"long sounds at {long_sounds}, the second to come after ↑ pressed {judged - stopped:.1f} s after ストップ")
 
 
 def end_session_after_register():
@@ -425,7 +1006,8 @@ def home_screen_at_150_percent():
 
 def main():
     WORK.mkdir(parents=True, exist_ok=True)
-    for step in (home_screen, sample_slide_show, register_a_set, roulette_with_space, end_session_after_register,
+    for step in (home_screen, sample_slide_show, register_a_set, register_through_the_dialog, edit_a_set_of_twelve,
+                 play_through_the_chooser, write_out_and_read_in, long_path_on_another_drive, roulette_heard, end_session_after_register,
                  second_launch_hands_over, home_screen_at_150_percent):
         start = time.monotonic()
         print(f"{step.__name__}:", flush=True)
