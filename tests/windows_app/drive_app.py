@@ -421,11 +421,15 @@ def dimmed(image):
 
 
 def close_message_and_go_back(app, name):
-    """Closes the message that ended a 書き出す with Enter (its 戻る has the focus), then leaves the
-    editor by its back arrow; the set list's image, or None when it did not come."""
-    if not dimmed(wait_for(app, name + "-message", dimmed)):
+    """Closes the message that ended a 書き出す by its 戻る, then leaves the editor by its back
+    arrow; the set list's image, or None when it did not come."""
+    image = wait_for(app, name + "-message", dimmed)
+    card = colour_box(image, (255, 255, 255), tolerance=2)
+    if not dimmed(image) or card is None:
         return None
-    app.key("Return")
+    # Its one button, 戻る, lies along the card's foot. (The keyboard is not the app's again after
+    # the native dialog until the window is clicked.)
+    app.click((card[0] + card[2]) // 2, card[3] - 25)
     wait_for(app, name + "-closed", lambda i: not dimmed(i))
     _, _, w, h = app.geometry()
     listed = lambda i: len(action_row_buttons(i, GREY)) == 2 and len(cards(i)) >= 2  # noqa: E731
