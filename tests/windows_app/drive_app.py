@@ -348,6 +348,29 @@ def visible_windows():
                               capture_output=True, text=True).stdout.split())
 
 
+clipboard_owner = None
+
+
+def set_clipboard(text):
+    """Puts text on the X clipboard, which Wine hands to Windows programs. xclip serves it for as
+    long as it runs; it keeps to the foreground, so it is ended here and never outlives the driver
+    (nor holds its output open)."""
+    global clipboard_owner
+    end_clipboard()
+    clipboard_owner = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard"], stdin=subprocess.PIPE,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    clipboard_owner.stdin.write(text.encode("utf-8"))
+    clipboard_owner.stdin.close()
+
+
+def end_clipboard():
+    global clipboard_owner
+    if clipboard_owner is not None:
+        clipboard_owner.terminate()
+        clipboard_owner.wait()
+        clipboard_owner = None
+
+
 def choose_in_dialog(app, button, windows_path, timeout=20):
     """Presses the button at `button`, which opens a native file or folder dialog, types a path into
     it as a host may and takes it with Enter; False when no dialog came or it did not close."""
@@ -375,11 +398,13 @@ def choose_in_dialog(app, button, windows_path, timeout=20):
         subprocess.run(["xdotool", "mousemove", "--window", dialog, "430", "587", "click", "1"], check=True)
         time.sleep(0.3)
         app.key("End", "shift+Home", "BackSpace")  # the dialog offers the last name chosen
-        # xdotool types other than Latin letters by remapping a key for each, and on a busy
-        # machine a letter can go missing: the dialog then says it cannot find the path, and the
-        # path is typed again.
-        subprocess.run(["xdotool", "type", "--delay", "60", windows_path], check=True)
+        # Pasted, as a host may paste a path: xdotool types other than Latin letters by remapping
+        # a key for each, and on a busy machine letters go missing. Should the dialog still say it
+        # cannot find the path, the path is given again.
+        set_clipboard(windows_path)
         time.sleep(0.3)
+        app.key("ctrl+v")
+        time.sleep(0.5)
         app.key("Return")
         typed = time.monotonic()
         while time.monotonic() - typed < 10:
@@ -1020,6 +1045,7 @@ def main():
         except Exception as e:  # a broken step is a failed check, and the others still run
             check(step.__name__, False, f"the step broke: {e!r}")
         print(f"  {step.__name__} took {time.monotonic() - start:.1f} s", flush=True)
+    end_clipboard()
     failed = results.count(False)
     print(f"{len(results) - failed} passed, {failed} failed")
     return 1 if failed else 0
