@@ -472,6 +472,27 @@ def close_message_and_go_back(app, name):
     return None
 
 
+def open_first_set(app, name):
+    """From the home screen into the editor of the first set on the list (Enter on the card that
+    has the focus); the editor's image once its action row shows 写真を追加 and 書き出す."""
+    press(app, GREY, name + "-home")  # セットを作成・編集
+    wait_for(app, name + "-list", lambda i: len(cards(i)) >= 2)
+    app.key("Return")
+    return wait_for(app, name + "-editor", lambda i: len(action_row_buttons(i, BLUE)) == 2)
+
+
+def wait_for_set_file(set_file, timeout=30):
+    """Until the write-out's set file, written last, is there, and a moment more for its message."""
+    deadline = time.monotonic() + timeout
+    while not set_file.exists() and time.monotonic() < deadline:
+        time.sleep(0.3)
+    time.sleep(1.0)
+
+
+def listing(folder):
+    return sorted(p.name for p in folder.glob("*")) if folder.exists() else "nothing"
+
+
 def photo_shown(image, n):
     """Whether the slide show's photo area shows photo n (its colour fills the middle of the area)."""
     w, h = image.size
@@ -665,9 +686,7 @@ def edit_a_set_of_twelve():
     try:
         if not opened:
             return check("a set of 12 is edited", False, "no window")
-        press(app, GREY, "edit-home")  # セットを作成・編集
-        wait_for(app, "edit-list", lambda i: len(cards(i)) >= 2)
-        app.key("Return")  # the first card, which has the focus
+        open_first_set(app, "edit")
         image = wait_for(app, "edit-before", lambda i: tiles_in_order(i) == list(range(1, 11)))
         check("the editor shows the set's photos in order", tiles_in_order(image) == list(range(1, 11)),
               f"the tiles show {tiles_in_order(image)}")
@@ -717,8 +736,7 @@ def play_through_the_chooser():
         def dialog_shown(image):
             w, h = image.size
             card = colour_box(image, (255, 255, 255), tolerance=2)
-            return image.getpixel((4, h - 4))[0] < 160 and card is not None and card[0] < w // 2 < card[2] \
-                and card[1] < h // 2 < card[3]
+            return dimmed(image) and card is not None and card[0] < w // 2 < card[2] and card[1] < h // 2 < card[3]
         image = wait_for(app, "missing-dialog", dialog_shown)
         check("a missing photo is refused with its dialog over the dimmed chooser", dialog_shown(image),
               "no dialog in the middle of a dimmed screen")
@@ -748,19 +766,13 @@ def write_out_and_read_in():
     try:
         if not opened:
             return check("書き出す", False, "no window")
-        press(app, GREY, "write-out-home")
-        wait_for(app, "write-out-list", lambda i: len(cards(i)) >= 2)
-        app.key("Return")  # the edited set
-        image = wait_for(app, "write-out-editor", lambda i: len(action_row_buttons(i, BLUE)) == 2)
+        image = open_first_set(app, "write-out")  # the edited set
         if not check("書き出す opens the folder chooser and takes a Japanese path",
                      choose_in_dialog(app, action_row_buttons(image, BLUE)[-1], windows_user + "\\Desktop\\持ち出し 用"),
                      "no folder chooser"):
             return
         set_file = written / "セット.pikarimo.json"
-        deadline = time.monotonic() + 30
-        while not set_file.exists() and time.monotonic() < deadline:
-            time.sleep(0.3)
-        time.sleep(1.0)
+        wait_for_set_file(set_file)
         plain_screen(app, "write-out-done")
         expected_set = json.dumps({"title": PHOTO_FOLDER_NAME, "photoPathList": names}, ensure_ascii=False,
                                   separators=(",", ":"))
@@ -769,7 +781,7 @@ def write_out_and_read_in():
         check("the set's folder holds each photo byte for byte and the set file",
               same and set_file.is_file() and set_file.read_text(encoding="utf-8") == expected_set
               and len(list(written.iterdir())) == len(names) + 1,
-              f"the folder holds {sorted(p.name for p in written.glob('*')) if written.exists() else 'nothing'}")
+              f"the folder holds {listing(written)}")
         log_step("written out", start)
         image = close_message_and_go_back(app, "read-in")
         if not check("the message closes and the back arrow leads to the set list", image is not None,
@@ -838,22 +850,16 @@ def long_path_on_another_drive():
     try:
         if not opened:
             return check("a long path on another drive", False, "no window")
-        press(app, GREY, "long-path-home")
-        wait_for(app, "long-path-list", lambda i: len(cards(i)) >= 2)
-        app.key("Return")  # the set just put first
-        image = wait_for(app, "long-path-editor", lambda i: len(action_row_buttons(i, BLUE)) == 2)
+        image = open_first_set(app, "long-path")  # the set just put first
         if not check("書き出す takes a folder on drive D:",
                      choose_in_dialog(app, action_row_buttons(image, BLUE)[-1], destination), "no folder chooser"):
             return
         set_file = written / "セット.pikarimo.json"
-        deadline = time.monotonic() + 30
-        while not set_file.exists() and time.monotonic() < deadline:
-            time.sleep(0.3)
-        time.sleep(1.0)
+        wait_for_set_file(set_file)
         plain_screen(app, "long-path-written")
         check(f"a set is written out through paths of {longest} characters, byte for byte",
               set_file.is_file() and all((written / n).read_bytes() == (source / n).read_bytes() for n in names),
-              f"the folder holds {sorted(p.name for p in written.glob('*')) if written.exists() else 'nothing'}")
+              f"the folder holds {listing(written)}")
         image = close_message_and_go_back(app, "long-path")
         if not check("after the message the set list comes back", image is not None, "the set list did not come back"):
             return
@@ -895,7 +901,6 @@ def roulette_heard():
     recording = WORK / "roulette.wav"
     recorder = subprocess.Popen(["parecord", "--device=" + os.environ.get("PIKARIMO_SINK", "rec") + ".monitor",
                                  "--file-format=wav", str(recording)])
-    heard_from = time.monotonic()
     start = time.monotonic()
     app, opened = started("roulette")
     try:
@@ -906,7 +911,7 @@ def roulette_heard():
         wait_until_painted(app, "roulette-before")
         app.key("space")  # スタート
         time.sleep(3.0)
-        stopped = time.monotonic() - heard_from
+        stopped = time.monotonic() - start
         app.key("space")  # ストップ
         # Settled once the photo has stood for longer than the slowest tick takes.
         deadline = time.monotonic() + 40
@@ -917,7 +922,7 @@ def roulette_heard():
             if ImageChops.difference(previous, current).getbbox() is not None:
                 previous, still_since = current, time.monotonic()
         log_step("roulette settled", start)
-        judged = time.monotonic() - heard_from
+        judged = time.monotonic() - start
         app.key("Up")  # 合格
         time.sleep(3.0)
         lines = app.console_lines()

@@ -59,7 +59,18 @@ SingleInstance::SingleInstance(const QString& folder, int answerWithin)
   lock_->setStaleLockTime(0);
   const std::optional<QString> name = serverName(folder);
   if (!name) debug_console::print(QStringLiteral("No private place for the name later launches call; they cannot bring this window forward."));
-  if (lock_->tryLock(0)) {
+  // A lock that names this very process was left by a copy that ended without removing it, its
+  // number since given to this one (Wine numbers processes afresh with each start of its server).
+  const auto takeOverOwnNumber = [this] {
+    qint64 holder = 0;
+    QString host, app;
+    if (lock_->error() != QLockFile::LockFailedError || !lock_->getLockInfo(&holder, &host, &app) ||
+        holder != QCoreApplication::applicationPid() || !lock_->removeStaleLockFile() || !lock_->tryLock(0))
+      return false;
+    debug_console::print(QStringLiteral("The lock left by a copy that ended under this process's number is taken over."));
+    return true;
+  };
+  if (lock_->tryLock(0) || takeOverOwnNumber()) {
     outcome_ = Outcome::first;
     if (name) listen(*name);
     return;
@@ -71,16 +82,7 @@ SingleInstance::SingleInstance(const QString& folder, int answerWithin)
   }
   qint64 pid = 0;
   QString host, app;
-  const bool named = lock_->getLockInfo(&pid, &host, &app);
-  // A lock that names this very process was left by a copy that ended without removing it, its
-  // number since given to this one (Wine numbers processes afresh with each start of its server).
-  if (named && pid == QCoreApplication::applicationPid() && lock_->removeStaleLockFile() && lock_->tryLock(0)) {
-    debug_console::print(QStringLiteral("The lock left by a copy that ended under this process's number is taken over."));
-    outcome_ = Outcome::first;
-    if (name) listen(*name);
-    return;
-  }
-  if (named) single_instance_platform::allowToComeForward(pid);
+  if (lock_->getLockInfo(&pid, &host, &app)) single_instance_platform::allowToComeForward(pid);
   if (name && askToComeForward(*name, answerWithin)) {
     outcome_ = Outcome::handedOver;
     debug_console::print(QStringLiteral("Already running: brought the open window to the front."));
