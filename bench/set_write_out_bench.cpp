@@ -19,6 +19,7 @@
 
 #include "bench_services.h"
 #include "bench_support.h"
+#include "my_app.h"
 #include "platform/system/debug_console.h"
 #include "stall_monitor.h"
 #include "ui/kit/dialog_card.h"
@@ -60,13 +61,23 @@ double copyWithCp(const QString& from, const QString& to) {
   return t.nsecsElapsed() / 1e6;
 }
 
+// Notes the first paint of a widget.
+struct PaintWatch : QObject {
+  explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) painted = true;
+    return false;
+  }
+  bool painted = false;
+};
+
 struct AppRun {
   double ms;
   double stallMs;
   double stallCpuMs;
 };
 
-// "書き出す" from the point the destination is chosen to the message at its end.
+// "書き出す" from the point the destination is chosen to the message at its end on screen.
 AppRun writeOut(Navigator& nav, const QStringList& paths, const QString& destination) {
   bench::StallMonitor monitor;
   QElapsedTimer t;
@@ -75,10 +86,18 @@ AppRun writeOut(Navigator& nav, const QStringList& paths, const QString& destina
   nav.pushDialog(card, false);
   while (!nav.top() || nav.top()->findChild<WriteOutCard*>() || !nav.top()->findChild<DialogCard*>())
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  const AppRun run{t.nsecsElapsed() / 1e6, monitor.longestMs(), monitor.longestCpuMs()};
-  const QString title = nav.top()->findChild<DialogCard*>()->title()->text();
+  const double ms = t.nsecsElapsed() / 1e6;
+  // On screen: the message painted, and the timer's next tick, which closes the gap that held the
+  // message's making and its first paint.
+  DialogCard* message = nav.top()->findChild<DialogCard*>();
+  PaintWatch watch(message);
+  while (!watch.painted) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  for (const int ticks = monitor.ticks(); monitor.ticks() == ticks;)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  const AppRun run{ms, monitor.longestMs(), monitor.longestCpuMs()};
+  const QString title = message->title()->text();
   if (title != QStringLiteral("書き出しました")) std::fprintf(stderr, "write-out ended: %s\n", qPrintable(title));
-  nav.removeDialog(nav.top()->findChild<DialogCard*>());
+  nav.removeDialog(message);
   return run;
 }
 
@@ -94,6 +113,7 @@ int main(int argc, char** argv) {
   qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
   QApplication app(argc, argv);
   bench::Services appServices;
+  MyApp::applyTheme(app);  // the app's Japanese fonts: the cards' texts are laid out and drawn as in the app
   debug_console::setSink([](const QString&) {});
   const int count = argc > 1 ? std::atoi(argv[1]) : 1000;
   const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
@@ -103,8 +123,11 @@ int main(int argc, char** argv) {
   const qint64 bytes = totalBytes(paths);
   Navigator nav;
   nav.resize(1280, 720);
-  nav.showFirst(new HomeScreen(testContext()));
+  auto* home = new HomeScreen(testContext());
+  nav.showFirst(home);
+  PaintWatch homeShown(home);
   nav.show();
+  while (!homeShown.painted) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
   std::vector<double> ours, cp, stalls, stallCpu;
   // Run 0 warms the page cache and is not counted. The two copies take turns at going first; each
@@ -134,7 +157,11 @@ int main(int argc, char** argv) {
       cpCopy();
       appCopy();
     }
-    if (r == 0) continue;
+    if (r == 0) {
+      // The process's first write-out makes the cards' fonts, styles and shadows for the first time.
+      std::printf("run 0 (not counted): longest UI stall %.1f ms (%.1f ms CPU)\n", run.stallMs, run.stallCpuMs);
+      continue;
+    }
     ours.push_back(run.ms);
     cp.push_back(plain);
     stalls.push_back(run.stallMs);

@@ -28,6 +28,7 @@ class StallMonitor {
       longestCpu_ = std::max(longestCpu_, cpu - cpuSince_);
       since_.restart();
       cpuSince_ = cpu;
+      ++ticks_;
     });
     since_.start();
     cpuSince_ = threadCpuMs();
@@ -35,6 +36,8 @@ class StallMonitor {
   }
   double longestMs() const { return longest_; }
   double longestCpuMs() const { return longestCpu_; }
+  // Ticks so far: waiting for the next one closes the gap that is open.
+  int ticks() const { return ticks_; }
 
  private:
   QTimer timer_;
@@ -42,6 +45,7 @@ class StallMonitor {
   double cpuSince_ = 0;
   double longest_ = 0;
   double longestCpu_ = 0;
+  int ticks_ = 0;
 };
 
 }  // namespace bench
