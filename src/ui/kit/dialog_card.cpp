@@ -11,7 +11,6 @@
 
 #include <algorithm>
 
-#include "ui/kit/elevation.h"
 #include "ui/kit/enter_key.h"
 #include "ui/kit/focus_look.h"
 #include "ui/kit/theme.h"
@@ -86,9 +85,7 @@ DialogCard::DialogCard(const QString& title, const QStringList& buttons, QWidget
 
 DialogCard::DialogCard(const QString& title, const QString& body, const QList<Button>& buttons, QWidget* parent)
     : QWidget(parent), textArea_(new QScrollArea(this)) {
-  setElevation(this, 24);
   auto* text = new QWidget;
-  text->setAutoFillBackground(false);
   auto* textColumn = new QVBoxLayout(text);
   textColumn->setContentsMargins(0, 0, 0, 0);
   textColumn->setSpacing(12);
@@ -100,6 +97,7 @@ DialogCard::DialogCard(const QString& title, const QString& body, const QList<Bu
   }
   textColumn->addStretch();
   textArea_->setWidget(text);
+  text->setAutoFillBackground(false);  // which setWidget turned on: the card shows through
   textArea_->setWidgetResizable(true);
   textArea_->setFrameShape(QFrame::NoFrame);
   textArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -110,7 +108,6 @@ DialogCard::DialogCard(const QString& title, const QString& body, const QList<Bu
   // ask for more than a one-line title and push the buttons out of the card.
   textArea_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
   textArea_->viewport()->setAutoFillBackground(false);
-  text->setStyleSheet(QStringLiteral("background: transparent;"));
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(24, 24, 24, 8);
@@ -198,5 +195,5 @@ void DialogCard::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
   p.setBrush(theme::white);
-  p.drawRoundedRect(QRectF(rect()), 4, 4);
+  p.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
 }

@@ -31,10 +31,13 @@ class DialogButton : public QPushButton {
 // The card of a modal dialog: a title in the dialog title style, an optional body text below it,
 // and a row of buttons spread evenly. The navigator shows it over a dimmed backdrop, as high as
 // its text needs at the width it gets; where the window is too small, the text area scrolls and
-// the buttons stay in view.
+// the buttons stay in view. The backdrop paints its shadow.
 class DialogCard : public QWidget {
   Q_OBJECT
  public:
+  static constexpr qreal elevation = 24;
+  static constexpr qreal cornerRadius = 4;
+
   struct Button {
     QString label;
     std::optional<QColor> fill = std::nullopt;

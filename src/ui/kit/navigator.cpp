@@ -11,6 +11,8 @@
 #include <algorithm>
 
 #include "platform/system/debug_console.h"
+#include "ui/kit/dialog_card.h"
+#include "ui/kit/elevation.h"
 #include "ui/kit/screen.h"
 
 namespace {
@@ -53,7 +55,14 @@ class DialogBarrier : public QWidget {
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 0x8A)); }
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 0x8A));
+    // The card's shadow is painted here, once, rather than by the card: the card's own repaints
+    // (a progress bar's steps) then never blur it again.
+    if (qobject_cast<DialogCard*>(dialog_) && dialog_->isVisible())
+      paintSurfaceShadow(p, QRectF(dialog_->geometry()), DialogCard::elevation, DialogCard::cornerRadius);
+  }
   void resizeEvent(QResizeEvent*) override {
     const QSize room = (size() - QSize(80, 48)).expandedTo(QSize(0, 0));
     const int width = std::min(dialog_->sizeHint().width(), room.width());

@@ -1,6 +1,8 @@
 #include "ui/widgets/progress_card.h"
 
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QProgressBar>
 
 #include <algorithm>
@@ -11,17 +13,42 @@ namespace {
 const QString kCancel = QStringLiteral("中止");
 const QString kCancelling = QStringLiteral("中止しています…");
 constexpr int kMinWidth = 440;
+const QColor kTrack(0xE0, 0xE0, 0xE0);
+
+// A thin rounded track that fills in the accent colour from the left.
+class ProgressLine final : public QProgressBar {
+ public:
+  ProgressLine() {
+    setTextVisible(false);
+    setFixedHeight(10);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF track = QRectF(rect());
+    const qreal radius = track.height() / 2;
+    QPainterPath shape;
+    shape.addRoundedRect(track, radius, radius);
+    p.fillPath(shape, kTrack);
+    const qreal span = qreal(maximum() - minimum());
+    const qreal done = span > 0 ? std::clamp(qreal(value() - minimum()) / span, 0.0, 1.0) : 0.0;
+    if (done <= 0) return;
+    // The filled part has round ends of its own; inside the track, however short it is.
+    p.setClipPath(shape);
+    p.setPen(Qt::NoPen);
+    p.setBrush(theme::blue);
+    p.drawRoundedRect(QRectF(track.topLeft(), QSizeF(track.width() * done, track.height())), radius, radius);
+  }
+};
+
 }  // namespace
 
 ProgressCard::ProgressCard(const QString& title, const QString& body, QWidget* parent)
     : DialogCard(title, body, {DialogCard::Button{kCancel, theme::red, theme::white}}, parent),
-      bar_(new QProgressBar),
+      bar_(new ProgressLine),
       count_(new QLabel) {
-  bar_->setTextVisible(false);
-  bar_->setFixedHeight(10);
-  bar_->setStyleSheet(QStringLiteral("QProgressBar { border: none; border-radius: 5px; background: #E0E0E0; }"
-                                     "QProgressBar::chunk { border-radius: 5px; background: %1; }")
-                          .arg(theme::blue.name()));
   count_->setFont(theme::font(15, false));
   count_->setAlignment(Qt::AlignRight);
   addContent(bar_);
