@@ -128,6 +128,15 @@ int main(int argc, char** argv) {
   PaintWatch homeShown(home);
   nav.show();
   while (!homeShown.painted) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  // As the app does once its window is painted: a dialog's fonts and shadow are made while it idles.
+  {
+    bench::StallMonitor idle;
+    DialogCard::prepareAhead(&nav);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 200) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    std::printf("dialogs prepared ahead: longest UI stall %.1f ms (%.1f ms CPU)\n", idle.longestMs(), idle.longestCpuMs());
+  }
 
   std::vector<double> ours, cp, stalls, stallCpu;
   // Run 0 warms the page cache and is not counted. The two copies take turns at going first; each
@@ -158,7 +167,7 @@ int main(int argc, char** argv) {
       appCopy();
     }
     if (r == 0) {
-      // The process's first write-out makes the cards' fonts, styles and shadows for the first time.
+      // The process's first write-out: the cards' styles and glyphs are made for the first time.
       std::printf("run 0 (not counted): longest UI stall %.1f ms (%.1f ms CPU)\n", run.stallMs, run.stallCpuMs);
       continue;
     }

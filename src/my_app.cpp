@@ -18,6 +18,7 @@
 #include "platform/system/debug_console.h"
 #include "platform/system/file_dialog.h"
 #include "platform/system/qt_translation.h"
+#include "ui/kit/dialog_card.h"
 #include "ui/kit/focus_look.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/theme.h"
@@ -149,7 +150,10 @@ QWidget* MyApp::start(QApplication& app, AppServices& services) {
   // Probing for a sound card takes a moment even off the UI thread, and a sound server may take a
   // second or two before it takes samples steadily: the opening starts once the home screen is on
   // show, and is over before the first sound.
-  new FirstPaint(window, [&services] { services.soundOutput().startOpening(); });
+  new FirstPaint(window, [&services, window] {
+    services.soundOutput().startOpening();
+    DialogCard::prepareAhead(window);
+  });
   window->show();
   return window;
 }

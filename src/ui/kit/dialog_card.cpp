@@ -1,6 +1,9 @@
 #include "ui/kit/dialog_card.h"
 
 #include <QFontMetrics>
+#include <QImage>
+#include <QPointer>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,7 +13,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
+#include "ui/kit/elevation.h"
 #include "ui/kit/enter_key.h"
 #include "ui/kit/focus_look.h"
 #include "ui/kit/theme.h"
@@ -32,6 +37,18 @@ QLabel* makeText(const QString& text, const QFont& font, QColor color, QWidget* 
   return label;
 }
 
+QFont titleFont() { return theme::font(20, false); }
+QFont bodyFont() { return theme::font(15, false); }
+QFont buttonFont() { return theme::font(14, true); }
+
+// Runs the first step now and the rest one a turn of `window`'s event loop, so that none holds the
+// window up for long.
+void runOneATurn(const QPointer<QWidget>& window, QList<std::function<void()>> steps) {
+  if (!window || steps.isEmpty()) return;
+  steps.takeFirst()();
+  QTimer::singleShot(0, window, [window, steps] { runOneATurn(window, steps); });
+}
+
 QList<DialogCard::Button> flatButtons(const QStringList& labels) {
   QList<DialogCard::Button> buttons;
   for (const QString& label : labels) buttons.append({label});
@@ -46,7 +63,7 @@ DialogButton::DialogButton(const QString& label, std::optional<QColor> fill, QCo
   setCursor(Qt::PointingHandCursor);
   setAttribute(Qt::WA_Hover);
   setFocusPolicy(Qt::StrongFocus);
-  setFont(theme::font(14, true));
+  setFont(buttonFont());
 }
 
 QSize DialogButton::sizeHint() const {
@@ -80,6 +97,29 @@ void DialogButton::paintEvent(QPaintEvent*) {
   p.drawText(box, Qt::AlignCenter, text());
 }
 
+void DialogCard::prepareAhead(QWidget* window) {
+  // Each font is found for every kind of character it is asked for (kanji, kana, the Latin
+  // letters and digits, punctuation), and its first glyphs drawn; then the shadow is blurred.
+  static const QString sample = QStringLiteral("写真をコピーしています。「セット」を書き出しました（1 / 2 枚）Aa");
+  QList<std::function<void()>> steps;
+  for (const QFont& font : {titleFont(), bodyFont(), buttonFont()}) {
+    steps.append([font] {
+      QImage scratch(kMaxTextWidth, 64, QImage::Format_ARGB32_Premultiplied);
+      scratch.fill(Qt::transparent);
+      QPainter p(&scratch);
+      p.setFont(font);
+      p.drawText(scratch.rect(), Qt::TextWordWrap, sample);
+    });
+  }
+  steps.append([window = QPointer<QWidget>(window)] {
+    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+    scratch.setDevicePixelRatio(window ? window->devicePixelRatioF() : 1.0);
+    QPainter p(&scratch);
+    paintSurfaceShadow(p, QRectF(0, 0, kMaxTextWidth, 320), elevation, cornerRadius);
+  });
+  QTimer::singleShot(0, window, [window = QPointer<QWidget>(window), steps] { runOneATurn(window, steps); });
+}
+
 DialogCard::DialogCard(const QString& title, const QStringList& buttons, QWidget* parent)
     : DialogCard(title, QString(), flatButtons(buttons), parent) {}
 
@@ -89,10 +129,10 @@ DialogCard::DialogCard(const QString& title, const QString& body, const QList<Bu
   auto* textColumn = new QVBoxLayout(text);
   textColumn->setContentsMargins(0, 0, 0, 0);
   textColumn->setSpacing(12);
-  title_ = makeText(title, theme::font(20, false), theme::text, text);
+  title_ = makeText(title, titleFont(), theme::text, text);
   textColumn->addWidget(title_);
   if (!body.isEmpty()) {
-    body_ = makeText(body, theme::font(15, false), QColor(0, 0, 0, 0x8A), text);
+    body_ = makeText(body, bodyFont(), QColor(0, 0, 0, 0x8A), text);
     textColumn->addWidget(body_);
   }
   textColumn->addStretch();

@@ -44,6 +44,10 @@ class DialogCard : public QWidget {
     QColor labelColor = QColor();
   };
 
+  // Loads what a process's first dialog would otherwise load while it opens (its fonts, its
+  // shadow), a little at a time while `window`'s event loop is idle.
+  static void prepareAhead(QWidget* window);
+
   DialogCard(const QString& title, const QStringList& buttons, QWidget* parent = nullptr);
   DialogCard(const QString& title, const QString& body, const QList<Button>& buttons, QWidget* parent = nullptr);
 

@@ -106,6 +106,9 @@ TEST(DialogCard, IsAsHighAsItsTextAtTheWidthItGetsAndScrollsVisiblyWhereItCannot
         EXPECT_GT(text->height(), area->viewport()->height());
       }
       for (int i = 0; i < d->buttonCount(); ++i) EXPECT_TRUE(d->rect().contains(d->button(i)->geometry())) << i;
+      // The card stands on its shadow: below it the backdrop (white dimmed to 117) is darker still.
+      const QImage render = app.nav->grab().toImage();
+      EXPECT_LT(qRed(render.pixel(d->geometry().center().x(), d->geometry().bottom() + 4)), 117 - 20);
     }
   }
 }
