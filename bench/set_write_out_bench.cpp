@@ -3,7 +3,7 @@
 // the UI thread meanwhile (goal under 16 ms). Run offscreen:
 //   QT_QPA_PLATFORM=offscreen build/bin/set_write_out_bench [photos] [runs]
 // The photos are real files (copies of 8 distinct 4000×3000 JPEGs, about 5 MB each) in
-// <temp>/pikarimo_write_out_bench/src, kept for later runs; the written copies are removed.
+// <temp>/pikarimo_write_out_bench/src_<photos>, kept for later runs; the written copies are removed.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -34,9 +34,11 @@ constexpr int distinctPhotos = 8;
 
 QStringList makeSource(const QDir& root, int count) {
   root.mkpath("distinct");
-  root.mkpath("src");
+  // A folder for each count: `cp -r` copies the whole folder, and so the same photos as the app.
+  const QString folder = QStringLiteral("src_%1").arg(count);
+  root.mkpath(folder);
   const QDir distinct(root.filePath("distinct"));
-  const QDir src(root.filePath("src"));
+  const QDir src(root.filePath(folder));
   QStringList paths;
   for (int k = 0; k < count; ++k) {
     const QString path = src.filePath(QStringLiteral("IMG_%1.JPG").arg(k + 1, 4, 10, QLatin1Char('0')));
@@ -54,11 +56,22 @@ qint64 totalBytes(const QStringList& paths) {
 
 void syncDisk() { QProcess::execute(QStringLiteral("sync"), {}); }
 
-double copyWithCp(const QString& from, const QString& to) {
+struct CpRun {
+  double ms;
+  double idleStallMs;  // the longest gap of the idle app's timer meanwhile: what the machine itself adds
+};
+
+// `cp -r` in its own process, while the app's event loop runs with nothing to do.
+CpRun copyWithCp(const QString& from, const QString& to) {
+  QProcess cp;
   QElapsedTimer t;
   t.start();
-  QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), from, to});
-  return t.nsecsElapsed() / 1e6;
+  cp.start(QStringLiteral("cp"), {QStringLiteral("-r"), from, to});
+  cp.waitForStarted();
+  bench::StallMonitor monitor;  // from here: starting a process blocks the caller
+  while (cp.state() != QProcess::NotRunning) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  const double ms = t.nsecsElapsed() / 1e6;
+  return {ms, monitor.longestMs()};
 }
 
 // Notes the first paint of a widget.
@@ -138,7 +151,7 @@ int main(int argc, char** argv) {
     std::printf("dialogs prepared ahead: longest UI stall %.1f ms (%.1f ms CPU)\n", idle.longestMs(), idle.longestCpuMs());
   }
 
-  std::vector<double> ours, cp, stalls, stallCpu;
+  std::vector<double> ours, cp, stalls, stallCpu, idleStalls;
   // Run 0 warms the page cache and is not counted. The two copies take turns at going first; each
   // starts with the disk's dirty pages written and the other's copy deleted, so neither pays for
   // the other's writes or finds the photos pushed out of the cache by the other's copy.
@@ -150,14 +163,14 @@ int main(int argc, char** argv) {
   };
   for (int r = 0; r <= runs; ++r) {
     AppRun run{};
-    double plain = 0;
+    CpRun plain{};
     const auto appCopy = [&] {
       fresh();
       run = writeOut(nav, paths, out);
     };
     const auto cpCopy = [&] {
       fresh();
-      plain = copyWithCp(root.filePath("src"), root.filePath("out/cp"));
+      plain = copyWithCp(QFileInfo(paths.first()).path(), root.filePath("out/cp"));
     };
     if (r % 2 == 0) {
       appCopy();
@@ -172,19 +185,23 @@ int main(int argc, char** argv) {
       continue;
     }
     ours.push_back(run.ms);
-    cp.push_back(plain);
+    cp.push_back(plain.ms);
+    idleStalls.push_back(plain.idleStallMs);
     stalls.push_back(run.stallMs);
     stallCpu.push_back(run.stallCpuMs);
-    std::printf("run %d: write-out %.0f ms, cp -r %.0f ms, ratio %.2f, longest UI stall %.1f ms (%.1f ms CPU)\n", r,
-                run.ms, plain, run.ms / plain, run.stallMs, run.stallCpuMs);
+    std::printf("run %d: write-out %.0f ms, cp -r %.0f ms, ratio %.2f, longest UI stall %.1f ms (%.1f ms CPU); "
+                "idle app during cp -r %.1f ms\n",
+                r, run.ms, plain.ms, run.ms / plain.ms, run.stallMs, run.stallCpuMs, plain.idleStallMs);
     std::fflush(stdout);
   }
   fresh();
   QDir(out).removeRecursively();
   std::printf("%d photos, %.2f GB: median write-out %.0f ms, median cp -r %.0f ms, ratio %.2f; longest UI stall %.1f ms "
-              "(median of runs %.1f ms; most CPU time of the UI thread in one stall %.1f ms)\n",
+              "(median of runs %.1f ms; most CPU time of the UI thread in one stall %.1f ms); the idle app's longest "
+              "gap during cp -r %.1f ms (median of runs %.1f ms)\n",
               count, bytes / 1e9, median(ours), median(cp), median(ours) / median(cp),
               *std::max_element(stalls.begin(), stalls.end()), median(stalls),
-              *std::max_element(stallCpu.begin(), stallCpu.end()));
+              *std::max_element(stallCpu.begin(), stallCpu.end()), *std::max_element(idleStalls.begin(), idleStalls.end()),
+              median(idleStalls));
   return 0;
 }
