@@ -95,7 +95,9 @@ AppRun writeOut(Navigator& nav, const QStringList& paths, const QString& destina
   bench::StallMonitor monitor;
   QElapsedTimer t;
   t.start();
-  auto* card = new WriteOutCard(QStringLiteral("ベンチ"), set_write_out::start(testContext().serialPool<set_write_out::WriteOuts>(), PhotoModel(QStringLiteral("ベンチ"), paths), destination));
+  auto* card = new WriteOutCard(QStringLiteral("ベンチ"),
+                                std::make_shared<set_write_out::Job>(PhotoModel(QStringLiteral("ベンチ"), paths), destination),
+                                testContext().serialPool<set_write_out::WriteOuts>());
   nav.pushDialog(card, false);
   while (!nav.top() || nav.top()->findChild<WriteOutCard*>() || !nav.top()->findChild<DialogCard*>())
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

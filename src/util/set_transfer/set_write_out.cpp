@@ -172,10 +172,9 @@ void Job::removeWhatWasMade() {
     outcome_.leftovers = true;
 }
 
-std::shared_ptr<Job> start(QThreadPool& writeOuts, PhotoModel set, QString destination) {
-  auto job = std::make_shared<Job>(std::move(set), std::move(destination));
-  writeOuts.start([job] { job->run(); });
-  return job;
+void run(QThreadPool& writeOuts, std::shared_ptr<Job> job) {
+  writeOuts.start([job = std::move(job)] { job->run(); });
 }
+
 
 }  // namespace set_write_out

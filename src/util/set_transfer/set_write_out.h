@@ -68,9 +68,9 @@ class Job {
 // Names the write-out thread, a worker of one thread of the app's services.
 struct WriteOuts;
 
-// Starts a job on the write-out thread. Drop the job only after cancelling it: the app's services
+// Runs `job` on the write-out thread. Drop the job only after cancelling it: the app's services
 // wait for the thread before they end.
-std::shared_ptr<Job> start(QThreadPool& writeOuts, PhotoModel set, QString destination);
+void run(QThreadPool& writeOuts, std::shared_ptr<Job> job);
 
 // Called on the write-out thread before each photo is copied, with its index; set while no job
 // runs. Lets a test hold a job half-way, as a slow disk would.

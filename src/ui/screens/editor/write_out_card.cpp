@@ -55,8 +55,11 @@ QString failedBody(const Outcome& outcome) {
 
 }  // namespace
 
-WriteOutCard::WriteOutCard(const QString& title, std::shared_ptr<set_write_out::Job> job)
-    : ProgressCard(kWriting, QStringLiteral("「%1」の写真をコピーしています。").arg(title)), job_(std::move(job)) {
+WriteOutCard::WriteOutCard(const QString& title, std::shared_ptr<set_write_out::Job> job, QThreadPool& writeOuts)
+    : ProgressCard(kWriting, QStringLiteral("「%1」の写真をコピーしています。").arg(title)),
+      job_(std::move(job)),
+      writeOuts_(writeOuts) {
+  QTimer::singleShot(startMs, this, &WriteOutCard::startJob);
   setProgress(0, job_->total);
   connect(this, &DialogCard::buttonPressed, this, [this] {
     job_->cancel();
@@ -67,6 +70,18 @@ WriteOutCard::WriteOutCard(const QString& title, std::shared_ptr<set_write_out::
 }
 
 WriteOutCard::~WriteOutCard() { job_->cancel(); }
+
+void WriteOutCard::paintEvent(QPaintEvent* e) {
+  ProgressCard::paintEvent(e);
+  // After the whole first paint, the card's texts and bar included.
+  if (!started_) QTimer::singleShot(0, this, &WriteOutCard::startJob);
+}
+
+void WriteOutCard::startJob() {
+  if (started_) return;
+  started_ = true;
+  set_write_out::run(writeOuts_, job_);
+}
 
 void WriteOutCard::poll() {
   setProgress(job_->done.load(), job_->total);
@@ -105,6 +120,7 @@ QCoro::Task<> WriteOutCard::writeOut(QPointer<Screen> screen, PhotoModel set) {
   Navigator* navigator = Navigator::of(screen);
   if (!navigator) co_return;
   const QString title = set.title;
-  auto* card = new WriteOutCard(title, set_write_out::start(context.serialPool<set_write_out::WriteOuts>(), std::move(set), *destination));
+  auto* card = new WriteOutCard(title, std::make_shared<set_write_out::Job>(std::move(set), *destination),
+                                context.serialPool<set_write_out::WriteOuts>());
   navigator->pushDialog(card, /*dismissOnOutsideClick=*/false);
 }
