@@ -1,7 +1,7 @@
 #include "ui/kit/elevation.h"
 
 #include <QCache>
-#include <QGraphicsDropShadowEffect>
+#include <QGraphicsEffect>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -75,19 +75,48 @@ struct ShadowKey {
 
 }  // namespace
 
+namespace {
+
+// A raised surface's shadow, drawn from the kept blur beneath the widget, which then paints
+// straight onto the window: nothing is rendered aside or blurred again when it repaints.
+class SurfaceShadow final : public QGraphicsEffect {
+ public:
+  SurfaceShadow(qreal elevation, QObject* parent) : QGraphicsEffect(parent), elevation_(elevation) {}
+
+  void setElevation(qreal elevation) {
+    if (elevation == elevation_) return;
+    elevation_ = elevation;
+    updateBoundingRect();
+  }
+
+  QRectF boundingRectFor(const QRectF& rect) const override {
+    const qreal reach = blurRadiusFor(elevation_);
+    return rect.united(rect.translated(offsetFor(elevation_)).adjusted(-reach, -reach, reach, reach));
+  }
+
+ protected:
+  void draw(QPainter* painter) override {
+    paintSurfaceShadow(*painter, sourceBoundingRect(Qt::LogicalCoordinates), elevation_, kCornerRadius);
+    drawSource(painter);
+  }
+
+ private:
+  static constexpr qreal kCornerRadius = 4;
+  qreal elevation_;
+};
+
+}  // namespace
+
 void setElevation(QWidget* widget, qreal elevation) {
   if (elevation <= 0) {
     widget->setGraphicsEffect(nullptr);
     return;
   }
-  auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(widget->graphicsEffect());
-  if (!shadow) {
-    shadow = new QGraphicsDropShadowEffect(widget);
-    widget->setGraphicsEffect(shadow);
+  if (auto* shadow = dynamic_cast<SurfaceShadow*>(widget->graphicsEffect())) {
+    shadow->setElevation(elevation);
+    return;
   }
-  shadow->setBlurRadius(blurRadiusFor(elevation));
-  shadow->setOffset(offsetFor(elevation));
-  shadow->setColor(kShadow);
+  widget->setGraphicsEffect(new SurfaceShadow(elevation, widget));
 }
 
 void paintSurfaceShadow(QPainter& painter, const QRectF& surface, qreal elevation, qreal cornerRadius) {

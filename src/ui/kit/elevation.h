@@ -6,7 +6,8 @@ class QPainter;
 class QRectF;
 class QWidget;
 
-// Gives a widget the soft drop shadow of a raised surface at the given elevation (0 removes it).
+// Gives a widget that paints a rounded rectangle over its whole rect (corners of 4) the soft drop
+// shadow of a raised surface at the given elevation (0 removes it).
 void setElevation(QWidget* widget, qreal elevation);
 
 // Paints the same shadow for a rounded rectangle `surface` (corners of `cornerRadius`) that is
