@@ -1,11 +1,14 @@
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "ui/kit/dialog_card.h"
 #include "ui/kit/elevation.h"
+#include "ui/kit/raised_button.h"
+#include "ui/kit/theme.h"
 
 namespace {
 
@@ -62,5 +65,34 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SurfaceShadowTest,
                                            Surface{"LongMessageAt150Percent", {693, 390}, 1.5},
                                            Surface{"OneLineQuestionAt200Percent", {300, 116}, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A raised widget on a white page: its shadow lies below it, the more the higher it is raised,
+// and the page is white again a little way off.
+TEST(Elevation, ARaisedButtonCastsItsShadowBelowItselfByItsElevation) {
+  QWidget page;
+  page.resize(300, 200);
+  page.setAutoFillBackground(true);
+  QPalette white = page.palette();
+  white.setColor(QPalette::Window, Qt::white);
+  page.setPalette(white);
+  auto* button = new RaisedButton(QStringLiteral("登録"), theme::green, theme::white, &page);
+  button->setMetrics(QSizeF(160, 48), 16, false);
+  button->move(70, 40);
+  const auto darkBelow = [&](qreal elevation) {
+    setElevation(button, elevation);
+    const QImage shown = page.grab().toImage();
+    const int x = button->geometry().center().x();
+    const int bottom = button->geometry().bottom();
+    EXPECT_EQ(qRed(shown.pixel(x, bottom + 60)), 255) << elevation;
+    EXPECT_EQ(qRed(shown.pixel(x, button->geometry().top() - 30)), 255) << elevation;
+    return 255 - qRed(shown.pixel(x, bottom + 4));
+  };
+  const int low = darkBelow(2);
+  const int high = darkBelow(8);
+  EXPECT_GT(low, 0);
+  EXPECT_GT(high, low);
+  setElevation(button, 0);
+  EXPECT_EQ(button->graphicsEffect(), nullptr);
+}
 
 }  // namespace
