@@ -1,15 +1,15 @@
 #include "ui/kit/dialog_card.h"
 
 #include <QFontMetrics>
-#include <QImage>
-#include <QPointer>
-#include <QTimer>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
