@@ -481,6 +481,13 @@ def open_first_set(app, name):
     return wait_for(app, name + "-editor", lambda i: len(action_row_buttons(i, BLUE)) == 2)
 
 
+def open_set_chooser(app, name, list_shot=None):
+    """From the home screen into the set list for playing (セット一覧へ); its image once it shows
+    at least two sets."""
+    press(app, BLUE, name + "-home")  # セット一覧へ
+    return wait_for(app, list_shot or name + "-list", lambda i: len(cards(i)) >= 2)
+
+
 def wait_for_set_file(set_file, timeout=30):
     """Until the write-out's set file, written last, is there, and a moment more for its message."""
     deadline = time.monotonic() + timeout
@@ -715,8 +722,7 @@ def play_through_the_chooser():
     try:
         if not opened:
             return check("the chooser", False, "no window")
-        press(app, BLUE, "chooser-home")  # セット一覧へ
-        wait_for(app, "chooser-list", lambda i: len(cards(i)) >= 2)
+        open_set_chooser(app, "chooser")
         app.key("Return")  # the first card: the edited set
         wait_for(app, "chooser-slide-stopped", lambda i: colour_box(i, GREEN) is not None)
         app.key("Return")  # スライドスタート, which has the focus
@@ -729,8 +735,7 @@ def play_through_the_chooser():
     try:
         if not opened:
             return check("the missing-photo dialog", False, "no window")
-        press(app, BLUE, "missing-home")
-        wait_for(app, "missing-list", lambda i: len(cards(i)) >= 2)
+        open_set_chooser(app, "missing")
         app.key("Tab", "Return")  # the second card: the set with a missing photo
 
         def dialog_shown(image):
@@ -805,8 +810,7 @@ def write_out_and_read_in():
     try:
         if not opened:
             return check("the set read in plays", False, "no window")
-        press(app, BLUE, "read-in-home")
-        wait_for(app, "read-in-chooser", lambda i: len(cards(i)) >= 2)
+        open_set_chooser(app, "read-in", "read-in-chooser")
         _, _, w, h = app.geometry()
         subprocess.run(["xdotool", "mousemove", "--window", app.window, str(w // 2), str(h // 2)], check=True)
         for _ in range(15):  # down to the end of the list
