@@ -19,9 +19,10 @@ namespace app_run {
 namespace {
 
 // Some ends come as exit() from inside the event loop (Qt's answer to a lost display
-// connection): the writes already handed over still reach the disk before the process goes.
-void finishWritesAtExit() {
-  if (AppServices::exists()) pending_saves::finishWrites();
+// connection): the saves asked for still reach the disk before the process goes, those still
+// waiting for their load included.
+void finishSavesAtExit() {
+  if (AppServices::exists()) pending_saves::finishWithoutEventLoop();
 }
 
 void quitWhenAsked() {
@@ -58,7 +59,7 @@ int run(QApplication& app, const std::function<void(QWidget* window)>& started) 
   if (instance->outcome() == SingleInstance::Outcome::notAnswering) return tellNotAnswering(app);
   const std::unique_ptr<QWidget> window(MyApp::start(app, services));
   instance->setWindow(window.get());
-  std::atexit(&finishWritesAtExit);
+  std::atexit(&finishSavesAtExit);
   if (started) started(window.get());
   const int status = app.exec();
   // The screens stay alive, hidden, so that a save still waiting for its load goes on; the lock

@@ -1,7 +1,10 @@
 #include "platform/store/pending_saves.h"
 
 #include <QElapsedTimer>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -16,6 +19,7 @@ namespace pending_saves {
 namespace {
 
 std::atomic<int> held = 0;
+std::atomic<bool> withoutEventLoop = false;
 
 void reportBoundHit(std::chrono::milliseconds bound) {
   debug_console::print(QStringLiteral("Ending after %1 s with saves still unfinished: the latest change may not be on disk.")
@@ -56,10 +60,19 @@ bool finish(std::chrono::milliseconds bound) {
   return done;
 }
 
-bool finishWrites(std::chrono::milliseconds bound) {
-  const bool done = waitForFileThread(bound.count());
+bool finishWithoutEventLoop(std::chrono::milliseconds bound) {
+  withoutEventLoop = true;
+  QElapsedTimer clock;
+  clock.start();
+  while (held > 0 && clock.elapsed() < bound.count()) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::FutureCallOut);
+    if (held > 0) QThread::msleep(2);
+  }
+  const bool done = held == 0 && waitForFileThread(bound.count() - clock.elapsed());
   if (!done) reportBoundHit(bound);
   return done;
 }
+
+bool endingWithoutEventLoop() { return withoutEventLoop; }
 
 }  // namespace pending_saves

@@ -20,8 +20,14 @@ int count();
 // most `bound`; writes a console line when the bound is hit. True when everything finished.
 bool finish(std::chrono::milliseconds bound = endBound);
 
-// Waits, without the event loop, for the writes already handed to the store's file thread: for
-// an exit called from inside the event loop (the display's connection lost).
-bool finishWrites(std::chrono::milliseconds bound = endBound);
+// For an exit called from inside the event loop (the display's connection lost), where the event
+// loop can no longer run: finishes every held save without it, at most `bound`. A save still
+// waiting for its load is carried on by handing back the results of the store's threads (the
+// futures' call-outs) and no other event, so no screen is drawn and no input is read; then the
+// writes on the store's file thread are waited for. True when everything finished.
+bool finishWithoutEventLoop(std::chrono::milliseconds bound = endBound);
+
+// True once finishWithoutEventLoop() runs: a save carried on then writes and shows nothing.
+bool endingWithoutEventLoop();
 
 }  // namespace pending_saves

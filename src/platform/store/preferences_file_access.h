@@ -16,6 +16,7 @@ class PreferencesFileAccess {
     bool exists = false;
     QByteArray bytes;
     QString error;  // set when the file may exist but could not be read
+    bool tooLarge = false;  // the file holds more than the reader's limit; nothing of it is kept
   };
 
   virtual ~PreferencesFileAccess() = default;
@@ -86,5 +87,7 @@ class DiskPreferencesFileAccess final : public PreferencesFileAccess {
 };
 
 // Reads a whole file, refusing anything but a regular file without ever waiting on it: opening a
-// FIFO or a device for reading may block for good.
-PreferencesFileAccess::Read readRegularFile(const QString& path);
+// FIFO or a device for reading may block for good. With a limit, a file larger than `maxBytes` is
+// refused as too large, and at most `maxBytes` + 1 bytes are ever read or held, whatever size the
+// file claims (a sparse file may claim terabytes).
+PreferencesFileAccess::Read readRegularFile(const QString& path, qint64 maxBytes = -1);

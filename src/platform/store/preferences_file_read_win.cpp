@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <limits>
+
 #include "platform/store/preferences_file_access.h"
 
 namespace {
@@ -15,9 +17,13 @@ struct Handle {
 
 PreferencesFileAccess::Read failed(DWORD error) { return {true, {}, qt_error_string(int(error))}; }
 
+PreferencesFileAccess::Read tooLarge(qint64 size, qint64 limit) {
+  return {true, {}, QStringLiteral("It holds at least %1 bytes, more than the %2 it may.").arg(size).arg(limit), true};
+}
+
 }  // namespace
 
-PreferencesFileAccess::Read readRegularFile(const QString& path) {
+PreferencesFileAccess::Read readRegularFile(const QString& path, qint64 maxBytes) {
   // Opened first and looked at through the handle, so that what is read is what was looked at.
   const HANDLE h = ::CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), GENERIC_READ,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -35,14 +41,20 @@ PreferencesFileAccess::Read readRegularFile(const QString& path) {
   if (!::GetFileInformationByHandle(h, &info)) return failed(::GetLastError());
   if (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))
     return {true, {}, QStringLiteral("It is not a regular file.")};
+  const qint64 limit = maxBytes < 0 ? std::numeric_limits<qint64>::max() - 1 : maxBytes;
+  const qint64 size = qint64((quint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+  if (size > limit) return tooLarge(size, limit);
   QByteArray bytes;
-  bytes.reserve(qsizetype((quint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow));
+  bytes.reserve(qsizetype(size));
   char chunk[65536];
   for (;;) {
+    // The size looked at may be out of date: never more than one byte past the limit is read.
+    const qint64 room = limit - bytes.size() + 1;
     DWORD got = 0;
-    if (!::ReadFile(h, chunk, sizeof chunk, &got, nullptr)) return failed(::GetLastError());
+    if (!::ReadFile(h, chunk, DWORD(qMin<qint64>(qint64(sizeof chunk), room)), &got, nullptr)) return failed(::GetLastError());
     if (got == 0) break;
     bytes.append(chunk, qsizetype(got));
+    if (bytes.size() > limit) return tooLarge(bytes.size(), limit);
   }
   return {true, std::move(bytes), {}};
 }

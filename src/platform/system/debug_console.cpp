@@ -16,6 +16,16 @@ Sink& sink() {
 
 std::u16string debuggerText(const QString& line) { return (line + QLatin1Char('\n')).toStdU16String(); }
 
+QString quoted(const QString& text, int max) {
+  if (text.size() <= max) return text;
+  qsizetype head = max / 2;
+  qsizetype tail = max - head;
+  // No half of a surrogate pair on either side of the cut.
+  if (text[head - 1].isHighSurrogate()) --head;
+  if (text[text.size() - tail].isLowSurrogate()) --tail;
+  return text.left(head) + QStringLiteral("…(%1 characters left out)…").arg(text.size() - head - tail) + text.right(tail);
+}
+
 void print(const QString& line) { printAll({line}); }
 
 void printAll(const QStringList& lines) {

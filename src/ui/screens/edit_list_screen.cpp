@@ -97,9 +97,13 @@ QCoro::Task<> EditListScreen::readIn(QPointer<EditListScreen> self) {
     loadError = std::current_exception();
   }
   if (!self) co_return;
+  // The process may be ending without its window (the display lost): then only the write is left
+  // to do, and no screen is shown.
+  const bool ending = pending_saves::endingWithoutEventLoop();
   if (loadError) {
     // A list that cannot be loaded is never written over.
     debug_console::print(QStringLiteral("The set was not read in, the stored sets could not be loaded: ") + errorText(loadError));
+    if (ending) co_return;
     showMessage(navigator, read_in_messages::notAddedTitle,
                 store_messages::loadFailedBody(store_messages::problemOf(loadError), store_messages::storeFilePath()));
     co_return;
@@ -107,10 +111,12 @@ QCoro::Task<> EditListScreen::readIn(QPointer<EditListScreen> self) {
   list.append(std::make_shared<PhotoModel>(*outcome.set));
   auto saving = SharedPreferencesUtil::setPhotoList(list);
   debug_console::print(QStringLiteral("Read in the set from ") + outcome.setFile);
-  self->rebuild();  // the list reads the store again and sees the new set at its end
-  showMessage(navigator, read_in_messages::addedTitle, read_in_messages::addedBody(*outcome.set));
+  if (!ending) {
+    self->rebuild();  // the list reads the store again and sees the new set at its end
+    showMessage(navigator, read_in_messages::addedTitle, read_in_messages::addedBody(*outcome.set));
+  }
   const FileError error = co_await std::move(saving);
   hold.reset();
-  if (!error.failed() || !navigator) co_return;
+  if (!error.failed() || !navigator || pending_saves::endingWithoutEventLoop()) co_return;
   showMessage(navigator, read_in_messages::notSavedTitle, store_messages::writeFailedBody(error, store_messages::storeFilePath()));
 }

@@ -9,11 +9,53 @@ namespace read_in_messages {
 namespace {
 
 constexpr int maxNamesShown = 10;
+// A name or title from a set file is shown with at most this many characters, a line or two.
+constexpr int maxShownLength = 60;
 
-// The names a refusal is about, one a line; a long list ends with how many more there are.
-QString nameLines(const QStringList& names) {
+// What a set file says, as a message may show it: on one line (line breaks and other control
+// characters become spaces), its middle left out when it is long, and breakable every few
+// characters, so that no text from a file can make a message tall, wide or slow to lay out.
+QString shown(const QString& text) {
+  QString cut = text.size() <= maxShownLength ? text : text.left(maxShownLength / 2) + QStringLiteral("…") + text.right(maxShownLength / 2);
+  for (QChar& c : cut)
+    if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) c = u' ';
+  // A cut through a surrogate pair leaves half of it: shown as the replacement character.
+  for (qsizetype i = 0; i < cut.size(); ++i)
+    if (cut[i].isSurrogate() && !(cut[i].isHighSurrogate() && i + 1 < cut.size() && cut[i + 1].isLowSurrogate()) &&
+        !(cut[i].isLowSurrogate() && i > 0 && cut[i - 1].isHighSurrogate()))
+      cut[i] = QChar::ReplacementCharacter;
+  QString breakable;
+  int run = 0;
+  for (qsizetype i = 0; i < cut.size(); ++i) {
+    breakable += cut[i];
+    run = cut[i].isSpace() ? 0 : run + 1;
+    if (run >= 16 && !cut[i].isHighSurrogate()) {
+      breakable += QChar(0x200B);
+      run = 0;
+    }
+  }
+  return breakable;
+}
+
+QString faultWords(set_folder::NameFault fault) {
+  switch (fault) {
+    case set_folder::NameFault::notPlain: return QStringLiteral("「.」「..」や空の部分を含む名前です");
+    case set_folder::NameFault::tooLong: return QStringLiteral("名前が長すぎます");
+    case set_folder::NameFault::notAPhoto: return QStringLiteral("写真のファイルではありません");
+    case set_folder::NameFault::leadsOut: return QStringLiteral("フォルダの外を指しています");
+    case set_folder::NameFault::none: break;
+  }
+  return {};
+}
+
+// The names a refusal is about, one a line, each with what is wrong with it where that is known;
+// a long list ends with how many more there are.
+QString nameLines(const QStringList& names, const QList<set_folder::NameFault>& faults = {}) {
   QString lines;
-  for (qsizetype i = 0; i < names.size() && i < maxNamesShown; ++i) lines += QStringLiteral("\n・") + names[i];
+  for (qsizetype i = 0; i < names.size() && i < maxNamesShown; ++i) {
+    lines += QStringLiteral("\n・") + shown(names[i]);
+    if (i < faults.size()) lines += QStringLiteral("（") + faultWords(faults[i]) + QStringLiteral("）");
+  }
   if (names.size() > maxNamesShown) lines += QStringLiteral("\nほか %1 枚").arg(names.size() - maxNamesShown);
   return lines;
 }
@@ -38,6 +80,23 @@ QString refusedBody(const set_read_in::Outcome& outcome) {
     case Refusal::unreadable:
       body = QStringLiteral("「%1」を開けませんでした。ファイルの権限や USB メモリのつながりを確かめて、もう一度読み込んでください。").arg(file);
       break;
+    case Refusal::tooLarge:
+      body = QStringLiteral("「%1」が大きすぎます（%2 MB まで）。ピカリモが書き出したファイルではないようです。「書き出す」で作ったフォルダを選んでください。")
+                 .arg(file)
+                 .arg(set_folder::maxSetFileBytes / (1024 * 1024));
+      break;
+    case Refusal::tooManyPhotos:
+      body = QStringLiteral("セットのファイルに、一つのセットに入れられる %1 枚より多くの写真が書かれています。「書き出す」で作ったフォルダを選んでください。")
+                 .arg(set_folder::maxPhotos);
+      break;
+    case Refusal::titleTooLong:
+      body = QStringLiteral("セットのファイルに書かれたセットの名前が長すぎます（%1 文字まで）。「書き出す」で作ったフォルダを選んでください。")
+                 .arg(set_folder::maxTitleLength);
+      break;
+    case Refusal::badName:
+      body = QStringLiteral("セットのファイルに、写真として使えない名前があります。「書き出す」で作ったフォルダを選んでください。") +
+             nameLines(outcome.names, outcome.faults);
+      break;
     case Refusal::malformed:
       body = QStringLiteral("「%1」が壊れているか、ピカリモのセットのファイルではありません。「書き出す」で作り直したフォルダを選んでください。").arg(file);
       break;
@@ -58,8 +117,7 @@ QString refusedBody(const set_read_in::Outcome& outcome) {
 
 QString addedBody(const PhotoModel& set) {
   return QStringLiteral("「%1」（写真 %2 枚）を一覧の最後に加えました。写真は選んだフォルダのものを使います。フォルダを動かしたり消したりしないでください。")
-      .arg(set.title)
-      .arg(set.photoPathList.size());
+      .arg(shown(set.title), QString::number(set.photoPathList.size()));
 }
 
 }  // namespace read_in_messages

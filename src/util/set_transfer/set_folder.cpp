@@ -56,14 +56,37 @@ QStringList distinctFileNames(const QStringList& paths) {
   return names;
 }
 
-QString unsafeRelativeName(const QString& name) {
-  if (name.isEmpty()) return QStringLiteral("an empty name");
-  if (name.startsWith(u'/') || name.startsWith(u'\\')) return QStringLiteral("an absolute path");
-  if (name.size() >= 2 && name[1] == u':') return QStringLiteral("a path with a drive");
-  const QStringList parts = name.split(QRegularExpression(QStringLiteral("[/\\\\]")));
+NameFault faultOf(const QString& name) {
+  if (name.size() > maxNameLength) return NameFault::tooLong;
+  if (name.startsWith(u'/') || name.startsWith(u'\\')) return NameFault::leadsOut;
+  if (name.size() >= 2 && name[1] == u':') return NameFault::leadsOut;
+  // Walked part by part: a ".." that climbs above the folder leads out of it, one that comes back
+  // down stays inside but is not a name the app ever writes.
+  int depth = 0;
+  bool plain = !name.isEmpty();
+  const QStringList parts = QString(name).replace(u'\\', u'/').split(u'/');
   for (const QString& part : parts) {
-    if (part == QStringLiteral("..")) return QStringLiteral("a path that leads up out of the folder");
-    if (part.isEmpty()) return QStringLiteral("a path with an empty part");
+    if (part == QLatin1String("..")) {
+      if (--depth < 0) return NameFault::leadsOut;
+      plain = false;
+    } else if (part.isEmpty() || part == QLatin1String(".")) {
+      plain = false;
+    } else {
+      ++depth;
+    }
+  }
+  if (!plain) return NameFault::notPlain;
+  if (!image_files::hasImageName(image_files::fileNameOf(name))) return NameFault::notAPhoto;
+  return NameFault::none;
+}
+
+QString describe(NameFault fault) {
+  switch (fault) {
+    case NameFault::none: return QStringLiteral("a usable name");
+    case NameFault::leadsOut: return QStringLiteral("a path that leads out of the folder");
+    case NameFault::notPlain: return QStringLiteral("not a plain name (empty, or with \".\", \"..\" or empty parts)");
+    case NameFault::tooLong: return QStringLiteral("longer than %1 characters").arg(maxNameLength);
+    case NameFault::notAPhoto: return QStringLiteral("not the name of a photo file");
   }
   return {};
 }

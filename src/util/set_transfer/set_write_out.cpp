@@ -23,27 +23,9 @@ std::function<void(int)>& beforePhotoHook() {
   return hook;
 }
 
-// Writes every byte; a short write is followed by another, so a full disk reports itself in the
-// file's error rather than as a count that falls short.
-bool writeAll(QFile& file, const char* data, qint64 size) {
-  while (size > 0) {
-    const qint64 written = file.write(data, size);
-    if (written <= 0) return false;
-    data += written;
-    size -= written;
-  }
-  return true;
-}
-
 }  // namespace
 
 void setBeforePhotoHook(std::function<void(int index)> hook) { beforePhotoHook() = std::move(hook); }
-
-bool isNoSpace(const QString& error) {
-  for (const char* words : {"No space left on device", "Disk quota exceeded", "not enough space on the disk", "disk is full"})
-    if (error.contains(QLatin1String(words), Qt::CaseInsensitive)) return true;
-  return error.contains(QStringLiteral("空き領域")) || error.contains(QStringLiteral("容量が不足"));
-}
 
 Job::Job(PhotoModel set, QString destination)
     : total(int(set.photoPathList.size())), set_(std::move(set)), destination_(std::move(destination)) {}
@@ -124,16 +106,15 @@ bool Job::copyPhoto(const QString& from, const QString& to) {
     if (step.bytes > 0) continue;
     if (step.sourceFailed) {
       outcome_.photo = from;
-      fail(Result::photoUnreadable, from + QStringLiteral(": ") + step.error);
+      fail(Result::photoUnreadable, from + QStringLiteral(": ") + step.error.text);
     } else {
-      fail(isNoSpace(step.error) ? Result::noSpace : Result::destinationWrite, to + QStringLiteral(": ") + step.error);
+      failWriting(to, step.error);
     }
     return false;
   }
-  target.close();
-  if (target.error() != QFileDevice::NoError) {
-    const QString error = target.errorString();
-    fail(isNoSpace(error) ? Result::noSpace : Result::destinationWrite, to + QStringLiteral(": ") + error);
+  const FileError closing = file_copy::close(target);
+  if (closing.failed()) {
+    failWriting(to, closing);
     return false;
   }
   return true;
@@ -148,14 +129,19 @@ bool Job::writeSetFile(const QStringList& names) {
     return false;
   }
   made_.append(path);
-  const bool written = writeAll(file, text.data(), qint64(text.size()));
-  file.close();
-  if (!written || file.error() != QFileDevice::NoError) {
-    const QString error = file.errorString();
-    fail(isNoSpace(error) ? Result::noSpace : Result::destinationWrite, path + QStringLiteral(": ") + error);
+  FileError error = file_copy::writeAll(file, text.data(), qint64(text.size()));
+  const FileError closing = file_copy::close(file);
+  if (!error.failed()) error = closing;
+  if (error.failed()) {
+    failWriting(path, error);
     return false;
   }
   return true;
+}
+
+void Job::failWriting(const QString& file, const FileError& error) {
+  // Told by the system's error code, not by its words, which change with the locale.
+  fail(error.cause == FileError::Cause::diskFull ? Result::noSpace : Result::destinationWrite, file + QStringLiteral(": ") + error.text);
 }
 
 void Job::fail(Result result, const QString& error) {

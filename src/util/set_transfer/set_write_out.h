@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "model/photo_model.h"
+#include "platform/files/file_error.h"
 
 // Writes a set out into a new folder of its own under a destination: a byte-for-byte copy of every
 // photo and the set file. Runs on a worker thread; the UI polls its counters and may cancel it.
@@ -54,6 +55,7 @@ class Job {
   bool copyPhoto(const QString& from, const QString& to);
   bool writeSetFile(const QStringList& names);
   void fail(Result result, const QString& error);
+  void failWriting(const QString& file, const FileError& error);
   void removeWhatWasMade();
 
   const PhotoModel set_;
@@ -75,8 +77,5 @@ void run(QThreadPool& writeOuts, std::shared_ptr<Job> job);
 // Called on the write-out thread before each photo is copied, with its index; set while no job
 // runs. Lets a test hold a job half-way, as a slow disk would.
 void setBeforePhotoHook(std::function<void(int index)> hook);
-
-// Whether a system error text says that the disk is full.
-bool isNoSpace(const QString& error);
 
 }  // namespace set_write_out

@@ -54,9 +54,19 @@ TEST_P(SetReadInRefusal, RefusesAndAddsNothing) {
             1)
       << console.lines.join(u'\n').toStdString();
   EXPECT_EQ(savedFile(), store);
+  // However large the file's texts, the message and the console quote a few lines of them.
+  EXPECT_LT(bodyOf(message).size(), 1500);
+  for (const QString& line : console.lines) EXPECT_LT(line.size(), 5000);
 }
 
 const QByteArray deepNesting = QByteArray(2000, '[') + QByteArray(2000, ']');
+
+// `count` copies of one JSON text, comma-separated.
+QByteArray repeated(const QByteArray& text, int count) {
+  QByteArray list;
+  for (int i = 0; i < count; ++i) list += (i ? "," : "") + text;
+  return list;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SetReadInRefusal,
@@ -91,6 +101,39 @@ INSTANTIATE_TEST_SUITE_P(
                   setFileNaming(d, "\"中/外.jpg\"");
                 },
                 "フォルダの外を指す"},
+        // A crafted file just under the size limit: ten names of 1.5 MB that lead up and out.
+        Refusal{"HugeNames", [](const QDir& d, const QDir&) { setFileNaming(d, repeated("\"../" + QByteArray(1500000, 'x') + "\"", 10)); },
+                "写真として使えない名前があります。「書き出す」で作ったフォルダを選んでください。\n・../xxxxxxxxxxxxx"},
+        Refusal{"HugeTitle",
+                [](const QDir& d, const QDir&) {
+                  writeText(d, QStringLiteral("写真.jpg"), "jpeg bytes");
+                  writeText(d, set_folder::setFileName, "{\"title\":\"" + QByteArray(4000000, 'T') + "\",\"photoPathList\":[\"写真.jpg\"]}");
+                },
+                "セットの名前が長すぎます（1000 文字まで）"},
+        Refusal{"MorePhotosThanASetHolds", [](const QDir& d, const QDir&) { setFileNaming(d, repeated("\"写真.jpg\"", set_folder::maxPhotos + 1)); },
+                "10000 枚より多くの写真"},
+        // Sparse: it claims 64 GB and holds nothing; nothing of it is read.
+        Refusal{"LargerThanASetFile",
+                [](const QDir& d, const QDir&) {
+                  QFile file(d.filePath(set_folder::setFileName));
+                  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                  ASSERT_TRUE(file.resize(qint64(64) << 30));
+                },
+                "「セット.pikarimo.json」が大きすぎます（16 MB まで）"},
+        Refusal{"ListsItself", [](const QDir& d, const QDir&) { setFileNaming(d, "\"写真.jpg\",\"セット.pikarimo.json\""); },
+                "\n・セット.pikarimo.json（写真のファイルではありません）"},
+        Refusal{"NotAPhoto",
+                [](const QDir& d, const QDir&) {
+                  writeText(d, QStringLiteral("メモ.txt"), "a note");
+                  setFileNaming(d, "\"写真.jpg\",\"メモ.txt\"");
+                },
+                "\n・メモ.txt（写真のファイルではありません）"},
+        Refusal{"DetourInsideTheFolder",
+                [](const QDir& d, const QDir&) {
+                  d.mkdir(QStringLiteral("sub"));
+                  setFileNaming(d, "\"sub/../写真.jpg\"");
+                },
+                "\n・sub/../写真.jpg（「.」「..」や空の部分を含む名前です）"},
         Refusal{"MissingPhoto", [](const QDir& d, const QDir&) { setFileNaming(d, "\"写真.jpg\",\"ない 写真.jpg\""); },
                 "セットの写真 1 枚がフォルダにありません。フォルダを丸ごとコピーし直してから、もう一度読み込んでください。\n・ない 写真.jpg"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -107,6 +150,21 @@ TEST_F(SetTransferFixture, ReadsInFromTheSetFileItself) {
   EXPECT_EQ(message->title()->text(), QStringLiteral("セットを読み込みました"));
   EXPECT_EQ(savedFile(), storeFileFor({{QStringLiteral("持ち込み"),
                                         {set.filePath(QStringLiteral("写真/一枚目.jpg")), set.filePath(QStringLiteral("近道.jpg"))}}}));
+}
+
+// A title at the limit is read in whole, and the message shows a line of it.
+TEST_F(SetTransferFixture, ALongTitleIsReadInWholeAndShownShort) {
+  writeStoreFile(storeFileFor({}));
+  const QDir set(destinationRoot.filePath(QStringLiteral("長い 名前")));
+  set.mkpath(QStringLiteral("."));
+  writeText(set, QStringLiteral("写真.jpg"), "jpeg bytes");
+  const QString title = QString(set_folder::maxTitleLength - 1, u'宴') + QStringLiteral("終");
+  writeText(set, set_folder::setFileName, "{\"title\":\"" + title.toUtf8() + "\",\"photoPathList\":[\"写真.jpg\"]}");
+  DialogCard* message = readIn(set.path());
+  EXPECT_EQ(message->title()->text(), QStringLiteral("セットを読み込みました"));
+  EXPECT_LT(bodyOf(message).size(), 200);
+  EXPECT_TRUE(bodyOf(message).contains(QStringLiteral("宴…"))) << bodyOf(message).toStdString();
+  EXPECT_EQ(savedFile(), storeFileFor({{title, {set.filePath(QStringLiteral("写真.jpg"))}}}));
 }
 
 }  // namespace

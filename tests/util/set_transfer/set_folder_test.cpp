@@ -33,12 +33,36 @@ TEST(SetFolder, SameFileNamesFromOtherFoldersGetNumbers) {
                          QStringLiteral("IMG_0001-2-2.jpg"), QStringLiteral("メモ")}));
 }
 
-TEST(SetFolder, OnlyNamesThatStayInsideAreSafe) {
-  for (const char* inside : {"写真.jpg", "旅行/写真.jpg", "a..b.jpg", "旅行\\写真.jpg"})
-    EXPECT_EQ(set_folder::unsafeRelativeName(QString::fromUtf8(inside)), QString()) << inside;
-  for (const char* outside : {"", "/etc/passwd", "\\\\server\\share\\a.jpg", "C:\\a.jpg", "c:a.jpg", "../a.jpg", "旅行/../../a.jpg",
-                              "..\\a.jpg", "旅行//a.jpg", ".."})
-    EXPECT_NE(set_folder::unsafeRelativeName(QString::fromUtf8(outside)), QString()) << outside;
+TEST(SetFolder, OnlyPlainPhotoNamesInsideTheFolderAreUsable) {
+  using set_folder::NameFault;
+  const struct {
+    QString name;
+    NameFault fault;
+  } cases[] = {
+      {QStringLiteral("写真.jpg"), NameFault::none},
+      {QStringLiteral("旅行/写真.JPEG"), NameFault::none},
+      {QStringLiteral("旅行\\写真.png"), NameFault::none},
+      {QStringLiteral("a..b.jpg"), NameFault::none},
+      {QStringLiteral("/etc/passwd"), NameFault::leadsOut},
+      {QStringLiteral("\\\\server\\share\\a.jpg"), NameFault::leadsOut},
+      {QStringLiteral("C:\\a.jpg"), NameFault::leadsOut},
+      {QStringLiteral("c:a.jpg"), NameFault::leadsOut},
+      {QStringLiteral("../a.jpg"), NameFault::leadsOut},
+      {QStringLiteral("旅行/../../a.jpg"), NameFault::leadsOut},
+      {QStringLiteral("..\\a.jpg"), NameFault::leadsOut},
+      {QStringLiteral(".."), NameFault::leadsOut},
+      // Inside the folder, but no name the app writes: refused for what they are, not as outside.
+      {QStringLiteral("sub/../01.jpg"), NameFault::notPlain},
+      {QStringLiteral("./01.jpg"), NameFault::notPlain},
+      {QStringLiteral("旅行//a.jpg"), NameFault::notPlain},
+      {QString(), NameFault::notPlain},
+      {QStringLiteral("セット.pikarimo.json"), NameFault::notAPhoto},
+      {QStringLiteral("メモ.txt"), NameFault::notAPhoto},
+      {QStringLiteral("写真"), NameFault::notAPhoto},
+      {QString(set_folder::maxNameLength - 4, u'x') + QStringLiteral(".jpg"), NameFault::none},
+      {QString(set_folder::maxNameLength - 3, u'x') + QStringLiteral(".jpg"), NameFault::tooLong},
+  };
+  for (const auto& c : cases) EXPECT_EQ(set_folder::faultOf(c.name), c.fault) << c.name.left(80).toStdString();
 }
 
 }  // namespace

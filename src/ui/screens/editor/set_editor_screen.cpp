@@ -200,8 +200,12 @@ QCoro::Task<> SetEditorScreen::commit(QPointer<SetEditorScreen> self, ListChange
   const bool loaded = co_await std::move(loading);
   if (!self) co_return;
   self->busy_ = false;
+  // The process may be ending without its window (the display lost): then only the write is left
+  // to do, and no screen is shown.
+  const bool ending = pending_saves::endingWithoutEventLoop();
   if (!loaded) {
-    self->showLoadFailure();
+    if (ending) debug_console::print(QStringLiteral("Nothing was saved, the stored sets could not be loaded: ") + self->state_->loadError);
+    else self->showLoadFailure();
     co_return;
   }
   QList<PhotoModelPtr> list;
@@ -209,13 +213,13 @@ QCoro::Task<> SetEditorScreen::commit(QPointer<SetEditorScreen> self, ListChange
     list = change(*self->state_->photoModelList);
   } catch (const std::exception& e) {
     debug_console::print(QStringLiteral("Nothing was saved: ") + QString::fromUtf8(e.what()));
-    showMessage(self->navigator(), kNotLoaded, store_messages::setMovedBody());
+    if (!ending) showMessage(self->navigator(), kNotLoaded, store_messages::setMovedBody());
     co_return;
   }
   self->left_ = true;
   // The write is handed to the store before the fresh list reads it, and is not waited for.
   runDetached(storeAndReport(std::move(list), self->navigator(), std::move(hold)));
-  backAnimation(new EditListScreen(self->context()), self);
+  if (!ending) backAnimation(new EditListScreen(self->context()), self);
 }
 
 void SetEditorScreen::showLoadFailure() {
@@ -250,7 +254,7 @@ QCoro::Task<> SetEditorScreen::storeAndReport(QList<PhotoModelPtr> list, QPointe
   auto saving = SharedPreferencesUtil::setPhotoList(list);
   const FileError error = co_await std::move(saving);
   hold.reset();
-  if (!error.failed() || !navigator) co_return;
+  if (!error.failed() || !navigator || pending_saves::endingWithoutEventLoop()) co_return;
   const QString body = store_messages::writeFailedBody(error, store_messages::storeFilePath());
   // Queued: a write that fails at once must not end up beneath the list that is opened next.
   QMetaObject::invokeMethod(

@@ -1,6 +1,5 @@
 #include "ui/screens/editor/set_editor_state.h"
 
-#include <QCoro/QCoroSignal>
 #include <QPointer>
 
 #include <exception>
@@ -27,15 +26,17 @@ QCoro::Task<> SetEditorState::initPhotoList() {
   if (!self) co_return;
   if (released_) {
     releaseOffUiThread(std::move(loaded));
-    loading_ = false;
-    Q_EMIT loadFinished();
-    co_return;
+  } else {
+    photoModelList = std::move(loaded);
+    loadError = error ? errorText(error) : QString();
+    if (error) loadProblem = store_messages::problemOf(error);
   }
-  photoModelList = std::move(loaded);
-  loadError = error ? errorText(error) : QString();
-  if (error) loadProblem = store_messages::problemOf(error);
   loading_ = false;
+  // The waiters may end this object: nothing of it is touched after they ran.
+  const std::vector<std::coroutine_handle<>> waiters = std::exchange(loadWaiters_, {});
   Q_EMIT loadFinished();
+  if (!self) co_return;
+  for (std::coroutine_handle<> waiter : waiters) waiter.resume();
 }
 
 void SetEditorState::release() {
@@ -45,10 +46,7 @@ void SetEditorState::release() {
 
 QCoro::Task<bool> SetEditorState::ensureLoaded() {
   QPointer<SetEditorState> self(this);
-  if (loading_) {
-    auto finishing = qCoro(this, &SetEditorState::loadFinished);
-    co_await std::move(finishing);
-  }
+  if (loading_) co_await LoadEnd{this};
   if (!self) co_return false;
   if (!photoModelList) {
     // The store keeps no failed read, so a store file mended in the meantime is read afresh.

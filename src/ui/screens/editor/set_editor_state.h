@@ -5,7 +5,9 @@
 #include <QHash>
 #include <QStringList>
 
+#include <coroutine>
 #include <optional>
+#include <vector>
 
 #include "model/photo_model.h"
 #include "platform/system/app_context.h"
@@ -69,7 +71,17 @@ class SetEditorState : public QObject {
   virtual void setPhotoPathList(QStringList paths) = 0;
 
  private:
+  // Waits for the running load's end; resumed straight from it, not through the event loop, so a
+  // save waiting for the load goes on even when the process ends and the event loop runs no more.
+  struct LoadEnd {
+    SetEditorState* state;
+    bool await_ready() const noexcept { return !state->loading_; }
+    void await_suspend(std::coroutine_handle<> waiter) { state->loadWaiters_.push_back(waiter); }
+    void await_resume() const noexcept {}
+  };
+
   const AppContext context_;
+  std::vector<std::coroutine_handle<>> loadWaiters_;
   bool loading_ = false;
   bool released_ = false;
 };
