@@ -44,7 +44,7 @@ def trial(driver, store_bytes, way):
         f.write(store_bytes)
     env = dict(os.environ, XDG_DATA_HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"), SDL_AUDIODRIVER="dummy")
     display = None
-    if way == "display-lost":
+    if way.startswith("display-lost"):
         number = 200 + os.getpid() % 300
         display = subprocess.Popen(["Xvfb", ":%d" % number, "-nolisten", "tcp"], stderr=subprocess.DEVNULL)
         for _ in range(500):
@@ -54,7 +54,7 @@ def trial(driver, store_bytes, way):
         env.update(QT_QPA_PLATFORM="xcb", DISPLAY=":%d" % number)
     else:
         env.update(QT_QPA_PLATFORM="offscreen")
-    args = [driver, TITLE, "loading" if way == "close-while-loading" else "loaded"]
+    args = [driver, TITLE, "loading" if way.endswith("while-loading") else "loaded"]
     if way.startswith("close"):
         args.append("close")
     app = subprocess.Popen(args, env=env, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL)
@@ -65,7 +65,7 @@ def trial(driver, store_bytes, way):
     asked = time.monotonic()
     if way in ("sigterm", "sighup", "sigint"):
         app.send_signal({"sigterm": signal.SIGTERM, "sighup": signal.SIGHUP, "sigint": signal.SIGINT}[way])
-    elif way == "display-lost":
+    elif way.startswith("display-lost"):
         display.kill()
     app.stderr.read()
     app.wait(timeout=120)
@@ -83,7 +83,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default="build")
     parser.add_argument("--trials", type=int, default=20)
-    parser.add_argument("--ways", default="sigterm,sighup,sigint,display-lost,close,close-while-loading")
+    parser.add_argument("--ways", default="sigterm,sighup,sigint,display-lost,display-lost-while-loading,close,close-while-loading")
     options = parser.parse_args()
     driver = os.path.join(options.build, "bin", "pikarimo_shutdown_driver")
     with tempfile.TemporaryDirectory() as scratch:

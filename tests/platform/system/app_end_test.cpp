@@ -127,7 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"Sigint", End::sigint, false}, EndCase{"DisplayLost", End::displayLost, false},
                       // Pressed while the editor still loads the stored sets, then the window closed at once.
                       EndCase{"WindowClosedWhileLoading", End::windowClose, true},
-                      EndCase{"SigtermWhileLoading", End::sigterm, true}),
+                      EndCase{"SigtermWhileLoading", End::sigterm, true},
+                      // Pressed while loading, then the display gone: Qt ends the process from
+                      // inside its event loop, which cannot run again to carry on the load.
+                      EndCase{"DisplayLostWhileLoading", End::displayLost, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

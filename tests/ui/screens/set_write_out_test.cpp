@@ -3,8 +3,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QTranslator>
+
+#include <optional>
+
 #include <sys/stat.h>
 
+#include "platform/system/qt_translation.h"
 #include "support/console_capture.h"
 #include "support/full_tmpfs.h"
 #include "support/set_transfer_fixture.h"
@@ -126,7 +131,26 @@ TEST_F(SetWriteOut, MakesAFolderOfItsOwnNamedSafely) {
   EXPECT_TRUE(QFileInfo::exists(destination() + QStringLiteral("/乾杯_ 2026_12_-2/") + set_folder::setFileName));
 }
 
-enum class Trouble { fullDisk, vanishedDestination, unreadablePhoto, photoIsAFifo, destinationGone };
+enum class Trouble { fullDisk, fullDiskInQtsJapanese, vanishedDestination, unreadablePhoto, photoIsAFifo, destinationGone };
+
+// Qt's own texts in Japanese, as the app installs them, for as long as it lives: Qt words a full
+// disk itself, and the cause of a failure must not depend on those words.
+class QtInJapanese {
+ public:
+  QtInJapanese() {
+    for (const QString& folder : qt_translation::folders())
+      if (translator_.load(QString::fromLatin1(qt_translation::japaneseFile), folder)) break;
+    installed_ = !translator_.isEmpty() && QCoreApplication::installTranslator(&translator_);
+  }
+  ~QtInJapanese() {
+    if (installed_) QCoreApplication::removeTranslator(&translator_);
+  }
+  bool installed() const { return installed_; }
+
+ private:
+  QTranslator translator_;
+  bool installed_ = false;
+};
 
 struct FailureCase {
   const char* name;
@@ -154,7 +178,12 @@ TEST_P(SetWriteOutFailure, RemovesWhatWasHalfWrittenAndSaysWhy) {
   QString chosen = destination();
   std::unique_ptr<FullTmpfs> disk;
   std::unique_ptr<WriteOutGate> gate;
-  if (c.trouble == Trouble::fullDisk) {
+  std::optional<QtInJapanese> japanese;
+  if (c.trouble == Trouble::fullDiskInQtsJapanese) {
+    japanese.emplace();
+    if (!japanese->installed()) GTEST_SKIP() << "no Japanese translation of Qt on this machine";
+  }
+  if (c.trouble == Trouble::fullDisk || c.trouble == Trouble::fullDiskInQtsJapanese) {
     disk = std::make_unique<FullTmpfs>(chosen, 256);
     if (!disk->mounted()) GTEST_SKIP() << "this machine does not let the test mount a tmpfs";
     disk->fill(16);  // room for the first photo, not for the second
@@ -175,6 +204,10 @@ TEST_P(SetWriteOutFailure, RemovesWhatWasHalfWrittenAndSaysWhy) {
   EXPECT_TRUE(std::any_of(console.lines.cbegin(), console.lines.cend(),
                           [](const QString& l) { return l.startsWith(QStringLiteral("The write-out to ")); }))
       << console.lines.join(u'\n').toStdString();
+  if (japanese) {
+    // The console keeps Qt's own words, in Japanese: the cause above was not read from them.
+    EXPECT_FALSE(console.lines.join(u'\n').contains(QStringLiteral("No space left"))) << console.lines.join(u'\n').toStdString();
+  }
   QStringList left = entriesUnder(destination());
   left.removeAll(QStringLiteral("filler"));
   EXPECT_EQ(left, QStringList());
@@ -189,6 +222,7 @@ TEST_P(SetWriteOutFailure, RemovesWhatWasHalfWrittenAndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SetWriteOutFailure,
     ::testing::Values(FailureCase{"FullDisk", Trouble::fullDisk, "空き容量が足りません"},
+                      FailureCase{"FullDiskInQtsJapanese", Trouble::fullDiskInQtsJapanese, "空き容量が足りません"},
                       FailureCase{"DestinationVanishes", Trouble::vanishedDestination, "書き出し先に書き込めませんでした"},
                       FailureCase{"PhotoCannotBeRead", Trouble::unreadablePhoto, "を読めませんでした"},
                       FailureCase{"PhotoIsAFifo", Trouble::photoIsAFifo, "を読めませんでした"},
