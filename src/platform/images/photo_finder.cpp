@@ -51,6 +51,8 @@ Found find(const QString& folder, const QStringList& fileNames, int depth, int e
     }
     level = std::move(next);
   }
+  // Folders below the deepest level looked at were left unread.
+  if (!level.isEmpty()) found.cutShort = true;
   return found;
 }
 

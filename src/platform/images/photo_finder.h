@@ -16,7 +16,7 @@ struct Found {
   // File name (as the set holds it) to the native full path of its first match: the match whose
   // path below the chosen folder comes first in natural name order.
   QHash<QString, QString> byName;
-  bool cutShort = false;  // the limit of entries was reached before every folder was read
+  bool cutShort = false;  // a limit (entries or depth) was reached before every folder was read
 };
 
 // Key under which a file name is compared: Windows names ignore letter case, others don't.

@@ -24,7 +24,9 @@ TEST(PhotoFinderTest, FindsEachNameAtItsFirstPlaceInNaturalOrderWithinTheLimits)
   EXPECT_EQ(found.byName.value("ビンゴ.png"), native("ビンゴ.png"));
   EXPECT_FALSE(found.byName.contains("深すぎ.jpg"));  // five folders down
   EXPECT_FALSE(found.byName.contains("どこにもない.jpg"));
-  EXPECT_FALSE(found.cutShort);
+  // The folder five down was not read, and the search says so; a tree within the limits is read whole.
+  EXPECT_TRUE(found.cutShort);
+  EXPECT_FALSE(photo_finder::find(root.filePath(QStringLiteral("1/2")), {"集合.jpg"}).cutShort);
 
   // Past the limit of entries the search stops and says so.
   const photo_finder::Found cut = photo_finder::find(root.path(), {"集合.jpg"}, photo_finder::maxDepth, 4);

@@ -91,7 +91,8 @@ TEST_F(MendPhotosTest, SearchingAFolderPutsTheMovedPhotosBackInTheirPlaces) {
     saveScreenshot(app->nav.get(), QStringLiteral("editor_missing_%1x%2").arg(window.width()).arg(window.height()));
 
     // The same name twice below the folder: the first in natural name order wins. A name that is
-    // found nowhere stays missing; a match deeper than four folders is not looked at.
+    // found nowhere stays missing; a match deeper than four folders is not looked at, and the host
+    // is told that the folder was not searched whole.
     const QString wanted = photo(QStringLiteral("移動先 %1/2 二次会/02 部長.jpg").arg(window.width()));
     photo(QStringLiteral("移動先 %1/10 三次会/02 部長.jpg").arg(window.width()));
     photo(QStringLiteral("移動先 %1/a/b/c/d/e/04 ビンゴ.jpg").arg(window.width()));
@@ -102,9 +103,11 @@ TEST_F(MendPhotosTest, SearchingAFolderPutsTheMovedPhotosBackInTheirPlaces) {
     ASSERT_EQ(dialog.requests.back().folder, true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return s->photoModel->photoPathList[1] != set[1]; }, 5000));
     EXPECT_EQ(s->photoModel->photoPathList, QStringList({set[0], QDir::toNativeSeparators(wanted), set[2], set[3]}));
-    EXPECT_EQ(console.lines, QStringList({"Found the missing photo " + set[1] + " at " + QDir::toNativeSeparators(wanted)}));
+    EXPECT_EQ(console.lines, QStringList({"Found the missing photo " + set[1] + " at " + QDir::toNativeSeparators(wanted),
+                                          "The search in " + folder + " stopped at its limits (20000 entries, 4 folders down)"}));
     EXPECT_EQ(notice->text()->toolTip(),
-              QStringLiteral("1 枚見つけて、元の位置に入れました。1 枚は見つかりませんでした。「登録」で保存されます。"));
+              QStringLiteral("フォルダが大きすぎて、全部は探せませんでした。1 枚見つけて、元の位置に入れました。まだ 1 枚が見つかっていません。"
+                             "写真のある、もっと下のフォルダを選んでください。「登録」で保存されます。"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return notice->missingCount() == 1; }, 5000));
     ASSERT_TRUE(tilesShown(s));
     saveScreenshot(app->nav.get(), QStringLiteral("editor_found_in_folder_%1x%2").arg(window.width()).arg(window.height()));

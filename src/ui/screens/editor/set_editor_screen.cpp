@@ -42,7 +42,15 @@ const QString kNotSaved = QStringLiteral("セットを保存できませんで�
 const QString kNothingDropped =
     QStringLiteral("追加できる写真がありませんでした。JPEG か PNG の写真、またはそれが入ったフォルダーをドロップしてください。");
 
-QString foundMessage(int found, int notFound) {
+QString foundMessage(int found, int notFound, bool cutShort) {
+  // A search that stopped at its limits cannot say the rest is not there.
+  if (cutShort && notFound > 0) {
+    QString text = QStringLiteral("フォルダが大きすぎて、全部は探せませんでした。");
+    if (found > 0) text += QStringLiteral("%1 枚見つけて、元の位置に入れました。").arg(found);
+    text += QStringLiteral("まだ %1 枚が見つかっていません。写真のある、もっと下のフォルダを選んでください。").arg(notFound);
+    if (found > 0) text += QStringLiteral("「登録」で保存されます。");
+    return text;
+  }
   if (found == 0) return QStringLiteral("このフォルダには見つかりませんでした（%1 枚）。別のフォルダを選んでください。").arg(notFound);
   QString text = QStringLiteral("%1 枚見つけて、元の位置に入れました。").arg(found);
   if (notFound > 0) text += QStringLiteral("%1 枚は見つかりませんでした。").arg(notFound);
@@ -307,8 +315,12 @@ QCoro::Task<> SetEditorScreen::findInFolder(QPointer<SetEditorScreen> self) {
     relinks.insert(path, *it);
     lines.append(QStringLiteral("Found the missing photo ") + path + QStringLiteral(" at ") + *it);
   }
-  if (found.cutShort) lines.append(QStringLiteral("The search stopped after %1 entries in ").arg(photo_finder::maxEntries) + *folder);
+  if (found.cutShort)
+    lines.append(QStringLiteral("The search in %1 stopped at its limits (%2 entries, %3 folders down)")
+                     .arg(*folder)
+                     .arg(photo_finder::maxEntries)
+                     .arg(photo_finder::maxDepth));
   debug_console::printAll(lines);
-  self->notice_->flash(foundMessage(int(relinks.size()), int(missing.size() - relinks.size())));
+  self->notice_->flash(foundMessage(int(relinks.size()), int(missing.size() - relinks.size()), found.cutShort));
   self->state_->relinkPhotos(relinks);
 }
