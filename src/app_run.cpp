@@ -32,12 +32,12 @@ void quitWhenAsked() {
   });
 }
 
-// The host started the app while a copy that holds the store hangs: this one never touches the
-// store, and says why it does not open.
-int tellNotAnswering(QApplication& app) {
+// The host started the app while a copy that holds the store hangs, or while something blocks the
+// check for one: this one never touches the store, and says why it does not open.
+int tellWhyNotStarted(QApplication& app, const QString& message) {
   // The app's own font: the system's may have no Japanese glyphs.
   MyApp::applyTheme(app);
-  QMessageBox box(QMessageBox::Warning, QString::fromUtf8(MyApp::title), SingleInstance::notAnsweringMessage(), QMessageBox::Ok);
+  QMessageBox box(QMessageBox::Warning, QString::fromUtf8(MyApp::title), message, QMessageBox::Ok);
   box.setWindowIcon(MyApp::icon());
   QObject::connect(&box, &QMessageBox::finished, &app, &QCoreApplication::quit);
   box.show();
@@ -56,7 +56,10 @@ int run(QApplication& app, const std::function<void(QWidget* window)>& started) 
   // brings the running copy's window to the front instead.
   const std::unique_ptr<SingleInstance> instance = SingleInstance::forStoreFolder();
   if (instance->outcome() == SingleInstance::Outcome::handedOver) return 0;
-  if (instance->outcome() == SingleInstance::Outcome::notAnswering) return tellNotAnswering(app);
+  if (instance->outcome() == SingleInstance::Outcome::notAnswering)
+    return tellWhyNotStarted(app, SingleInstance::notAnsweringMessage());
+  if (instance->outcome() == SingleInstance::Outcome::lockBlocked)
+    return tellWhyNotStarted(app, SingleInstance::lockBlockedMessage(instance->lockPath()));
   const std::unique_ptr<QWidget> window(MyApp::start(app, services));
   instance->setWindow(window.get());
   std::atexit(&finishSavesAtExit);

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <exception>
+#include <functional>
 
 #include "platform/store/app_support_folder.h"
 #include "platform/system/debug_console.h"
@@ -22,15 +23,32 @@ namespace {
 const QByteArray kRequest = "raise\n";
 const QByteArray kAnswer = "raised\n";
 
-// Asks the running copy to bring its window to the front; true once it says it has.
-bool askToComeForward(const QString& name, int withinMs) {
+// The name the lock's holder wrote into its lock, when it is one in this user's own place.
+std::optional<QString> recordedName(const QString& lockPath) {
+  QFile lock(lockPath);
+  // A lock is a few lines: anything longer is not one the app wrote.
+  if (!lock.open(QIODevice::ReadOnly) || lock.size() > 4096) return std::nullopt;
+  const QByteArray prefix = SingleInstance::serverLinePrefix;
+  for (const QByteArray& line : lock.readAll().split('\n')) {
+    if (!line.startsWith(prefix)) continue;
+    const QString name = QString::fromUtf8(line.mid(prefix.size()));
+    if (single_instance_platform::isOwnName(name)) return name;
+    debug_console::print(QStringLiteral("The lock names \"%1\", which is not in a place of this user's own; it is not called.").arg(name));
+  }
+  return std::nullopt;
+}
+
+// Asks the running copy to bring its window to the front; true once it says it has. The name is
+// looked up again at each try: the copy may have taken the lock a moment ago and not be listening yet.
+bool askToComeForward(const std::function<std::optional<QString>()>& nameNow, int withinMs) {
   QElapsedTimer clock;
   clock.start();
   const auto left = [&] { return int(qMax<qint64>(0, withinMs - clock.elapsed())); };
   QLocalSocket socket;
   for (;;) {
-    socket.connectToServer(name);
-    if (socket.waitForConnected(left())) break;
+    const std::optional<QString> name = nameNow();
+    if (name) socket.connectToServer(*name);
+    if (name && socket.waitForConnected(left())) break;
     socket.abort();
     // The running copy may have taken the lock a moment ago and not be listening yet.
     if (left() == 0) return false;
@@ -46,6 +64,13 @@ bool askToComeForward(const QString& name, int withinMs) {
 
 }  // namespace
 
+QString SingleInstance::lockBlockedMessage(const QString& lockPath) {
+  return QStringLiteral("ピカリモを起動できません。ピカリモが起動中かどうかを確かめるファイルの場所に、"
+                        "ファイルではないもの（フォルダなど）があります。"
+                        "ピカリモが開いていないことを確かめてから、次のものを削除して、もう一度起動してください。\n\n") +
+         QDir::toNativeSeparators(lockPath);
+}
+
 QString SingleInstance::notAnsweringMessage() {
   return QStringLiteral("ピカリモはすでに起動していますが、応答していません。"
                         "開いているピカリモのウィンドウを閉じてから、もう一度起動してください。"
@@ -55,6 +80,15 @@ QString SingleInstance::notAnsweringMessage() {
 
 SingleInstance::SingleInstance(const QString& folder, int answerWithin)
     : lock_(std::make_unique<QLockFile>(folder + QLatin1Char('/') + QString::fromLatin1(lockFileName))) {
+  // A folder (or a link, a FIFO) at the lock's name can never be taken as a lock, and nothing says
+  // whether a copy runs: starting would risk a second writer, so this launch ends and says what to
+  // remove.
+  const QFileInfo lockInfo(lock_->fileName());
+  if (lockInfo.isSymLink() || (lockInfo.exists() && !lockInfo.isFile())) {
+    outcome_ = Outcome::lockBlocked;
+    debug_console::print(QStringLiteral("The lock \"%1\" is not a file; this launch ends.").arg(lock_->fileName()));
+    return;
+  }
   // A lock is stale only when the copy holding it has gone, however long it has been held.
   lock_->setStaleLockTime(0);
   const std::optional<QString> name = serverName(folder);
@@ -72,7 +106,8 @@ SingleInstance::SingleInstance(const QString& folder, int answerWithin)
   };
   if (lock_->tryLock(0) || takeOverOwnNumber()) {
     outcome_ = Outcome::first;
-    if (name) listen(*name);
+    if (name && listen(*name))
+      single_instance_platform::addToLock(lock_->fileName(), QByteArray(serverLinePrefix) + name->toUtf8() + '\n');
     return;
   }
   if (lock_->error() != QLockFile::LockFailedError) {
@@ -83,7 +118,16 @@ SingleInstance::SingleInstance(const QString& folder, int answerWithin)
   qint64 pid = 0;
   QString host, app;
   if (lock_->getLockInfo(&pid, &host, &app)) single_instance_platform::allowToComeForward(pid);
-  if (name && askToComeForward(*name, answerWithin)) {
+  // The holder's own record names where it listens, whatever path reached the folder; a lock
+  // without one (written by the system's lock alone) is called by the folder's name.
+  const QString lockPath = lock_->fileName();
+  const QString derived = name.value_or(QString());
+  const auto nameNow = [lockPath, derived]() -> std::optional<QString> {
+    if (std::optional<QString> recorded = recordedName(lockPath)) return recorded;
+    if (derived.isEmpty()) return std::nullopt;
+    return derived;
+  };
+  if (askToComeForward(nameNow, answerWithin)) {
     outcome_ = Outcome::handedOver;
     debug_console::print(QStringLiteral("Already running: brought the open window to the front."));
     return;
@@ -134,17 +178,20 @@ void SingleInstance::bringToFront(QWidget* window) {
   window->activateWindow();
 }
 
-void SingleInstance::listen(const QString& name) {
+bool SingleInstance::listen(const QString& name) {
   server_ = new QLocalServer(this);
   server_->setSocketOptions(QLocalServer::UserAccessOption);
   // What a crashed copy left under the name goes: holding the lock, this copy is the only owner.
   QLocalServer::removeServer(name);
   if (!server_->listen(name)) {
     debug_console::print(QStringLiteral("Cannot listen for later launches: ") + server_->errorString());
-    return;
+    return false;
   }
   connect(server_, &QLocalServer::newConnection, this, &SingleInstance::answer);
+  return true;
 }
+
+QString SingleInstance::lockPath() const { return lock_ ? lock_->fileName() : QString(); }
 
 void SingleInstance::answer() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {

@@ -24,6 +24,7 @@ class SingleInstance : public QObject {
     first,       // this copy runs and answers later launches
     handedOver,    // another copy runs and has brought its window to the front: end this one
     notAnswering,  // another copy holds the lock but did not answer: end this one, saying so
+    lockBlocked,   // something other than a file stands at the lock's name: end this one, saying which
     unguarded,     // this copy runs, without the guard (no folder, or no lock can be taken)
   };
 
@@ -32,6 +33,8 @@ class SingleInstance : public QObject {
   static constexpr int idleConnectionMs = 2000;
   // What the host reads when the running copy does not answer.
   static QString notAnsweringMessage();
+  // What the host reads when a folder or another non-file stands at the lock's name `lockPath`.
+  static QString lockBlockedMessage(const QString& lockPath);
 
   // Takes the lock in `folder`, or hands over to the copy that holds it.
   explicit SingleInstance(const QString& folder, int answerWithin = answerWithinMs);
@@ -40,6 +43,8 @@ class SingleInstance : public QObject {
   ~SingleInstance() override;
 
   Outcome outcome() const { return outcome_; }
+  // The lock file's full path; empty when there is no folder.
+  QString lockPath() const;
   // The window that later launches bring to the front.
   void setWindow(QWidget* window);
 
@@ -48,12 +53,16 @@ class SingleInstance : public QObject {
   // The name the first copy listens under: the same for one folder (by its canonical path), user
   // and session only, inside the user's own place; nothing when there is no such place.
   static std::optional<QString> serverName(const QString& folder);
+  // The line the first copy adds to its lock after the lock's own record: the name it listens
+  // under, so that a later launch reaching the folder by any path (a link, a bind mount) calls the
+  // very copy that holds the lock.
+  static constexpr auto serverLinePrefix = "pikarimo-server ";
   // Shows the window if it was minimised or hidden, raises it and makes it the active window.
   static void bringToFront(QWidget* window);
 
  private:
   explicit SingleInstance(Outcome outcome);
-  void listen(const QString& name);
+  bool listen(const QString& name);
   void answer();
 
   Outcome outcome_ = Outcome::unguarded;
@@ -72,4 +81,9 @@ std::optional<QString> socketPlace();
 // Lets the running copy `pid` take the foreground, which Windows grants only to the process the
 // user just started.
 void allowToComeForward(qint64 pid);
+// Adds `line` to the lock file that this process holds, where the system lets the holder write to
+// it beside the lock (not on Windows, where the lock's file is shared for reading only).
+void addToLock(const QString& lockPath, const QByteArray& line);
+// True when `name` is a listening name in a place where only this user can create names.
+bool isOwnName(const QString& name);
 }  // namespace single_instance_platform

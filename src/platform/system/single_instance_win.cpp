@@ -18,4 +18,10 @@ std::optional<QString> socketPlace() { return QStringLiteral("LOCAL\\"); }
 
 void allowToComeForward(qint64 pid) { ::AllowSetForegroundWindow(DWORD(pid)); }
 
+// The holder's lock is open for reading only; the name is found from the folder, whose canonical
+// path already sees through links and junctions here.
+void addToLock(const QString&, const QByteArray&) {}
+
+bool isOwnName(const QString& name) { return name.startsWith(QStringLiteral("LOCAL\\")); }
+
 }  // namespace single_instance_platform

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +44,7 @@ class AppProcess {
     env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dataHome + QStringLiteral("/config"));
+    if (!extra.contains(QStringLiteral("XDG_CACHE_HOME"))) env.insert(QStringLiteral("XDG_CACHE_HOME"), dataHome + QStringLiteral("/cache"));
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.start(QCoreApplication::applicationDirPath() + QStringLiteral("/pikarimo_roulette"), {});
@@ -160,7 +162,8 @@ TEST_F(SingleInstanceTest, TheSameFolderThroughALinkIsTheSameRunningCopy) {
 }
 
 // Another user cannot take the name first: it lies in a folder only this user can create in, and
-// a place that is not private is never used, so the lock alone then decides.
+// a place that is not private is never used: the app listens in a private folder of its own in
+// the user's cache folder instead, and a later launch still reaches it.
 TEST_F(SingleInstanceTest, ANamePlantedFirstNeitherStopsTheGuardNorLetsASecondWriterIn) {
   {
     // Something left at the name in the user's own place is the lock holder's to replace.
@@ -195,12 +198,50 @@ TEST_F(SingleInstanceTest, ANamePlantedFirstNeitherStopsTheGuardNorLetsASecondWr
   ASSERT_TRUE(first.waitForLine(QStringLiteral("width"))) << first.lines().join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(first.lines().contains(QStringLiteral("\"%1\" is not a private folder of this user's.").arg(taken)));
   EXPECT_TRUE(QDir(taken).isEmpty());
+  const QString ownPlace = dataHome.path() + QStringLiteral("/cache/pikarimo/runtime");
+  struct stat info {};
+  ASSERT_EQ(::lstat(QFile::encodeName(ownPlace).constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
   AppProcess second(dataHome.path(), noRuntime);
-  ASSERT_TRUE(second.waitForLine(QStringLiteral("The running copy (process ")));
-  second.signal(SIGTERM);
   ASSERT_TRUE(second.waitForEnd());
-  EXPECT_EQ(second.exitCode(), 1);
-  EXPECT_TRUE(first.running());
+  EXPECT_EQ(second.lines().last(), kHandedOver) << second.lines().join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(first.waitForLine(kBroughtForward));
+  EXPECT_TRUE(QDir(taken).isEmpty());
+}
+
+// The same folder reached through a bind mount has another canonical path: the running copy is
+// found from its lock's own record all the same.
+TEST_F(SingleInstanceTest, TheSameFolderThroughABindMountIsTheSameRunningCopy) {
+  QTemporaryDir other;
+  const QString mounted = other.path() + QStringLiteral("/別の 道");
+  QDir().mkpath(mounted);
+  if (::mount(QFile::encodeName(dataHome.path()).constData(), QFile::encodeName(mounted).constData(), nullptr, MS_BIND, nullptr) != 0)
+    GTEST_SKIP() << "this machine does not let the test make a bind mount";
+  {
+    AppProcess first(dataHome.path());
+    ASSERT_TRUE(first.waitForLine(QStringLiteral("width")));
+    AppProcess second(mounted);
+    ASSERT_TRUE(second.waitForEnd());
+    EXPECT_EQ(second.lines(), QStringList{kHandedOver});
+    EXPECT_TRUE(first.waitForLine(kBroughtForward));
+  }
+  ::umount2(QFile::encodeName(mounted).constData(), MNT_DETACH);
+}
+
+// A folder at the lock's name: no launch can tell whether a copy runs, so none opens the store, and
+// the host is told what to remove.
+TEST_F(SingleInstanceTest, AFolderAtTheLocksNameIsNamedToTheHost) {
+  const QString folder = dataHome.path() + QStringLiteral("/Pikarimo/PikarimoRoulette");
+  const QString lockPath = folder + QLatin1Char('/') + QString::fromLatin1(SingleInstance::lockFileName);
+  ASSERT_TRUE(QDir().mkpath(lockPath));
+  AppProcess app(dataHome.path());
+  ASSERT_TRUE(app.waitForLine(QStringLiteral("The lock ")));
+  EXPECT_EQ(app.lines().first(), QStringLiteral("The lock \"%1\" is not a file; this launch ends.").arg(lockPath));
+  app.signal(SIGTERM);
+  ASSERT_TRUE(app.waitForEnd());
+  EXPECT_EQ(app.exitCode(), 1);
+  EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/pikarimo_preferences.json")));
+  EXPECT_TRUE(SingleInstance::lockBlockedMessage(lockPath).endsWith(QStringLiteral("次のものを削除して、もう一度起動してください。\n\n") + lockPath));
 }
 
 // A copy that ended without removing its lock may have left a number that is now this process's
