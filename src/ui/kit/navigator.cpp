@@ -104,7 +104,11 @@ class DialogBarrier : public QWidget {
 };
 
 Navigator::Navigator(QWidget* parent) : QWidget(parent) {
-  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { keepFocusInDialog(now); });
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    keepFocusInDialog(now);
+    keepFocusOnTop(now);
+  });
+  qApp->installEventFilter(this);
 }
 
 // Before QWidget's own destructor, whose clearing of the focus would otherwise call back into a
@@ -120,6 +124,46 @@ QWidget* Navigator::topScreen() const {
   for (qsizetype i = entries_.size() - 1; i >= 0; --i)
     if (entries_[i].kind == Kind::Screen) return entries_[i].widget;
   return nullptr;
+}
+
+qsizetype Navigator::entryHolding(const QWidget* widget) const {
+  for (qsizetype i = entries_.size() - 1; i >= 0; --i) {
+    const QWidget* entry = entries_[i].widget;
+    if (entry && (entry == widget || entry->isAncestorOf(widget))) return i;
+  }
+  return -1;
+}
+
+void Navigator::keepFocusOnTop(QWidget* now) {
+  // A screen that is being left, or lies beneath, never keeps the keyboard: a second press on a
+  // button of a screen that is sliding away would otherwise leave the focus there, and the keys
+  // would go to a screen nobody sees.
+  if (!now || entries_.isEmpty()) return;
+  const qsizetype holder = entryHolding(now);
+  if (holder < 0 || holder == entries_.size() - 1) return;
+  if (DialogBarrier* barrier = topDialog()) return barrier->focusFirst();
+  if (auto* screen = qobject_cast<Screen*>(top())) screen->focusFirst();
+}
+
+bool Navigator::eventFilter(QObject* watched, QEvent* event) {
+  // Presses meant for a screen that is being left or lies beneath go nowhere: a double press on a
+  // button that moves to another screen makes one move, not two.
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel: {
+      if (entries_.size() < 2 || !watched->isWidgetType()) break;
+      const auto* target = static_cast<const QWidget*>(watched);
+      if (!isAncestorOf(target)) break;
+      const qsizetype holder = entryHolding(target);
+      if (holder >= 0 && holder < entries_.size() - 1) return true;
+      break;
+    }
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void Navigator::keepFocusInDialog(QWidget* now) {

@@ -47,6 +47,7 @@ class Navigator : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent*) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QMetaObject::Connection focusWatch_;
@@ -63,6 +64,9 @@ class Navigator : public QWidget {
   void hideCovered();
   DialogBarrier* topDialog() const;
   void keepFocusInDialog(QWidget* now);
+  void keepFocusOnTop(QWidget* now);
+  // The index of the entry that is or holds `widget`; -1 for none.
+  qsizetype entryHolding(const QWidget* widget) const;
   void restoreFocus(QWidget* before);
 
   QHash<QString, ScreenFactory> routes_;

@@ -208,4 +208,77 @@ TEST_F(ScreenFocus, TheDeleteQuestionOpensOnNoAndEnterPressesTheFocusedButton) {
   EXPECT_EQ(savedFile(), storeFileFor({}));
 }
 
+// A host's double press (two clicks 100 ms apart) on a button that moves to another screen makes
+// one move, and the keyboard works on the screen it arrives at: the second press must neither
+// open a second screen nor leave the focus on the screen that is sliding away.
+TEST_F(ScreenFocus, ADoublePressOnAButtonThatMovesMakesOneMoveAndTheKeysWorkWhereItLands) {
+  const QStringList photos{photo(QStringLiteral("一枚目 写真.jpg")), photo(QStringLiteral("二枚目 写真.jpg"))};
+  const QByteArray twoSets = storeFileFor({{QStringLiteral("忘年会"), photos}, {QStringLiteral("新年会"), photos}});
+  const auto back = [](Screen* s) -> QWidget* { return s->findChild<HeaderRow*>()->backButton(); };
+  struct Case {
+    const char* name;
+    std::function<Screen*()> make;
+    std::function<QWidget*(Screen*)> button;
+  };
+  const Case cases[] = {
+      {"home: set list", [] { return new HomeScreen(testContext()); }, [](Screen* s) -> QWidget* { return static_cast<HomeScreen*>(s)->playButton(); }},
+      {"home: edit", [] { return new HomeScreen(testContext()); }, [](Screen* s) -> QWidget* { return static_cast<HomeScreen*>(s)->editButton(); }},
+      {"home: sample", [] { return new HomeScreen(testContext()); }, [](Screen* s) -> QWidget* { return static_cast<HomeScreen*>(s)->sampleButton(); }},
+      {"chooser: a set", [] { return new PhotoListScreen(testContext()); },
+       [](Screen* s) -> QWidget* { return static_cast<PhotoListScreen*>(s)->list()->cardAt(0); }},
+      {"chooser: back", [] { return new PhotoListScreen(testContext()); }, back},
+      {"set list: a set", [] { return new EditListScreen(testContext()); },
+       [](Screen* s) -> QWidget* { return static_cast<EditListScreen*>(s)->list()->cardAt(0); }},
+      {"set list: new", [] { return new EditListScreen(testContext()); },
+       [](Screen* s) -> QWidget* { return static_cast<EditListScreen*>(s)->newButton(); }},
+      {"set list: back", [] { return new EditListScreen(testContext()); }, back},
+      {"editor: register", [] { return new RegisterScreen(testContext()); },
+       [](Screen* s) -> QWidget* {
+         auto* e = static_cast<SetEditorScreen*>(s);
+         e->nameField()->lineEdit()->setText(QStringLiteral("二次会"));
+         return e->registerButton();
+       }},
+      {"editor: back", [] { return new RegisterScreen(testContext()); }, back},
+      {"slide show: all photos", [&] { return new SlideScreen(testContext(), setOfPhotos(2)); },
+       [](Screen* s) -> QWidget* { return static_cast<SlideShowScreen*>(s)->allImagesButton(); }},
+      {"slide show: roulette", [&] { return new SlideScreen(testContext(), setOfPhotos(2)); },
+       [](Screen* s) -> QWidget* { return static_cast<SlideShowScreen*>(s)->rouletteButton(); }},
+      {"slide show: back", [&] { return new SlideScreen(testContext(), setOfPhotos(2)); }, back},
+      {"roulette: back", [&] { return new RouletteScreen(testContext(), setOfPhotos(2)); }, back},
+      {"grid: back", [] { return new SampleAllImagesScreen(testContext()); }, back},
+  };
+  for (const Case& c : cases) {
+    writeStoreFile(twoSets);
+    app.reset();
+    restartAppServices();
+    // A window of its own for each case: its routes make screens with the services of this case.
+    app = std::make_unique<AppHarness>();
+    activate();
+    app->nav->showFirst(c.make());
+    auto* screen = app->top<Screen>();
+    if (auto* list = screen->findChild<SetList*>()) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isReading(); }, 5000)) << c.name;
+    }
+    if (auto* editor = qobject_cast<SetEditorScreen*>(screen)) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->state().isLoading(); }, 5000)) << c.name;
+    }
+    const int depth = app->nav->depth();
+    QWidget* button = c.button(screen);
+    ASSERT_NE(button, nullptr) << c.name;
+    QTest::mouseClick(button, Qt::LeftButton);
+    // The move may wait for a check first (the chooser's look for missing photos).
+    (void)QTest::qWaitFor([&] { return app->nav->depth() > depth; }, 100);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::qWait(Navigator::transitionMs + 100);
+    app->settle();
+    EXPECT_EQ(app->nav->depth(), depth + 1) << c.name;
+    QWidget* top = app->nav->top();
+    const auto onTop = [&] { return focused() && (focused() == top || top->isAncestorOf(focused())); };
+    EXPECT_TRUE(onTop()) << c.name << ": the focus is on " << (focused() ? focused()->metaObject()->className() : "nothing");
+    if (!focused()) continue;
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(onTop()) << c.name << ": Tab took the focus to " << (focused() ? focused()->metaObject()->className() : "nothing");
+  }
+}
+
 }  // namespace
