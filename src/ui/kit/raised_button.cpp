@@ -30,10 +30,11 @@ void RaisedButton::setMetrics(QSizeF box, qreal labelPixelSize, bool heavy) {
   setFont(theme::font(labelPixelSize, heavy));
 }
 
-void RaisedButton::setEnabledKeepingFocus(bool enabled) {
+void RaisedButton::setEnabledKeepingFocus(bool enabled, QWidget* waitOn) {
   if (enabled == isEnabled()) return;
   if (!enabled) {
     const bool focused = window()->focusWidget() == this;
+    if (focused && waitOn) waitOn->setFocus(Qt::OtherFocusReason);
     setEnabled(false);
     focusHandedTo_ = focused ? window()->focusWidget() : nullptr;
     return;

@@ -15,9 +15,10 @@ class RaisedButton : public QAbstractButton {
   QColor labelColor() const { return labelColor_; }
   // Box size and label size, recomputed by the screen at every build.
   void setMetrics(QSizeF box, qreal labelPixelSize, bool heavy);
-  // Disabling a focused button hands the focus on to the next control; enabling it again takes
-  // the focus back if it is still there, so the keyboard stays on the button the host was using.
-  void setEnabledKeepingFocus(bool enabled);
+  // Disabling a focused button hands the focus on to the next control, or to `waitOn` where it is
+  // given; enabling it again takes the focus back if it is still there, so the keyboard stays on
+  // the button the host was using.
+  void setEnabledKeepingFocus(bool enabled, QWidget* waitOn = nullptr);
 
  protected:
   void paintEvent(QPaintEvent*) override;

@@ -152,6 +152,41 @@ TEST_F(PlayKeys, SlideShowStepsAndTheTimedShowGoesOnFromThere) {
   EXPECT_TRUE(s.isStopped);
 }
 
+// A remote's "next" is Space or Enter as often as PageDown: once the show runs, neither leaves it,
+// however it was started. Space steps wherever the focus is; Enter presses only a button the host
+// went to on purpose with Tab.
+TEST_F(PlayKeys, ARemotesSpaceOrEnterNeverLeavesTheSlideShow) {
+  for (const bool byButton : {false, true}) {
+    SCOPED_TRACE(byButton ? "started by its button" : "started by PageDown");
+    auto* slide = open(new SlideScreen(testContext(), setOfPhotos(4)));
+    SlideShowState& s = slide->state();
+    if (byButton) {
+      QTest::mouseClick(slide->startButton(), Qt::LeftButton);
+    } else {
+      key(Qt::Key_PageDown);
+    }
+    ASSERT_FALSE(s.isStopped);
+    for (QWidget* leaves : {static_cast<QWidget*>(slide->allImagesButton()), static_cast<QWidget*>(slide->rouletteButton()),
+                            static_cast<QWidget*>(slide->header()->backButton())})
+      EXPECT_NE(focused(), leaves);
+    key(Qt::Key_Space);
+    EXPECT_EQ(s.currentIndex, 1);
+    key(Qt::Key_Return);
+    key(Qt::Key_Enter);
+    app.settle();
+    EXPECT_EQ(app.top<SlideScreen>(), slide);
+    EXPECT_FALSE(s.isStopped);
+    // Tabbed to on purpose: Space still steps, Enter opens the grid.
+    while (focused() != slide->allImagesButton()) key(Qt::Key_Tab);
+    key(Qt::Key_Space);
+    EXPECT_EQ(s.currentIndex, 2);
+    EXPECT_EQ(app.top<SlideScreen>(), slide);
+    key(Qt::Key_Return);
+    app.settle();
+    EXPECT_NE(app.top<SlideScreen>(), slide);
+  }
+}
+
 // B or "." blanks the screen; the next key or click only takes the black away.
 TEST_F(PlayKeys, BlankKeysCoverTheScreenUntilTheNextKey) {
   struct Case {

@@ -57,11 +57,13 @@ bool SlideShowScreen::screenKeyPress(QKeyEvent* e) {
   if (curtain_->takeKey(e)) return true;
   if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier)) return false;
   // The keys of a presenter remote. Before the show, "next" starts it, as the host expects of the
-  // remote's one forward button; a held key steps on as fast as it repeats.
+  // remote's one forward button; a held key steps on as fast as it repeats. Space is "next" too,
+  // as in presentation software, wherever the focus is.
   SlideShowState& s = *state_;
   switch (e->key()) {
     case Qt::Key_Right:
     case Qt::Key_PageDown:
+    case Qt::Key_Space:
       if (s.isStopped) {
         if (!e->isAutoRepeat() && start_->isEnabled()) start_->click();
       } else {
@@ -83,7 +85,9 @@ bool SlideShowScreen::screenKeyPress(QKeyEvent* e) {
 void SlideShowScreen::render() {
   const SlideShowState& s = *state_;
   photo_->setPhotoPath(s.isStopped ? QString() : source_->filePath(s.currentIndex));
-  start_->setEnabledKeepingFocus(s.isStopped);
+  // Once the show runs, the focus waits on the screen itself rather than passing to a button that
+  // leaves it: a remote's Space or Enter for "next" must not open the grid.
+  start_->setEnabledKeepingFocus(s.isStopped, this);
   // The next photo decodes during the five-second wait, so the advance shows it at once.
   if (!s.isStopped) {
     const QString next = source_->filePath(s.currentIndex + 1);
