@@ -1,4 +1,6 @@
 #include <QTest>
+
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "support/app_harness.h"
@@ -12,6 +14,7 @@
 #include "ui/kit/photo_view.h"
 #include "ui/kit/raised_button.h"
 #include "ui/screens/photo_list_screen.h"
+#include "ui/screens/roulette_screen.h"
 #include "ui/screens/play/slide_show_state.h"
 #include "ui/screens/sample_roulette_screen.h"
 #include "ui/screens/sample_slide_screen.h"
@@ -142,25 +145,39 @@ TEST(SlideShowScreen, ShowsThePhotoOnShowAndLeadsOn) {
   EXPECT_EQ(app.nav->depth(), 2);
 }
 
+// The slide show and the roulette of a set without photos say so in their photo areas.
 TEST(SlideShowScreen, ASetWithoutPhotosSaysSoInThePhotoArea) {
   VirtualClock clock;
   FakeAudio audio;
-  for (QSize window : {QSize(1280, 720), QSize(640, 400)}) {
-    AppHarness app(window);
-    app.nav->showFirst(new SlideScreen(testContext(), std::make_shared<PhotoModel>(QStringLiteral("空の忘年会"), QStringList())));
-    auto* slide = app.top<SlideScreen>();
-    EXPECT_EQ(slide->photoView()->note(), QStringLiteral("このセットには写真がありません"));
-    // The words are drawn: the middle of the white area holds dark pixels.
-    const QImage shown = slide->photoView()->grab().toImage();
-    int dark = 0;
-    for (int x = 0; x < shown.width(); ++x) dark += shown.pixelColor(x, shown.height() / 2).lightness() < 128;
-    EXPECT_GT(dark, 10);
-    saveScreenshot(app.nav.get(), QStringLiteral("slide_empty_set_%1x%2").arg(window.width()).arg(window.height()));
+  const auto empty = [] { return std::make_shared<PhotoModel>(QStringLiteral("空の忘年会"), QStringList()); };
+  const struct {
+    const char* name;
+    std::function<Screen*(PhotoModelPtr)> make;
+    std::function<PhotoView*(Screen*)> area;
+  } screens[] = {
+      {"slide", [](PhotoModelPtr set) -> Screen* { return new SlideScreen(testContext(), set); },
+       [](Screen* s) { return static_cast<SlideScreen*>(s)->photoView(); }},
+      {"roulette", [](PhotoModelPtr set) -> Screen* { return new RouletteScreen(testContext(), set); },
+       [](Screen* s) { return static_cast<RouletteScreen*>(s)->photoView(); }},
+  };
+  for (const auto& screen : screens) {
+    for (QSize window : {QSize(1280, 720), QSize(640, 400)}) {
+      AppHarness app(window);
+      app.nav->showFirst(screen.make(empty()));
+      PhotoView* area = screen.area(app.top<Screen>());
+      EXPECT_EQ(area->note(), QStringLiteral("このセットには写真がありません")) << screen.name;
+      // The words are drawn: the middle of the white area holds dark pixels.
+      const QImage shown = area->grab().toImage();
+      int dark = 0;
+      for (int x = 0; x < shown.width(); ++x) dark += shown.pixelColor(x, shown.height() / 2).lightness() < 128;
+      EXPECT_GT(dark, 10) << screen.name;
+      saveScreenshot(app.nav.get(), QStringLiteral("%1_empty_set_%2x%3").arg(screen.name).arg(window.width()).arg(window.height()));
+    }
+    // A set with photos has no such words, whether its show runs or not.
+    AppHarness app;
+    app.nav->showFirst(screen.make(setOfPhotos(2)));
+    EXPECT_TRUE(screen.area(app.top<Screen>())->note().isEmpty()) << screen.name;
   }
-  // A set with photos has no such words, whether its show runs or not.
-  AppHarness app;
-  app.nav->showFirst(new SlideScreen(testContext(), setOfPhotos(2)));
-  EXPECT_TRUE(app.top<SlideScreen>()->photoView()->note().isEmpty());
 }
 
 }  // namespace

@@ -52,6 +52,8 @@ void RouletteView::build(qreal W, qreal H) {
   prompt_->adjustSize();
   for (RaisedButton* b : {startStop_, pass_, tooBad_}) b->setMetrics(QSizeF(W / 5, W / 15), W / 30, false);
   layoutPlayScreen(W, H, header_, photo_, {prompt_, startStop_, pass_, tooBad_});
+  // A set saved without photos would otherwise open on an empty area and a disabled スタート.
+  photo_->setNote(source_->count() == 0 ? noPhotosNote : QString(), W / 40);
 }
 
 QWidget* RouletteView::firstFocus() { return startStop_; }

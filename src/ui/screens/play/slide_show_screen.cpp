@@ -15,7 +15,6 @@ const QString kTitle = QStringLiteral("スライドショー");
 const QString kStart = QStringLiteral("スライドスタート");
 const QString kAll = QStringLiteral("全写真を表示");
 const QString kRoulette = QStringLiteral("ルーレット画面");
-const QString kNoPhotos = QStringLiteral("このセットには写真がありません");
 }  // namespace
 
 SlideShowScreen::SlideShowScreen(AppContext context, std::shared_ptr<PhotoSource> source,
@@ -47,7 +46,7 @@ void SlideShowScreen::build(qreal W, qreal H) {
   for (RaisedButton* b : {start_, all_, roulette_}) b->setMetrics(QSizeF(W / 5, W / 15), W / 50, false);
   layoutPlayScreen(W, H, header_, photo_, {start_, all_, roulette_});
   // A set saved without photos would otherwise open on an empty white area.
-  photo_->setNote(source_->count() == 0 ? kNoPhotos : QString(), W / 40);
+  photo_->setNote(source_->count() == 0 ? noPhotosNote : QString(), W / 40);
   render();
 }
 
