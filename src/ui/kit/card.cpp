@@ -14,6 +14,13 @@
 Card::Card(const QString& text, QColor color, qreal elevation, QWidget* parent)
     : QAbstractButton(parent), color_(color) {
   setText(text);
+  // The whole text, wrapped (a tooltip wraps only rich text), for a title cut on the card.
+  if (!text.isEmpty()) {
+    const QString tip = text.size() <= maxTipLength
+                            ? text
+                            : text.left(maxTipLength / 2) + QStringLiteral(" … ") + text.right(maxTipLength / 2);
+    setToolTip(QStringLiteral("<p>") + tip.toHtmlEscaped() + QStringLiteral("</p>"));
+  }
   setCursor(Qt::PointingHandCursor);
   setAttribute(Qt::WA_Hover);  // repaints on entering and leaving, for the hover look
   setElevation(this, elevation);
@@ -44,11 +51,13 @@ QString Card::shownText(qreal width) {
   // characters would otherwise be laid out whole on every paint.
   const qreal narrowest = qMax<qreal>(1, fm.horizontalAdvance(QLatin1Char('.')));
   const qsizetype cap = qsizetype(width / narrowest) + 8;
-  QString line = text().left(cap);
+  const QString& all = text();
+  // Its start and its end: the middle goes, so titles that differ only at the end stay apart.
+  QString line = all.size() <= 2 * cap ? all : all.left(cap) + QStringLiteral("…") + all.right(cap);
   for (QChar& c : line)
     if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
       c = QLatin1Char(' ');
-  elided_ = fm.elidedText(line, Qt::ElideRight, width);
+  elided_ = fm.elidedText(line, Qt::ElideMiddle, width);
   elidedWidth_ = width;
   elidedFont_ = font();
   return elided_;

@@ -42,6 +42,31 @@ class EditListScreenTest : public StoreFixture {
   std::unique_ptr<AppHarness> app;
 };
 
+// A title too long for its card keeps its start and its end, so two that differ only at the end
+// stay apart, and the whole title is the card's tooltip.
+TEST_F(EditListScreenTest, LongTitlesAreCutInTheMiddleAndReadWholeInTheTooltip) {
+  const QString start = QStringLiteral("忘年会 2026 二次会 ");
+  const QString middle = QString(40, QChar(u'宴'));
+  const QStringList titles{start + middle + QStringLiteral("（会社の部）"), start + middle + QStringLiteral("（家族の部）")};
+  storeTitles(titles);
+  for (QSize window : {QSize(1280, 720), QSize(640, 400)}) {
+    EditListScreen* screen = open(window);
+    QStringList shown;
+    for (int i = 0; i < 2; ++i) {
+      Card* card = screen->list()->cardAt(i);
+      ASSERT_NE(card, nullptr);
+      const QString line = card->shownLine();
+      EXPECT_TRUE(line.startsWith(QStringLiteral("忘年会 2026"))) << line.toStdString();
+      EXPECT_TRUE(line.endsWith(titles[i].right(5))) << line.toStdString();
+      EXPECT_TRUE(line.contains(QStringLiteral("…"))) << line.toStdString();
+      EXPECT_TRUE(card->toolTip().contains(titles[i])) << card->toolTip().toStdString();
+      shown << line;
+    }
+    EXPECT_NE(shown[0], shown[1]);
+    saveScreenshot(app->nav.get(), QStringLiteral("set_list_long_titles_%1x%2").arg(window.width()).arg(window.height()));
+  }
+}
+
 TEST_F(EditListScreenTest, CardsShowEveryTitleInStoredOrder) {
   storeTitles({"旅行", "", "旅行"});
   EditListScreen* screen = open();
