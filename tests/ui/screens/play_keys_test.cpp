@@ -177,7 +177,8 @@ TEST_F(PlayKeys, ARemotesSpaceOrEnterNeverLeavesTheSlideShow) {
     EXPECT_EQ(app.top<SlideScreen>(), slide);
     EXPECT_FALSE(s.isStopped);
     // Tabbed to on purpose: Space still steps, Enter opens the grid.
-    while (focused() != slide->allImagesButton()) key(Qt::Key_Tab);
+    for (int i = 0; i < 8 && focused() != slide->allImagesButton(); ++i) key(Qt::Key_Tab);
+    ASSERT_EQ(focused(), slide->allImagesButton());
     key(Qt::Key_Space);
     EXPECT_EQ(s.currentIndex, 2);
     EXPECT_EQ(app.top<SlideScreen>(), slide);
