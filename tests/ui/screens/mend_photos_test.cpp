@@ -69,6 +69,8 @@ TEST_F(MendPhotosTest, AClickOrEnterOnAPlaceholderChoosesItsFileInItsOwnPlace) {
   s->grid()->tileAt(3)->setFocus(Qt::TabFocusReason);
   QTest::keyClick(s->grid()->tileAt(3), Qt::Key_Return);
   EXPECT_EQ(s->photoModel->photoPathList, QStringList({set[0], found, set[2], other}));
+  // The keyboard stays on the mended photo.
+  EXPECT_EQ(QApplication::focusWidget(), s->grid()->tileAt(3));
 
   // Saved only by "登録", at the set's place and in its order.
   PreferencesStore::waitForWrites();

@@ -1,5 +1,6 @@
 #include "ui/screens/editor/set_editor_screen.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontMetricsF>
@@ -82,8 +83,7 @@ SetEditorScreen::SetEditorScreen(AppContext context, std::unique_ptr<SetEditorSt
   connect(name_, &NameField::titleEdited, state_.get(), &SetEditorState::setTitle);
   connect(grid_, &ThumbnailGrid::removeRequested, state_.get(), &SetEditorState::removePhoto);
   connect(grid_, &ThumbnailGrid::moveRequested, state_.get(), &SetEditorState::movePhoto);
-  connect(grid_, &ThumbnailGrid::replaceRequested, this,
-          [this](int index) { runDetached(state_->replaceByImageFile(index, this)); });
+  connect(grid_, &ThumbnailGrid::replaceRequested, this, [this](int index) { runDetached(replacePhoto(this, index)); });
   connect(notice_, &EditorNotice::findInFolderPressed, this, [this] { runDetached(findInFolder(this)); });
   connect(notice_, &EditorNotice::contentChanged, this, &SetEditorScreen::placeNoticeAndGrid);
   connect(header_, &HeaderRow::backPressed, this, &SetEditorScreen::leave);
@@ -293,6 +293,16 @@ QCoro::Task<> SetEditorScreen::addDropped(QPointer<SetEditorScreen> self, QStrin
   if (!self) co_return;
   if (dropped.paths.isEmpty()) self->notice_->flash(kNothingDropped);
   self->state_->appendPhotos(dropped.paths);
+}
+
+QCoro::Task<> SetEditorScreen::replacePhoto(QPointer<SetEditorScreen> self, int index) {
+  ThumbnailTile* tile = self->grid_->tileAt(index);
+  const bool focused = tile && QApplication::focusWidget() == tile;
+  auto replacing = self->state_->replaceByImageFile(index, self);
+  co_await std::move(replacing);
+  // The grid made its tiles anew: the keyboard stays on the photo that was mended.
+  if (!self || !focused) co_return;
+  if (ThumbnailTile* mended = self->grid_->tileAt(index)) mended->setFocus(Qt::OtherFocusReason);
 }
 
 QCoro::Task<> SetEditorScreen::findInFolder(QPointer<SetEditorScreen> self) {

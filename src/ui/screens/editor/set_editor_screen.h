@@ -78,6 +78,8 @@ class SetEditorScreen : public Screen {
   static QCoro::Task<> checkMissing(QPointer<SetEditorScreen> self, QStringList paths);
   // "フォルダから探す": the missing photos found by name in a chosen folder take their places.
   static QCoro::Task<> findInFolder(QPointer<SetEditorScreen> self);
+  // The open-file dialog for the missing photo at `index`; the focus stays on its tile.
+  static QCoro::Task<> replacePhoto(QPointer<SetEditorScreen> self, int index);
   void placeNoticeAndGrid();
   static QCoro::Task<> setAsideStore(QPointer<SetEditorScreen> self);
   void showLoadFailure();
