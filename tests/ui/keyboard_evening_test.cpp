@@ -95,7 +95,12 @@ TEST_F(KeyboardEvening, HomeToRouletteToGridAndHomeAgainWithKeysOnly) {
   key(Qt::Key_Left);
   EXPECT_EQ(slide->state().currentIndex, 0);
 
-  // The disabled "スライドスタート" handed the focus on; one Tab reaches "ルーレット画面".
+  // The running show keeps the focus on the screen itself, on no button that leaves it; Tab goes
+  // from the top: the back arrow, "全写真を表示", then "ルーレット画面".
+  EXPECT_EQ(focused(), slide);
+  key(Qt::Key_Tab);
+  EXPECT_EQ(focused(), slide->header()->backButton());
+  key(Qt::Key_Tab);
   EXPECT_EQ(focused(), slide->allImagesButton());
   key(Qt::Key_Tab);
   EXPECT_EQ(focused(), slide->rouletteButton());

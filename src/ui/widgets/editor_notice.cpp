@@ -3,7 +3,8 @@
 #include <QFontMetricsF>
 #include <QLabel>
 
-#include "platform/system/clock.h"
+#include <algorithm>
+
 #include "ui/kit/raised_button.h"
 #include "ui/kit/theme.h"
 
@@ -14,44 +15,43 @@ const QString kMissing = QStringLiteral("見つからない写真が %1 枚あ�
 
 EditorNotice::EditorNotice(AppContext context, QWidget* parent)
     : QWidget(parent), context_(context), text_(new QLabel(this)), find_(new RaisedButton(kFind, theme::blue, theme::white, this)) {
-  text_->setWordWrap(false);
+  text_->setWordWrap(true);
   text_->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
   connect(find_, &QAbstractButton::clicked, this, &EditorNotice::findInFolderPressed);
   render();
+}
+
+void EditorNotice::update(bool hadContent) {
+  const int before = height();
+  render();
+  if (hadContent != hasContent() || (hasContent() && height() != before)) Q_EMIT contentChanged();
 }
 
 void EditorNotice::setMissingCount(int count) {
   if (count == missing_) return;
   const bool had = hasContent();
   missing_ = count;
-  render();
-  if (had != hasContent()) Q_EMIT contentChanged();
+  update(had);
 }
 
-void EditorNotice::flash(const QString& message) {
+void EditorNotice::showMessage(const QString& message) {
   const bool had = hasContent();
   message_ = message;
-  render();
-  if (had != hasContent()) Q_EMIT contentChanged();
-  // A callback, not a sleeping task: a message still on show when the app ends leaves nothing behind.
-  context_.clock().schedule(messageTime, [self = QPointer<EditorNotice>(this), serial = ++messageSerial_] {
-    // A later message has its own time.
-    if (!self || self->messageSerial_ != serial) return;
-    self->message_.clear();
-    self->render();
-    if (!self->hasContent()) Q_EMIT self->contentChanged();
-  });
+  update(had);
 }
 
-qreal EditorNotice::heightFor(qreal textPixelSize) const { return textPixelSize * 2.4; }
+void EditorNotice::clearMessage() {
+  if (message_.isEmpty()) return;
+  const bool had = hasContent();
+  message_.clear();
+  update(had);
+}
 
-void EditorNotice::setMetrics(qreal width, qreal textPixelSize) {
+void EditorNotice::setMetrics(qreal width, qreal textPixelSize, qreal controlHeight) {
+  width_ = width;
   textPixelSize_ = textPixelSize;
-  const qreal h = heightFor(textPixelSize);
-  setFixedSize(QSizeF(width, h).toSize());
+  controlHeight_ = controlHeight;
   text_->setFont(theme::font(textPixelSize));
-  find_->setMetrics(QSizeF(QFontMetricsF(theme::font(textPixelSize)).horizontalAdvance(kFind) + 2 * textPixelSize, h * 0.8),
-                    textPixelSize, false);
   render();
 }
 
@@ -59,11 +59,20 @@ void EditorNotice::render() {
   const bool showFind = missing_ > 0;
   find_->setVisible(showFind);
   const QString words = !message_.isEmpty() ? message_ : showFind ? kMissing.arg(missing_) : QString();
-  const qreal gap = textPixelSize_;
-  const int textRight = showFind ? int(width() - find_->width() - gap) : width();
-  find_->move(width() - find_->width(), (height() - find_->height()) / 2);
-  text_->setGeometry(0, 0, qMax(0, textRight), height());
-  // A long message is cut to the line, and can be read whole from its tooltip.
-  text_->setText(QFontMetricsF(text_->font()).elidedText(words, Qt::ElideRight, text_->width()));
+  const qreal px = textPixelSize_;
+  const qreal findLabel = px * 1.25;
+  const QSizeF findSize(QFontMetricsF(theme::font(findLabel)).horizontalAdvance(kFind) + 2 * findLabel,
+                        qMax(px * 2.4 * 0.8, controlHeight_));
+  find_->setMetrics(findSize, findLabel, false);
+  const qreal gap = px;
+  const qreal textWidth = qMax<qreal>(1, showFind ? width_ - findSize.width() - gap : width_);
+  // As many lines as the words need: an instruction that is cut is never read whole.
+  const qreal textHeight =
+      QFontMetricsF(text_->font()).boundingRect(QRectF(0, 0, textWidth, 1e6), Qt::TextWordWrap, words).height();
+  const qreal h = std::max({px * 2.4, showFind ? findSize.height() + px * 0.4 : 0.0, textHeight + px * 0.8});
+  setFixedSize(QSizeF(width_, h).toSize());
+  find_->move(int(width() - find_->width()), int((height() - find_->height()) / 2));
+  text_->setGeometry(0, 0, int(textWidth), height());
+  text_->setText(words);
   text_->setToolTip(words);
 }

@@ -3,50 +3,52 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <chrono>
-
 #include "platform/system/app_context.h"
 
 class QLabel;
 class RaisedButton;
 
-// The editors' notice line between the name field and the grid: how many photos of the set are
-// missing, with "フォルダから探す", and for a few seconds the outcome of an action that changed
-// nothing visible (a search in a folder, a drop without photos). Hidden while it has nothing to say.
+// The editors' notice between the name field and the grid: how many photos of the set are missing,
+// with "フォルダから探す", and the outcome of an action that changed nothing visible (a search in a
+// folder, a drop without photos) until the host's next action. Its words wrap onto as many lines
+// as they need. Hidden while it has nothing to say.
 class EditorNotice : public QWidget {
   Q_OBJECT
  public:
-  static constexpr std::chrono::milliseconds messageTime{6000};
-
   explicit EditorNotice(AppContext context, QWidget* parent = nullptr);
 
   void setMissingCount(int count);
   int missingCount() const { return missing_; }
-  // Shows `message` for messageTime, in place of the count's words.
-  void flash(const QString& message);
+  // Shows `message` in place of the count's words, until clearMessage().
+  void showMessage(const QString& message);
+  void clearMessage();
+  const QString& message() const { return message_; }
   // Whether the line has anything to show, and so takes room in the editor.
   bool hasContent() const { return missing_ > 0 || !message_.isEmpty(); }
 
-  // Sizes from the window's width, at every build of the editor.
-  void setMetrics(qreal width, qreal textPixelSize);
-  qreal heightFor(qreal textPixelSize) const;
+  // Sizes from the window's width, at every build of the editor; "フォルダから探す" is at least
+  // `controlHeight` high, as the editor's other buttons are.
+  void setMetrics(qreal width, qreal textPixelSize, qreal controlHeight);
 
   QLabel* text() const { return text_; }
   RaisedButton* findButton() const { return find_; }
 
  Q_SIGNALS:
   void findInFolderPressed();
-  // The line came or went: the editor lays itself out again.
+  // The notice came, went or changed its height: the editor lays itself out again.
   void contentChanged();
 
  private:
   void render();
+  // Shows what there is to say now, and says so when the notice came, went or changed its height.
+  void update(bool hadContent);
 
   const AppContext context_;
   QLabel* text_;
   RaisedButton* find_;
   int missing_ = 0;
   QString message_;
-  quint64 messageSerial_ = 0;
+  qreal width_ = 0;
   qreal textPixelSize_ = 16;
+  qreal controlHeight_ = 0;
 };

@@ -113,8 +113,19 @@ TEST_F(MendPhotosTest, SearchingAFolderPutsTheMovedPhotosBackInTheirPlaces) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return notice->missingCount() == 1; }, 5000));
     ASSERT_TRUE(tilesShown(s));
     saveScreenshot(app->nav.get(), QStringLiteral("editor_found_in_folder_%1x%2").arg(window.width()).arg(window.height()));
-    // The message goes after a while; the count of what is still missing stays.
-    clock.advance(EditorNotice::messageTime);
+    // Read whole: the words wrap within the notice, which makes room for every line of them, and
+    // "フォルダから探す" is as high as the editor's other buttons.
+    QLabel* words = notice->text();
+    EXPECT_EQ(words->text(), notice->text()->toolTip());
+    EXPECT_GE(words->height(), words->heightForWidth(words->width())) << window.width();
+    EXPECT_GE(notice->findButton()->height(), s->addButton()->height()) << window.width();
+    EXPECT_FALSE(notice->geometry().intersects(s->grid()->geometry()));
+    // It stays however long the host reads; the next action in the editor takes it away, and the
+    // count of what is still missing stays.
+    clock.advance(std::chrono::minutes(10));
+    EXPECT_TRUE(notice->message().startsWith(QStringLiteral("フォルダが大きすぎて")));
+    type(s, QStringLiteral("！"));
+    EXPECT_TRUE(notice->message().isEmpty());
     EXPECT_TRUE(notice->text()->toolTip().startsWith(QStringLiteral("見つからない写真が 1 枚あります")));
     PreferencesStore::waitForWrites();
     EXPECT_EQ(storeFileBytes(), storeFileFor({{"忘年会 ２０２６", set}}));  // nothing saved yet
@@ -160,8 +171,12 @@ TEST_F(MendPhotosTest, ADragOverTheEditorLightsTheGridAndADropOfNothingSaysSo) {
   EXPECT_TRUE(s->notice()->text()->toolTip().startsWith(QStringLiteral("追加できる写真がありませんでした。")));
   EXPECT_FALSE(s->notice()->findButton()->isVisible());
   saveScreenshot(app->nav.get(), QStringLiteral("editor_drop_nothing_1280x720"));
-  clock.advance(EditorNotice::messageTime);
-  EXPECT_FALSE(s->notice()->isVisible());
+  clock.advance(std::chrono::minutes(10));
+  EXPECT_TRUE(s->notice()->isVisible());
+  // The next change takes it away.
+  const QString photoFile = photo("c.jpg");
+  ASSERT_TRUE(dropOn(s, {QUrl::fromLocalFile(photoFile)}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !s->notice()->isVisible(); }, 5000));
 }
 
 }  // namespace

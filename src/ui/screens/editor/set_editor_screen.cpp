@@ -86,6 +86,9 @@ SetEditorScreen::SetEditorScreen(AppContext context, std::unique_ptr<SetEditorSt
   connect(grid_, &ThumbnailGrid::replaceRequested, this, [this](int index) { runDetached(replacePhoto(this, index)); });
   connect(notice_, &EditorNotice::findInFolderPressed, this, [this] { runDetached(findInFolder(this)); });
   connect(notice_, &EditorNotice::contentChanged, this, &SetEditorScreen::placeNoticeAndGrid);
+  // What the notice said of the last action stays until the host's next one.
+  connect(state_.get(), &SetEditorState::changed, notice_, &EditorNotice::clearMessage);
+  connect(name_, &NameField::titleEdited, notice_, &EditorNotice::clearMessage);
   connect(header_, &HeaderRow::backPressed, this, &SetEditorScreen::leave);
   connect(add_, &QAbstractButton::clicked, this, [this] { runDetached(state_->openImageFile(this)); });
   connect(second_, &QAbstractButton::clicked, this, [this] { secondAction(); });
@@ -122,7 +125,7 @@ void SetEditorScreen::build(qreal W, qreal H) {
 
   margin_ = margin;
   fieldBottom_ = fieldTop + field.height();
-  notice_->setMetrics(innerW, qMax<qreal>(12, W / 55));
+  notice_->setMetrics(innerW, qMax<qreal>(12, W / 55), rowHeight);
   placeNoticeAndGrid();
   const QStringList paths = state_->photoPathList();
   grid_->setPaths(paths);
@@ -291,8 +294,9 @@ QCoro::Task<> SetEditorScreen::addDropped(QPointer<SetEditorScreen> self, QStrin
   const image_files::Expansion dropped = co_await std::move(reading);
   for (const QString& line : dropped.consoleLines) debug_console::print(line);
   if (!self) co_return;
-  if (dropped.paths.isEmpty()) self->notice_->flash(kNothingDropped);
   self->state_->appendPhotos(dropped.paths);
+  // Said after the change, which clears what was said before.
+  if (dropped.paths.isEmpty()) self->notice_->showMessage(kNothingDropped);
 }
 
 QCoro::Task<> SetEditorScreen::replacePhoto(QPointer<SetEditorScreen> self, int index) {
@@ -331,6 +335,7 @@ QCoro::Task<> SetEditorScreen::findInFolder(QPointer<SetEditorScreen> self) {
                      .arg(photo_finder::maxEntries)
                      .arg(photo_finder::maxDepth));
   debug_console::printAll(lines);
-  self->notice_->flash(foundMessage(int(relinks.size()), int(missing.size() - relinks.size()), found.cutShort));
   self->state_->relinkPhotos(relinks);
+  // Said after the change, which clears what was said before; it stays until the next action.
+  self->notice_->showMessage(foundMessage(int(relinks.size()), int(missing.size() - relinks.size()), found.cutShort));
 }
