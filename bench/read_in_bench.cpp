@@ -44,7 +44,7 @@ namespace {
 class ChosenFolder final : public FileDialog {
  public:
   QString folder;
-  QCoro::Task<std::optional<QString>> pickFile(QWidget*, QString, QStringList) override { co_return std::optional<QString>(folder); }
+  QCoro::Task<std::optional<QString>> pickFile(QWidget*, QString, QStringList, QString) override { co_return std::optional<QString>(folder); }
   QCoro::Task<std::optional<QString>> pickFolder(QWidget*) override { co_return std::optional<QString>(folder); }
 };
 

@@ -23,6 +23,7 @@ class FakeFileDialog final : public QObject, public FileDialog {
     QString filterLabel;
     QStringList extensions;
     bool folder = false;  // a folder was asked for
+    QString startIn;      // the folder the dialog was to open in; empty for its own start
   };
 
   FakeFileDialog() { useFileDialog(this); }
@@ -35,13 +36,14 @@ class FakeFileDialog final : public QObject, public FileDialog {
   void answer(std::optional<QString> path) { Q_EMIT answered(std::move(path)); }
 
   QCoro::Task<std::optional<QString>> pickFolder(QWidget* window) override {
-    auto asking = pickFile(window, QString(), {});
+    auto asking = pickFile(window, QString(), {}, QString());
     requests.back().folder = true;
     co_return co_await std::move(asking);
   }
 
-  QCoro::Task<std::optional<QString>> pickFile(QWidget* window, QString label, QStringList extensions) override {
-    requests.push_back({window, label, extensions});
+  QCoro::Task<std::optional<QString>> pickFile(QWidget* window, QString label, QStringList extensions,
+                                               QString startIn) override {
+    requests.push_back({window, label, extensions, false, startIn});
     if (!answers_.empty()) {
       std::optional<QString> next = answers_.front();
       answers_.pop_front();

@@ -104,4 +104,30 @@ QCoro::Task<Expansion> expandAsync(QThreadPool& folderReads, QStringList localPa
   co_return expansion;
 }
 
+QString startFolder(const QString& missingPhoto, const QStringList& others) {
+  // Paths of a set may have been written on Windows: both separators count.
+  const auto parentOf = [](const QString& path) {
+    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    return cut > 0 ? path.left(cut) : QString();
+  };
+  for (QString folder = parentOf(missingPhoto); !folder.isEmpty(); folder = parentOf(folder)) {
+    const QFileInfo info(folder);
+    // The root (or a drive) alone says nothing of where the photo was.
+    if (folder.endsWith(u':')) break;
+    if (info.isDir() && !info.isRoot()) return QDir::toNativeSeparators(info.absoluteFilePath());
+  }
+  for (const QString& other : others) {
+    if (other == missingPhoto) continue;
+    const QFileInfo info(parentOf(other));
+    if (info.isDir()) return QDir::toNativeSeparators(info.absoluteFilePath());
+  }
+  return {};
+}
+
+QCoro::Task<QString> startFolderAsync(QThreadPool& folderReads, QString missingPhoto, QStringList others) {
+  QFuture<QString> looking = QtConcurrent::run(&folderReads, [missingPhoto, others] { return startFolder(missingPhoto, others); });
+  QString folder = co_await looking;
+  co_return folder;
+}
+
 }  // namespace image_files

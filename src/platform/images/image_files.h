@@ -37,4 +37,11 @@ Expansion expand(const QStringList& localPaths);
 // expand() on a worker thread of its own, so a slow or hung disk never holds the window.
 QCoro::Task<Expansion> expandAsync(QThreadPool& folderReads, QStringList localPaths);
 
+// Where to look for a photo that is missing: its own folder, or the nearest folder above it that
+// still exists, or else the folder of the first of `others` (the set's photos) that exists; empty
+// when there is none. Blocks on the file system; call it off the UI thread.
+QString startFolder(const QString& missingPhoto, const QStringList& others);
+// startFolder() on the folder-reading thread.
+QCoro::Task<QString> startFolderAsync(QThreadPool& folderReads, QString missingPhoto, QStringList others);
+
 }  // namespace image_files

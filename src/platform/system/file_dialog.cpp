@@ -35,13 +35,14 @@ class NativeFileDialog final : public FileDialog {
 #endif
   }
 
-  QCoro::Task<std::optional<QString>> pickFile(QWidget* window, QString filterLabel, QStringList extensions) override {
+  QCoro::Task<std::optional<QString>> pickFile(QWidget* window, QString filterLabel, QStringList extensions,
+                                               QString startIn) override {
     QFileDialog* dialog = this->dialog();
     if (dialog->isVisible()) co_return std::nullopt;  // one dialog at a time
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setOption(QFileDialog::ShowDirsOnly, false);
     dialog->setNameFilter(fileDialogFilter(filterLabel, extensions));
-    auto running = run(window);
+    auto running = run(window, startIn);
     co_return co_await std::move(running);
   }
 
@@ -58,10 +59,12 @@ class NativeFileDialog final : public FileDialog {
 
  private:
   // Shows the dialog as set up and waits for its end without a nested event loop.
-  QCoro::Task<std::optional<QString>> run(QWidget* window) {
+  QCoro::Task<std::optional<QString>> run(QWidget* window, QString startIn = QString()) {
     QFileDialog* dialog = this->dialog();
-    // Each opening starts where the first did, not in the folder of the last choice.
-    dialog->setDirectoryUrl(startFolder_);
+    // Each opening starts where it is asked to, else where the first did, not in the folder of the
+    // last choice.
+    if (startIn.isEmpty()) dialog->setDirectoryUrl(startFolder_);
+    else dialog->setDirectory(startIn);
     dialog->setHistory({});
     // The name typed or chosen last time must not stay in the field: Qt keeps it, and selectFile()
     // cannot empty it.

@@ -14,10 +14,11 @@ class QWidget;
 class FileDialog {
  public:
   virtual ~FileDialog() = default;
-  // Opens the dialog modal over `window`'s window; delivers the chosen file's full path as the
-  // system gives it, or nothing when the user cancels. Extensions are given without the dot.
-  virtual QCoro::Task<std::optional<QString>> pickFile(QWidget* window, QString filterLabel,
-                                                       QStringList extensions) = 0;
+  // Opens the dialog modal over `window`'s window, in the folder `startIn` where one is given;
+  // delivers the chosen file's full path as the system gives it, or nothing when the user cancels.
+  // Extensions are given without the dot.
+  virtual QCoro::Task<std::optional<QString>> pickFile(QWidget* window, QString filterLabel, QStringList extensions,
+                                                       QString startIn) = 0;
   // As pickFile, for one folder.
   virtual QCoro::Task<std::optional<QString>> pickFolder(QWidget* window) = 0;
 };

@@ -1,5 +1,7 @@
 #include "ui/widgets/thumbnail_grid.h"
 
+#include <QDir>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,6 +14,7 @@
 #include <utility>
 
 #include "platform/files/file_existence.h"
+#include "platform/images/image_files.h"
 #include "platform/images/image_loader.h"
 #include "platform/system/assets.h"
 #include "platform/system/detached_task.h"
@@ -84,7 +87,7 @@ void ThumbnailTile::setExists(bool exists) {
 
 void ThumbnailTile::offerReplacement() {
   setCursor(Qt::PointingHandCursor);
-  setToolTip(QStringLiteral("押すと、この写真を選び直せます"));
+  setToolTip(QStringLiteral("「%1」が見つかりません。押すと、この写真を選び直せます").arg(QDir::toNativeSeparators(path_)));
 }
 
 QString ThumbnailTile::pictureFile() const { return showsPhoto_ ? path_ : placeholderFile(); }
@@ -184,7 +187,25 @@ void ThumbnailTile::paintEvent(QPaintEvent*) {
   }
   if (image_.isNull()) return;
   p.setRenderHint(QPainter::SmoothPixmapTransform);
-  p.drawImage(pictureRect(), image_);
+  const QRectF picture = pictureRect();
+  p.drawImage(picture, image_);
+  if (!answered_ || showsPhoto_) return;
+  // Which photo is missing: its file name, cut in the middle to the tile so its end stays.
+  const qreal m = ThumbnailGrid::tileMargin;
+  const QFont font = theme::font(qMax<qreal>(10, width() / 12));
+  const QFontMetricsF fm(font);
+  const QRectF band(m, picture.bottom() - fm.height() * 1.4, width() - 2 * m, fm.height() * 1.4);
+  p.fillRect(band, QColor(255, 255, 255, 220));
+  p.setFont(font);
+  p.setPen(theme::text);
+  p.drawText(band, Qt::AlignCenter | Qt::TextSingleLine, fm.elidedText(shownName(), Qt::ElideMiddle, band.width() - 8));
+}
+
+QString ThumbnailTile::shownName() const {
+  QString name = image_files::fileNameOf(path_);
+  for (QChar& c : name)
+    if (c.category() == QChar::Other_Control) c = u' ';
+  return name;
 }
 
 ThumbnailGrid::ThumbnailGrid(AppContext context, QWidget* parent)

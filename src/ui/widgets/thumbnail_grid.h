@@ -33,6 +33,8 @@ class ThumbnailTile : public QWidget {
   // Where the picture is drawn, in tile coordinates; empty while it is decoding.
   QRectF pictureRect() const;
   IconButton* badge() const { return badge_; }
+  // The file name a placeholder shows, whole; the tile cuts it to its width.
+  QString shownName() const;
 
  Q_SIGNALS:
   void removePressed();

@@ -37,7 +37,7 @@ class RealFileDialog : public ::testing::Test {
   }
   // Starts a pick and returns the dialog that it opened.
   QFileDialog* open(QCoro::Task<std::optional<QString>>& picking) {
-    picking = AppServices::current().fileDialog()->pickFile(&window, QStringLiteral("images"), {QStringLiteral("jpg"), QStringLiteral(".png")});
+    picking = AppServices::current().fileDialog()->pickFile(&window, QStringLiteral("images"), {QStringLiteral("jpg"), QStringLiteral(".png")}, QString());
     QFileDialog* d = window.findChild<QFileDialog*>();
     EXPECT_TRUE(d && d->isVisible());
     return d;
@@ -114,7 +114,7 @@ TEST_F(RealFileDialog, AWindowClosedOverAnOpenDialogTakesItAlongAndNothingIsWrit
   // The next pick opens a dialog of its own.
   QWidget other;
   other.show();
-  picking = AppServices::current().fileDialog()->pickFile(&other, QStringLiteral("images"), {QStringLiteral("jpg")});
+  picking = AppServices::current().fileDialog()->pickFile(&other, QStringLiteral("images"), {QStringLiteral("jpg")}, QString());
   QFileDialog* next = other.findChild<QFileDialog*>();
   ASSERT_NE(next, nullptr);
   EXPECT_TRUE(next->isVisible());

@@ -50,14 +50,16 @@ TEST_F(MendPhotosTest, AClickOrEnterOnAPlaceholderChoosesItsFileInItsOwnPlace) {
   // A click on a tile that shows its photo asks nothing; a cancel changes nothing.
   click(s->grid()->tileAt(0));
   EXPECT_TRUE(dialog.requests.empty());
+  // The dialog opens once where to open it has been looked up, off the UI thread.
   dialog.queue(std::nullopt);
   click(s->grid()->tileAt(1));
-  ASSERT_EQ(dialog.requests.size(), 1u);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.requests.size() == 1; }, 5000));
   EXPECT_FALSE(dialog.requests[0].folder);
   EXPECT_EQ(s->photoModel->photoPathList, set);
 
   dialog.queue(found);
   click(s->grid()->tileAt(1));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s->photoModel->photoPathList[1] == found; }, 5000));
   EXPECT_EQ(s->photoModel->photoPathList, QStringList({set[0], found, set[2], set[3]}));
   ASSERT_TRUE(answered(s, 1));
   EXPECT_TRUE(s->grid()->tileAt(1)->showsPhoto());
@@ -68,6 +70,7 @@ TEST_F(MendPhotosTest, AClickOrEnterOnAPlaceholderChoosesItsFileInItsOwnPlace) {
   ASSERT_TRUE(answered(s, 3));
   s->grid()->tileAt(3)->setFocus(Qt::TabFocusReason);
   QTest::keyClick(s->grid()->tileAt(3), Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s->photoModel->photoPathList[3] == other; }, 5000));
   EXPECT_EQ(s->photoModel->photoPathList, QStringList({set[0], found, set[2], other}));
   // The keyboard stays on the mended photo.
   EXPECT_EQ(QApplication::focusWidget(), s->grid()->tileAt(3));
@@ -177,6 +180,38 @@ TEST_F(MendPhotosTest, ADragOverTheEditorLightsTheGridAndADropOfNothingSaysSo) {
   const QString photoFile = photo("c.jpg");
   ASSERT_TRUE(dropOn(s, {QUrl::fromLocalFile(photoFile)}));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !s->notice()->isVisible(); }, 5000));
+}
+
+// A grey tile says which photo is missing, and its open-file dialog opens where the photo was: its
+// own folder, the nearest folder above that still exists, or else where the set's other photos are.
+TEST_F(MendPhotosTest, AGreyTileNamesItsPhotoAndItsDialogOpensNearWhereItWas) {
+  const QString kept = photo("01 乾杯.jpg");
+  const QString sameFolder = photo("02 部長 の あいさつ（長い名前のまま撮った写真）.jpg");
+  const QString goneFolder = photo("2025 旅行/二日目/03 集合.jpg");
+  const QString nowhere = QStringLiteral("/存在しない フォルダ/04 ビンゴ.jpg");
+  QFile::remove(sameFolder);
+  QDir(QFileInfo(goneFolder).dir().absolutePath() + QStringLiteral("/..")).removeRecursively();
+  const QString photosFolder = QFileInfo(kept).absolutePath();
+  const QStringList paths{kept, sameFolder, goneFolder, nowhere};
+  writeStoreFile(storeFileFor({{"忘年会 ２０２６", paths}}));
+  for (QSize window : {QSize(1280, 720), QSize(640, 400)}) {
+    app.reset();
+    EditScreen* s = openEditor(0, window);
+    for (int k = 1; k < 4; ++k) ASSERT_TRUE(answered(s, k));
+    ASSERT_TRUE(tilesShown(s));
+    saveScreenshot(app->nav.get(), QStringLiteral("editor_missing_names_%1x%2").arg(window.width()).arg(window.height()));
+    const QString expectedStart[] = {QString(), photosFolder, photosFolder, photosFolder};
+    for (int k = 1; k < 4; ++k) {
+      ThumbnailTile* tile = s->grid()->tileAt(k);
+      EXPECT_EQ(tile->shownName(), QFileInfo(paths[k]).fileName());
+      EXPECT_TRUE(tile->toolTip().contains(QDir::toNativeSeparators(paths[k]))) << tile->toolTip().toStdString();
+      dialog.queue(std::nullopt);
+      click(tile);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.requests.empty(); }, 5000)) << k;
+      EXPECT_EQ(dialog.requests.back().startIn, QDir::toNativeSeparators(expectedStart[k])) << k;
+      dialog.requests.clear();
+    }
+  }
 }
 
 }  // namespace

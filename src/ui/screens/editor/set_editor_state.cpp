@@ -60,7 +60,7 @@ QCoro::Task<> SetEditorState::openImageFile(QWidget* window) {
   QPointer<SetEditorState> self(this);
   FileDialog* dialog = context_.fileDialog();
   if (!dialog) throw std::runtime_error("No open-file dialog is registered.");
-  auto picking = dialog->pickFile(window, QString::fromLatin1(imagesLabel), image_files::extensions());
+  auto picking = dialog->pickFile(window, QString::fromLatin1(imagesLabel), image_files::extensions(), QString());
   const std::optional<QString> path = co_await std::move(picking);
   if (!self || !path) co_return;
   appendPhotos({*path});
@@ -73,7 +73,12 @@ QCoro::Task<> SetEditorState::replaceByImageFile(int index, QWidget* window) {
   const QString old = before[index];
   FileDialog* dialog = context_.fileDialog();
   if (!dialog) throw std::runtime_error("No open-file dialog is registered.");
-  auto picking = dialog->pickFile(window, QString::fromLatin1(imagesLabel), image_files::extensions());
+  // The dialog opens where the photo was, or as near to it as still exists, or where the set's
+  // other photos are: looked up off the UI thread, as a missing folder may be on a share that hangs.
+  auto looking = image_files::startFolderAsync(context_.serialPool<image_files::FolderReads>(), old, before);
+  const QString startIn = co_await std::move(looking);
+  if (!self) co_return;
+  auto picking = dialog->pickFile(window, QString::fromLatin1(imagesLabel), image_files::extensions(), startIn);
   const std::optional<QString> path = co_await std::move(picking);
   if (!self || !path) co_return;
   // The photo keeps its place even if the list changed while the dialog was open.
