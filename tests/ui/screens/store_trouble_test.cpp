@@ -83,20 +83,21 @@ TEST_F(StoreTrouble, AnUnreadableStoreIsSaidInJapaneseWithThePathAndCanBeSetAsid
     ASSERT_EQ(moved.size(), 1);
     EXPECT_TRUE(isSetAsideName(moved[0])) << moved[0].toStdString();
     EXPECT_EQ(bytesOf(moved[0]), file);  // the original bytes, exactly
-    EXPECT_TRUE(storeFileBytes().isNull());
     const QString movedTo = QDir::toNativeSeparators(QDir(folder()).filePath(moved[0]));
     EXPECT_TRUE(console.lines.contains(QStringLiteral("The unreadable store file \"%1\" was moved to \"%2\"; the store starts empty.")
                                            .arg(QDir::toNativeSeparators(storeFile()), movedTo)));
-    // The host is told the file's new name, and goes on from there.
-    ASSERT_NE(topDialog(), nullptr);
-    EXPECT_EQ(topDialog()->title()->text(), QStringLiteral("壊れたファイルを退避しました。"));
-    EXPECT_TRUE(plain(topDialog()->body()->text()).contains(movedTo)) << plain(topDialog()->body()->text()).toStdString();
-    click(topDialog()->button(0));
-    EXPECT_EQ(app->top<RegisterScreen>(), s);  // the editor goes on, with its work
-    click(s->registerButton());
-    ASSERT_NE(freshList(), nullptr);
+    // The "登録" that led here is finished: the set is in the new store file, the set list opens,
+    // and one message tells the file's new name and that the set was saved.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->top<RegisterScreen>() != s && topDialog() != nullptr; }, 5000));
     EXPECT_EQ(savedFile(), storeFileFor({{"新しい", {a}}}));
     EXPECT_EQ(bytesOf(moved[0]), file);
+    EXPECT_EQ(topDialog()->title()->text(), QStringLiteral("壊れたファイルを退避しました。"));
+    const QString said = plain(topDialog()->body()->text());
+    EXPECT_TRUE(said.contains(movedTo)) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("「登録」したセットは、新しい保存ファイルに保存しました。"))) << said.toStdString();
+    if (file == files.first()) saveScreenshot(app->nav.get(), QStringLiteral("set_aside_then_saved"));
+    click(topDialog()->button(0));
+    ASSERT_NE(freshList(), nullptr);
   }
 }
 

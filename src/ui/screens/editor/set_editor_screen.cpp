@@ -40,6 +40,8 @@ const QString kAdd = QStringLiteral("写真を追加");
 const QString kRegister = QStringLiteral("登録");
 const QString kNotLoaded = QStringLiteral("保存されたセットを読み込めないため、保存しませんでした。");
 const QString kNotSaved = QStringLiteral("セットを保存できませんでした。");
+const QString kSetAsideSaved = QStringLiteral("「登録」したセットは、新しい保存ファイルに保存しました。");
+const QString kSetAsideNotSaved = QStringLiteral("ただし、「登録」したセットは保存できませんでした。\n");
 const QString kNothingDropped =
     QStringLiteral("追加できる写真がありませんでした。JPEG か PNG の写真、またはそれが入ったフォルダーをドロップしてください。");
 
@@ -216,7 +218,7 @@ QCoro::Task<> SetEditorScreen::commit(QPointer<SetEditorScreen> self, ListChange
   const bool ending = pending_saves::endingWithoutEventLoop();
   if (!loaded) {
     if (ending) debug_console::print(QStringLiteral("Nothing was saved, the stored sets could not be loaded: ") + self->state_->loadError);
-    else self->showLoadFailure();
+    else self->showLoadFailure(std::move(change));
     co_return;
   }
   QList<PhotoModelPtr> list;
@@ -233,31 +235,70 @@ QCoro::Task<> SetEditorScreen::commit(QPointer<SetEditorScreen> self, ListChange
   if (!ending) backAnimation(new EditListScreen(self->context()), self);
 }
 
-void SetEditorScreen::showLoadFailure() {
+void SetEditorScreen::showLoadFailure(ListChange change) {
   debug_console::print(QStringLiteral("Nothing was saved, the stored sets could not be loaded: ") + state_->loadError);
   const store_messages::LoadProblem problem = state_->loadProblem;
   const QString body = store_messages::loadFailedBody(problem, store_messages::storeFilePath());
   QStringList actions;
   if (store_messages::canSetAside(problem)) actions << store_messages::setAsideLabel;
   QPointer<SetEditorScreen> self(this);
-  showMessage(navigator(), kNotLoaded, body, actions, [self](int) {
-    if (self) runDetached(setAsideStore(self));
+  showMessage(navigator(), kNotLoaded, body, actions, [self, change = std::move(change)](int) {
+    if (!self || self->busy_ || self->left_) return;
+    // The save the host asked for is finished once the file is set aside.
+    self->busy_ = true;
+    runDetached(setAsideAndSave(self, change, pending_saves::hold()));
   });
 }
 
-QCoro::Task<> SetEditorScreen::setAsideStore(QPointer<SetEditorScreen> self) {
+QCoro::Task<> SetEditorScreen::setAsideAndSave(QPointer<SetEditorScreen> self, ListChange change, pending_saves::Hold hold) {
   auto moving = PreferencesStore::setAsideUnreadableFile(QDateTime::currentDateTime());
   const PreferencesStore::SetAside outcome = co_await std::move(moving);
   if (!self) co_return;
   if (outcome.error.failed()) {
+    self->busy_ = false;
     showMessage(self->navigator(), store_messages::setAsideFailedTitle, store_messages::setAsideFailedBody(outcome));
     co_return;
   }
-  showMessage(self->navigator(), store_messages::setAsideDoneTitle, store_messages::setAsideDoneBody(outcome));
-  // The editor goes on with an empty stored list: its set is saved at the next "登録".
+  // The editor goes on with an empty stored list, and its set is saved there.
   self->state_->startedAnew = true;
   auto loading = self->state_->initPhotoList();
   co_await std::move(loading);
+  if (!self) co_return;
+  self->busy_ = false;
+  QString saved;
+  FileError error;
+  if (!self->state_->photoModelList) {
+    debug_console::print(QStringLiteral("Nothing was saved, the new store could not be loaded: ") + self->state_->loadError);
+    saved = kSetAsideNotSaved + store_messages::loadFailedBody(self->state_->loadProblem, store_messages::storeFilePath());
+  } else {
+    QList<PhotoModelPtr> list;
+    try {
+      list = change(*self->state_->photoModelList);
+    } catch (const std::exception& e) {
+      debug_console::print(QStringLiteral("Nothing was saved: ") + QString::fromUtf8(e.what()));
+      saved = kSetAsideNotSaved + store_messages::setMovedBody();
+    }
+    if (saved.isEmpty()) {
+      self->busy_ = true;
+      auto saving = SharedPreferencesUtil::setPhotoList(list);
+      error = co_await std::move(saving);
+      hold.reset();
+      if (!self) co_return;
+      self->busy_ = false;
+      saved = error.failed() ? kSetAsideNotSaved + store_messages::writeFailedBody(error, store_messages::storeFilePath())
+                             : kSetAsideSaved;
+    }
+  }
+  // One message for both: where the broken file went, and whether the set was saved.
+  const QString body = store_messages::setAsideDoneBody(outcome) + QStringLiteral("\n\n") + saved;
+  if (saved != kSetAsideSaved) {
+    showMessage(self->navigator(), store_messages::setAsideDoneTitle, body);
+    co_return;
+  }
+  self->left_ = true;
+  QPointer<Navigator> navigator = self->navigator();
+  backAnimation(new EditListScreen(self->context()), self);
+  if (navigator) showMessage(navigator, store_messages::setAsideDoneTitle, body);
 }
 
 QCoro::Task<> SetEditorScreen::storeAndReport(QList<PhotoModelPtr> list, QPointer<Navigator> navigator,

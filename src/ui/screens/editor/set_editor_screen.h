@@ -81,8 +81,9 @@ class SetEditorScreen : public Screen {
   // The open-file dialog for the missing photo at `index`; the focus stays on its tile.
   static QCoro::Task<> replacePhoto(QPointer<SetEditorScreen> self, int index);
   void placeNoticeAndGrid();
-  static QCoro::Task<> setAsideStore(QPointer<SetEditorScreen> self);
-  void showLoadFailure();
+  // Sets the unreadable store file aside, then finishes the save that was asked for.
+  static QCoro::Task<> setAsideAndSave(QPointer<SetEditorScreen> self, ListChange change, pending_saves::Hold hold);
+  void showLoadFailure(ListChange change);
   static QCoro::Task<> storeAndReport(QList<PhotoModelPtr> list, QPointer<Navigator> navigator, pending_saves::Hold hold);
   void render();
   void placeActionRow(qreal top, qreal innerLeft, qreal innerW);
