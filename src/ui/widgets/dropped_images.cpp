@@ -1,6 +1,6 @@
 #include "ui/widgets/dropped_images.h"
 
-#include <QFileInfo>
+#include <QRegularExpression>
 #include <QMimeData>
 #include <QUrl>
 
@@ -15,10 +15,17 @@ QStringList localPathsFromDrop(const QMimeData* mime) {
 }
 
 bool dropMayAddImages(const QMimeData* mime) {
-  // Only names that are no image file's are looked up, and only until one folder is found.
+  // Decided by the names alone: a drag passes over the window many times a second, and a look at
+  // the disk on the UI thread would hang it on a share that does not answer. An image file's name
+  // may add a photo, and so may a name without a file's extension, which is most likely a folder;
+  // the drop itself reads the folders off the UI thread and says when nothing could be added.
   for (const QString& path : localPathsFromDrop(mime)) {
-    const QFileInfo info(path);
-    if (image_files::hasImageName(info.fileName()) || info.isDir()) return true;
+    const QString name = image_files::fileNameOf(path);
+    if (image_files::hasImageName(name)) return true;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString extension = dot > 0 ? name.mid(dot + 1) : QString();
+    static const QRegularExpression fileExtension(QStringLiteral("^[A-Za-z][A-Za-z0-9]{0,4}$"));
+    if (!fileExtension.match(extension).hasMatch()) return true;
   }
   return false;
 }

@@ -230,6 +230,11 @@ TEST_F(RegisterScreenTest, DroppedImageFilesAndFoldersAreAddedInOrderWithOneRedr
   // A drop of nothing an editor can take is refused at the door.
   EXPECT_FALSE(dropOn(s, {QUrl::fromLocalFile(dir.filePath(QStringLiteral("notes.txt"))),
                           QUrl(QStringLiteral("https://example.com/y.png"))}));
+  // The door looks at names only, never at the disk (a share may hang): a name without a file's
+  // extension may be a folder, and is let in even where nothing is there; folders named with
+  // dates or dots are folders too.
+  for (const char* name : {"/存在しない フォルダ/旅行 2025", "/存在しない フォルダ/2025.12.24 忘年会", "/存在しない/写真.2025"})
+    EXPECT_TRUE(dropOn(s, {QUrl::fromLocalFile(QString::fromUtf8(name))})) << name;
 }
 
 TEST_F(RegisterScreenTest, ASavePressedDuringASlowLoadWaitsAndSavesOnce) {
