@@ -45,6 +45,13 @@ class ScreenFocus : public EditorFixture {
       if (ThumbnailTile* tile = s->grid()->tileAt(k)) made.append(tile);
     return made;
   }
+  // Waits until a screen that reads the stored sets (a set list, an editor) has read them.
+  static bool readTheStore(Screen* screen) {
+    if (auto* list = screen->findChild<SetList*>()) return QTest::qWaitFor([&] { return !list->isReading(); }, 5000);
+    if (auto* editor = qobject_cast<SetEditorScreen*>(screen))
+      return QTest::qWaitFor([&] { return !editor->state().isLoading(); }, 5000);
+    return true;
+  }
   VirtualClock clock;
   FakeAudio audio;
 };
@@ -112,12 +119,7 @@ TEST_F(ScreenFocus, EachScreenOpensOnItsFirstUsefulControlAndTabVisitsOnlyItsCon
     restartAppServices();
     app->nav->showFirst(c.make());
     auto* screen = app->top<Screen>();
-    if (auto* list = screen->findChild<SetList*>()) {
-      ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isReading(); }, 5000)) << c.name;
-    }
-    if (auto* editor = qobject_cast<SetEditorScreen*>(screen)) {
-      ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->state().isLoading(); }, 5000)) << c.name;
-    }
+    ASSERT_TRUE(readTheStore(screen)) << c.name;
     key(Qt::Key_Shift);  // the keyboard was used last, so the screen shows where its focus is
     const QList<QWidget*> expected = c.expected(screen);
     EXPECT_EQ(focused(), expected.first()) << c.name;
@@ -256,12 +258,7 @@ TEST_F(ScreenFocus, ADoublePressOnAButtonThatMovesMakesOneMoveAndTheKeysWorkWher
     activate();
     app->nav->showFirst(c.make());
     auto* screen = app->top<Screen>();
-    if (auto* list = screen->findChild<SetList*>()) {
-      ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isReading(); }, 5000)) << c.name;
-    }
-    if (auto* editor = qobject_cast<SetEditorScreen*>(screen)) {
-      ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->state().isLoading(); }, 5000)) << c.name;
-    }
+    ASSERT_TRUE(readTheStore(screen)) << c.name;
     const int depth = app->nav->depth();
     QWidget* button = c.button(screen);
     ASSERT_NE(button, nullptr) << c.name;
