@@ -13,7 +13,6 @@
 #include <QWidget>
 
 #include <exception>
-#include <functional>
 
 #include "platform/store/app_support_folder.h"
 #include "platform/system/debug_console.h"
@@ -38,15 +37,18 @@ std::optional<QString> recordedName(const QString& lockPath) {
   return std::nullopt;
 }
 
-// Asks the running copy to bring its window to the front; true once it says it has. The name is
-// looked up again at each try: the copy may have taken the lock a moment ago and not be listening yet.
-bool askToComeForward(const std::function<std::optional<QString>()>& nameNow, int withinMs) {
+// Asks the running copy to bring its window to the front; true once it says it has. It is called
+// by the name its lock records, whatever path reached the folder, else (a lock written by the
+// system's lock alone) by `folderName`. The lock is read again at each try: the copy may have
+// taken it a moment ago and not be listening yet.
+bool askToComeForward(const QString& lockPath, const std::optional<QString>& folderName, int withinMs) {
   QElapsedTimer clock;
   clock.start();
   const auto left = [&] { return int(qMax<qint64>(0, withinMs - clock.elapsed())); };
   QLocalSocket socket;
   for (;;) {
-    const std::optional<QString> name = nameNow();
+    const std::optional<QString> recorded = recordedName(lockPath);
+    const std::optional<QString>& name = recorded ? recorded : folderName;
     if (name) socket.connectToServer(*name);
     if (name && socket.waitForConnected(left())) break;
     socket.abort();
@@ -118,16 +120,7 @@ SingleInstance::SingleInstance(const QString& folder, int answerWithin)
   qint64 pid = 0;
   QString host, app;
   if (lock_->getLockInfo(&pid, &host, &app)) single_instance_platform::allowToComeForward(pid);
-  // The holder's own record names where it listens, whatever path reached the folder; a lock
-  // without one (written by the system's lock alone) is called by the folder's name.
-  const QString lockPath = lock_->fileName();
-  const QString derived = name.value_or(QString());
-  const auto nameNow = [lockPath, derived]() -> std::optional<QString> {
-    if (std::optional<QString> recorded = recordedName(lockPath)) return recorded;
-    if (derived.isEmpty()) return std::nullopt;
-    return derived;
-  };
-  if (askToComeForward(nameNow, answerWithin)) {
+  if (askToComeForward(lock_->fileName(), name, answerWithin)) {
     outcome_ = Outcome::handedOver;
     debug_console::print(QStringLiteral("Already running: brought the open window to the front."));
     return;

@@ -13,15 +13,15 @@ const QString kFind = QStringLiteral("フォルダから探す");
 const QString kMissing = QStringLiteral("見つからない写真が %1 枚あります（灰色の絵）。押すと選び直せます。");
 }  // namespace
 
-EditorNotice::EditorNotice(AppContext context, QWidget* parent)
-    : QWidget(parent), context_(context), text_(new QLabel(this)), find_(new RaisedButton(kFind, theme::blue, theme::white, this)) {
+EditorNotice::EditorNotice(QWidget* parent)
+    : QWidget(parent), text_(new QLabel(this)), find_(new RaisedButton(kFind, theme::blue, theme::white, this)) {
   text_->setWordWrap(true);
   text_->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
   connect(find_, &QAbstractButton::clicked, this, &EditorNotice::findInFolderPressed);
   render();
 }
 
-void EditorNotice::update(bool hadContent) {
+void EditorNotice::refresh(bool hadContent) {
   const int before = height();
   render();
   if (hadContent != hasContent() || (hasContent() && height() != before)) Q_EMIT contentChanged();
@@ -31,20 +31,20 @@ void EditorNotice::setMissingCount(int count) {
   if (count == missing_) return;
   const bool had = hasContent();
   missing_ = count;
-  update(had);
+  refresh(had);
 }
 
 void EditorNotice::showMessage(const QString& message) {
   const bool had = hasContent();
   message_ = message;
-  update(had);
+  refresh(had);
 }
 
 void EditorNotice::clearMessage() {
   if (message_.isEmpty()) return;
   const bool had = hasContent();
   message_.clear();
-  update(had);
+  refresh(had);
 }
 
 void EditorNotice::setMetrics(qreal width, qreal textPixelSize, qreal controlHeight) {

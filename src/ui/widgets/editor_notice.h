@@ -3,8 +3,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/system/app_context.h"
-
 class QLabel;
 class RaisedButton;
 
@@ -15,7 +13,7 @@ class RaisedButton;
 class EditorNotice : public QWidget {
   Q_OBJECT
  public:
-  explicit EditorNotice(AppContext context, QWidget* parent = nullptr);
+  explicit EditorNotice(QWidget* parent = nullptr);
 
   void setMissingCount(int count);
   int missingCount() const { return missing_; }
@@ -41,9 +39,8 @@ class EditorNotice : public QWidget {
  private:
   void render();
   // Shows what there is to say now, and says so when the notice came, went or changed its height.
-  void update(bool hadContent);
+  void refresh(bool hadContent);
 
-  const AppContext context_;
   QLabel* text_;
   RaisedButton* find_;
   int missing_ = 0;

@@ -16,14 +16,16 @@ constexpr int maxShownLength = 60;
 // characters become spaces), its middle left out when it is long, and breakable every few
 // characters, so that no text from a file can make a message tall, wide or slow to lay out.
 QString shown(const QString& text) {
-  QString cut = text.size() <= maxShownLength ? text : text.left(maxShownLength / 2) + QStringLiteral("…") + text.right(maxShownLength / 2);
+  QString cut = text;
+  if (text.size() > maxShownLength) {
+    // Cut between characters, never through a surrogate pair.
+    qsizetype head = maxShownLength / 2, tail = maxShownLength / 2;
+    if (text[head - 1].isHighSurrogate()) --head;
+    if (text[text.size() - tail].isLowSurrogate()) --tail;
+    cut = text.left(head) + QStringLiteral("…") + text.right(tail);
+  }
   for (QChar& c : cut)
     if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) c = u' ';
-  // A cut through a surrogate pair leaves half of it: shown as the replacement character.
-  for (qsizetype i = 0; i < cut.size(); ++i)
-    if (cut[i].isSurrogate() && !(cut[i].isHighSurrogate() && i + 1 < cut.size() && cut[i + 1].isLowSurrogate()) &&
-        !(cut[i].isLowSurrogate() && i > 0 && cut[i - 1].isHighSurrogate()))
-      cut[i] = QChar::ReplacementCharacter;
   QString breakable;
   int run = 0;
   for (qsizetype i = 0; i < cut.size(); ++i) {

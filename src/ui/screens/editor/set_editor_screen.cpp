@@ -75,7 +75,7 @@ SetEditorScreen::SetEditorScreen(AppContext context, std::unique_ptr<SetEditorSt
       metrics_(metrics),
       header_(new HeaderRow(kTitle, this)),
       name_(new NameField(this)),
-      notice_(new EditorNotice(context, this)),
+      notice_(new EditorNotice(this)),
       grid_(new ThumbnailGrid(context, this)),
       add_(new RaisedButton(kAdd, theme::blue, theme::white, this)),
       second_(new RaisedButton(secondLabel, secondColor, theme::white, this)),
@@ -264,34 +264,31 @@ QCoro::Task<> SetEditorScreen::setAsideAndSave(QPointer<SetEditorScreen> self, L
   auto loading = self->state_->initPhotoList();
   co_await std::move(loading);
   if (!self) co_return;
-  self->busy_ = false;
-  QString saved;
-  FileError error;
+  std::optional<QList<PhotoModelPtr>> list;
+  QString notSaved;  // why the set was not saved
   if (!self->state_->photoModelList) {
     debug_console::print(QStringLiteral("Nothing was saved, the new store could not be loaded: ") + self->state_->loadError);
-    saved = kSetAsideNotSaved + store_messages::loadFailedBody(self->state_->loadProblem, store_messages::storeFilePath());
+    notSaved = store_messages::loadFailedBody(self->state_->loadProblem, store_messages::storeFilePath());
   } else {
-    QList<PhotoModelPtr> list;
     try {
       list = change(*self->state_->photoModelList);
     } catch (const std::exception& e) {
       debug_console::print(QStringLiteral("Nothing was saved: ") + QString::fromUtf8(e.what()));
-      saved = kSetAsideNotSaved + store_messages::setMovedBody();
-    }
-    if (saved.isEmpty()) {
-      self->busy_ = true;
-      auto saving = SharedPreferencesUtil::setPhotoList(list);
-      error = co_await std::move(saving);
-      hold.reset();
-      if (!self) co_return;
-      self->busy_ = false;
-      saved = error.failed() ? kSetAsideNotSaved + store_messages::writeFailedBody(error, store_messages::storeFilePath())
-                             : kSetAsideSaved;
+      notSaved = store_messages::setMovedBody();
     }
   }
+  if (list) {
+    auto saving = SharedPreferencesUtil::setPhotoList(*list);
+    const FileError error = co_await std::move(saving);
+    hold.reset();
+    if (!self) co_return;
+    if (error.failed()) notSaved = store_messages::writeFailedBody(error, store_messages::storeFilePath());
+  }
+  self->busy_ = false;
   // One message for both: where the broken file went, and whether the set was saved.
-  const QString body = store_messages::setAsideDoneBody(outcome) + QStringLiteral("\n\n") + saved;
-  if (saved != kSetAsideSaved) {
+  const QString body = store_messages::setAsideDoneBody(outcome) + QStringLiteral("\n\n") +
+                       (notSaved.isEmpty() ? kSetAsideSaved : kSetAsideNotSaved + notSaved);
+  if (!notSaved.isEmpty()) {
     showMessage(self->navigator(), store_messages::setAsideDoneTitle, body);
     co_return;
   }
