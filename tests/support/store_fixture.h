@@ -43,6 +43,7 @@ class StoreFixture : public ::testing::Test {
 
   // The test's services end after it and wait for its writes, so the gates must stand open.
   void TearDown() override {
+    system->folderGate->open();
     files->readGate.open();
     files->writeGate.open();
   }

@@ -26,10 +26,25 @@ void reportBoundHit(std::chrono::milliseconds bound) {
                            .arg(bound.count() / 1000.0));
 }
 
-bool waitForFileThread(qint64 leftMs) {
-  if (!AppServices::exists()) return true;
+enum class FileThreadEnd { done, boundHit, folderNotAnswering };
+
+FileThreadEnd waitForFileThread(qint64 leftMs) {
+  if (!AppServices::exists()) return FileThreadEnd::done;
   const std::shared_ptr<PreferencesStoreState> store = PreferencesStore::services().store();
-  return !store || store->fileThread.waitForDone(int(qMax<qint64>(0, leftMs)));
+  if (!store) return FileThreadEnd::done;
+  // A folder that never answered still holds the file thread with its first look, and whatever
+  // waits behind it cannot reach the disk however long the end waits.
+  if (PreferencesStore::folderNotAnswering() && store->fileThread.activeThreadCount() > 0) {
+    debug_console::print(QStringLiteral("The store's folder does not answer: the app ends without waiting for it."));
+    return FileThreadEnd::folderNotAnswering;
+  }
+  return store->fileThread.waitForDone(int(qMax<qint64>(0, leftMs))) ? FileThreadEnd::done : FileThreadEnd::boundHit;
+}
+
+bool ended(bool allLoaded, qint64 leftMs, std::chrono::milliseconds bound) {
+  const FileThreadEnd end = allLoaded ? waitForFileThread(leftMs) : FileThreadEnd::boundHit;
+  if (end == FileThreadEnd::boundHit) reportBoundHit(bound);
+  return end == FileThreadEnd::done;
 }
 
 }  // namespace
@@ -55,9 +70,7 @@ bool finish(std::chrono::milliseconds bound) {
     poll.start();
     loop.exec();
   }
-  const bool done = held == 0 && waitForFileThread(bound.count() - clock.elapsed());
-  if (!done) reportBoundHit(bound);
-  return done;
+  return ended(held == 0, bound.count() - clock.elapsed(), bound);
 }
 
 bool finishWithoutEventLoop(std::chrono::milliseconds bound) {
@@ -68,9 +81,7 @@ bool finishWithoutEventLoop(std::chrono::milliseconds bound) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::FutureCallOut);
     if (held > 0) QThread::msleep(2);
   }
-  const bool done = held == 0 && waitForFileThread(bound.count() - clock.elapsed());
-  if (!done) reportBoundHit(bound);
-  return done;
+  return ended(held == 0, bound.count() - clock.elapsed(), bound);
 }
 
 bool endingWithoutEventLoop() { return withoutEventLoop; }

@@ -15,7 +15,9 @@
 #include "platform/store/app_support_folder.h"
 #include "platform/store/json_text.h"
 #include "platform/store/preferences_file_access.h"
+#include "platform/store/store_folder.h"
 #include "platform/system/app_services.h"
+#include "platform/system/clock.h"
 #include "platform/system/debug_console.h"
 
 using nlohmann::ordered_json;
@@ -30,22 +32,44 @@ auto onFileThread(Work work) {
   return QtConcurrent::run(&PreferencesStore::fileThread(), std::move(work));
 }
 
-std::optional<QString> storeFilePath() {
-  const std::shared_ptr<AppSupportFolder> folder = PreferencesStore::services().appSupportFolder();
-  if (!folder) throw PreferencesStoreError("No application-support folder lookup is registered.");
-  const std::optional<QString> path = folder->path();
-  if (!path) return std::nullopt;
-  return *path + nativeSeparator() + QString::fromLatin1(PreferencesStore::fileName);
+// The store's folder as the file thread finds it, made for the services' current lookup.
+std::shared_ptr<StoreFolder> storeFolder() {
+  const std::shared_ptr<AppSupportFolder> lookup = PreferencesStore::services().appSupportFolder();
+  if (!lookup) throw PreferencesStoreError("No application-support folder lookup is registered.");
+  const std::shared_ptr<PreferencesStoreState> s = PreferencesStore::services().store();
+  if (!s->folder || s->folder->lookup() != lookup) s->folder = std::make_shared<StoreFolder>(lookup);
+  return s->folder;
 }
 
-std::shared_ptr<PreferencesFileAccess> fileAccess() {
-  std::shared_ptr<PreferencesFileAccess> access = PreferencesStore::services().preferencesFileAccess();
-  if (!access) throw PreferencesStoreError("No preferences store is registered.");
-  return access;
+// Whether the folder has answered its first look within the bound, on the app's clock. A folder
+// that answered once answers at once.
+QCoro::Task<bool> folderAnswered(std::shared_ptr<StoreFolder> folder) {
+  QFuture<void> answered = folder->answered();
+  if (answered.isFinished()) co_return true;
+  struct Race {
+    QPromise<void> first;
+    bool over = false;
+    void end() {
+      if (over) return;
+      over = true;
+      first.finish();
+    }
+  };
+  auto race = std::make_shared<Race>();
+  race->first.start();
+  QFuture<void> first = race->first.future();
+  PreferencesStore::services().clock().schedule(PreferencesStore::folderAnswerWithin, [race] { race->end(); });
+  answered.then(QCoreApplication::instance(), [race] { race->end(); });
+  co_await first;
+  if (answered.isFinished()) co_return true;
+  folder->gaveUpWaiting();
+  co_return false;
 }
 
 // Read and decoded on the file thread: a large store would otherwise stall the window.
 struct ReadOutcome {
+  std::optional<QString> path;     // the store file; nothing when there is no folder for it
+  std::exception_ptr folderFailure;  // the folder lookup's own error
   StoreContent content;
   QString readError;
   QString decodeError;
@@ -77,24 +101,44 @@ ReadOutcome readAndDecode(PreferencesFileAccess& access, const QString& file) {
 }
 
 QCoro::Task<StoreContent> readStoreContent() {
-  const std::optional<QString> path = storeFilePath();
-  if (!path) co_return StoreContent();
+  const std::shared_ptr<StoreFolder> folder = storeFolder();
+  const std::shared_ptr<PreferencesFileAccess> access = PreferencesStore::services().preferencesFileAccess();
   // Futures are made before the co_await: temporaries inside a co_await expression are not safe
   // with every compiler the app is built with.
-  const std::shared_ptr<PreferencesFileAccess> access = fileAccess();
-  const QString file = *path;
   // Handed over by pointer: a future gives out copies of its result, and copying a large store
   // on the UI thread would stall the window as long as decoding it there did.
-  QFuture<std::shared_ptr<ReadOutcome>> reading =
-      onFileThread([access, file] { return std::make_shared<ReadOutcome>(readAndDecode(*access, file)); });
+  QFuture<std::shared_ptr<ReadOutcome>> reading = onFileThread([access, folder] {
+    auto outcome = std::make_shared<ReadOutcome>();
+    try {
+      outcome->path = folder->filePath();
+    } catch (...) {
+      outcome->folderFailure = std::current_exception();
+      return outcome;
+    }
+    if (outcome->path && access) {
+      const std::optional<QString> path = outcome->path;
+      *outcome = readAndDecode(*access, *path);
+      outcome->path = path;
+    }
+    return outcome;
+  });
+  QCoro::Task<bool> waiting = folderAnswered(folder);
+  if (!co_await std::move(waiting))
+    throw StoreFolderNotAnswering(QStringLiteral("The store's folder did not answer within %1 s.")
+                                      .arg(PreferencesStore::folderAnswerWithin.count() / 1000.0)
+                                      .toStdString());
   const std::shared_ptr<ReadOutcome> read = co_await reading;
   ReadOutcome& outcome = *read;
+  if (outcome.folderFailure) std::rethrow_exception(outcome.folderFailure);
+  if (!outcome.path) co_return StoreContent();
+  if (!access) throw PreferencesStoreError("No preferences store is registered.");
+  const QString& path = *outcome.path;
   if (!outcome.readError.isEmpty())
-    throw StoreFileUnreadable(QStringLiteral("Could not read \"%1\": %2").arg(*path, outcome.readError).toStdString());
+    throw StoreFileUnreadable(QStringLiteral("Could not read \"%1\": %2").arg(path, outcome.readError).toStdString());
   if (outcome.notAnObject)
-    throw StoreFileMalformed(QStringLiteral("\"%1\" is not a store file: %2.").arg(*path, outcome.decodeError).toStdString());
+    throw StoreFileMalformed(QStringLiteral("\"%1\" is not a store file: %2.").arg(path, outcome.decodeError).toStdString());
   if (!outcome.decodeError.isEmpty())
-    throw StoreFileMalformed(QStringLiteral("\"%1\" is not valid JSON: %2").arg(*path, outcome.decodeError).toStdString());
+    throw StoreFileMalformed(QStringLiteral("\"%1\" is not valid JSON: %2").arg(path, outcome.decodeError).toStdString());
   co_return std::move(outcome.content);
 }
 
@@ -142,6 +186,11 @@ ListTexts startMaking(std::function<QStringList()> makeTexts) {
   });
   return making;
 }
+
+struct WriteOutcome {
+  FileError error;
+  bool noFolder = false;  // the system has no folder for the store
+};
 
 void reportWriteError(const FileError& error) {
   debug_console::print(QStringLiteral("Error saving preferences to disk: ") + error.text);
@@ -250,54 +299,67 @@ QCoro::Task<FileError> PreferencesStore::store(QString key, ListTexts texts) {
   }
   otherKeys_.remove(key);
 
-  std::optional<QString> path;
-  std::shared_ptr<PreferencesFileAccess> access;
-  QString lookupError;
+  std::shared_ptr<StoreFolder> folder;
   try {
-    path = storeFilePath();
-    if (path) access = fileAccess();
+    folder = storeFolder();
   } catch (const std::exception& e) {
-    lookupError = QString::fromUtf8(e.what());
+    const FileError error = FileError::plain(QString::fromUtf8(e.what()));
+    reportWriteError(error);
+    co_return error;
   }
+  const std::shared_ptr<PreferencesFileAccess> access = services().preferencesFileAccess();
   // The file's object changes even when it cannot be written now, so a later save writes this
   // list too. Changed and encoded on the file thread: a large store takes tens of milliseconds.
-  const QString file = path.value_or(QString());
-  QFuture<FileError> writing = onFileThread([object = fileObject_, key, texts = texts.forWrite, access, file] {
+  // The folder is looked up there too, after the change, so a folder that does not answer holds
+  // back the write and never the window.
+  QFuture<WriteOutcome> writing = onFileThread([object = fileObject_, key, texts = texts.forWrite, access, folder] {
     QStringList value;
     try {
       value = texts.get();
     } catch (const std::exception& e) {
-      return FileError::plain(QString::fromUtf8(e.what()));
+      return WriteOutcome{FileError::plain(QString::fromUtf8(e.what()))};
     }
     ordered_json list = ordered_json::array();
     for (const QString& text : value) list.push_back(json_text::toUtf8(text));
     (*object)[store_content::memberName(key)] = std::move(list);
-    if (!access) return FileError();
+    std::optional<QString> file;
     try {
-      return access->write(file, QByteArray::fromStdString(json_text::encode(*object)));
+      file = folder->filePath();
     } catch (const std::exception& e) {
-      return FileError::plain(QString::fromUtf8(e.what()));
+      return WriteOutcome{FileError::plain(QString::fromUtf8(e.what()))};
+    }
+    if (!file) return WriteOutcome{FileError::plain(QStringLiteral("Unable to determine where to write preferences.")), true};
+    if (!access) return WriteOutcome{FileError::plain(QStringLiteral("No preferences store is registered."))};
+    try {
+      return WriteOutcome{access->write(*file, QByteArray::fromStdString(json_text::encode(*object)))};
+    } catch (const std::exception& e) {
+      return WriteOutcome{FileError::plain(QString::fromUtf8(e.what()))};
     }
   });
-  if (!lookupError.isEmpty()) {
-    reportWriteError(FileError::plain(lookupError));
-    co_return FileError::plain(lookupError);
+  const WriteOutcome outcome = co_await writing;
+  if (outcome.noFolder) {
+    debug_console::print(outcome.error.text);
+  } else if (outcome.error.failed()) {
+    reportWriteError(outcome.error);
   }
-  if (!path) {
-    const QString noFolder = QStringLiteral("Unable to determine where to write preferences.");
-    debug_console::print(noFolder);
-    co_return FileError::plain(noFolder);
-  }
-  const FileError error = co_await writing;
-  if (error.failed()) reportWriteError(error);
-  co_return error;
+  co_return outcome.error;
 }
 
 AppServices& PreferencesStore::services() { return AppServices::current(); }
 
 QThreadPool& PreferencesStore::fileThread() { return services().store()->fileThread; }
 
-std::optional<QString> PreferencesStore::filePath() { return storeFilePath(); }
+std::optional<QString> PreferencesStore::filePath() {
+  const std::shared_ptr<PreferencesStoreState> s = services().store();
+  if (!s->folder) return std::nullopt;
+  return s->folder->known();
+}
+
+bool PreferencesStore::folderNotAnswering() {
+  if (!AppServices::exists()) return false;
+  const std::shared_ptr<PreferencesStoreState> s = services().store();
+  return s && s->folder && s->folder->notAnswering();
+}
 
 void PreferencesStore::startEmpty(PreferencesStoreState& s) {
   if (s.store) s.retired.push_back(std::move(s.store));
@@ -305,15 +367,23 @@ void PreferencesStore::startEmpty(PreferencesStoreState& s) {
 }
 
 void PreferencesStore::sweepLeftovers() {
-  std::optional<QString> path;
+  std::shared_ptr<StoreFolder> folder;
   try {
-    path = storeFilePath();
+    folder = storeFolder();
   } catch (const std::exception& e) {
     debug_console::print(QStringLiteral("No sweep of leftover temporary files: ") + QString::fromUtf8(e.what()));
   }
   const std::shared_ptr<PreferencesFileAccess> access = PreferencesStore::services().preferencesFileAccess();
-  if (!path || !access) return;
-  onFileThread([access, file = *path] { access->sweepLeftovers(file); });
+  if (!folder || !access) return;
+  onFileThread([access, folder] {
+    std::optional<QString> file;
+    try {
+      file = folder->filePath();
+    } catch (const std::exception& e) {
+      debug_console::print(QStringLiteral("No sweep of leftover temporary files: ") + QString::fromUtf8(e.what()));
+    }
+    if (file) access->sweepLeftovers(*file);
+  });
 }
 
 void PreferencesStore::waitForWrites() {

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QThreadPool>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,6 +30,13 @@ class StoreFileUnreadable : public PreferencesStoreError {
   using PreferencesStoreError::PreferencesStoreError;
 };
 
+// The store's folder did not answer within PreferencesStore::folderAnswerWithin: a network home
+// or a mounted folder that hangs. Nothing was read or written.
+class StoreFolderNotAnswering : public PreferencesStoreError {
+ public:
+  using PreferencesStoreError::PreferencesStoreError;
+};
+
 // The store file was read but does not hold what the store writes.
 class StoreFileMalformed : public PreferencesStoreError {
  public:
@@ -43,6 +51,7 @@ class AppServices;
 struct PreferencesStoreState;
 struct StoreMaking;
 struct ListTexts;
+class StoreFolder;
 
 class PreferencesStore {
  public:
@@ -85,9 +94,16 @@ class PreferencesStore {
   // Blocks until every write asked for so far has reached the disk.
   static void waitForWrites();
 
-  // The store file's full path; nothing when the folder cannot be determined. Throws when the
-  // folder lookup fails.
+  // The store file's full path once the file thread has found its folder; nothing before that or
+  // when there is none. Touches no disk, so it never waits.
   static std::optional<QString> filePath();
+
+  // How long a load waits for the store's folder to answer its first look (the folder is found,
+  // and made when missing, on the file thread) before it fails with StoreFolderNotAnswering. The
+  // file thread goes on waiting, and a later load finds the folder once it answers.
+  static constexpr std::chrono::milliseconds folderAnswerWithin{5000};
+  // True once a load has given up waiting for the folder, until the folder answers.
+  static bool folderNotAnswering();
 
   struct SetAside {
     QString file;     // the store file, when its place is known
@@ -127,5 +143,7 @@ struct PreferencesStoreState {
   std::shared_ptr<StoreMaking> making;
   // Stores replaced by an empty one stay alive for callers still holding them.
   std::vector<std::unique_ptr<PreferencesStore>> retired;
+  // Where the store file lies, found by the file thread; remade when the services' lookup changes.
+  std::shared_ptr<StoreFolder> folder;
   QThreadPool fileThread;  // one thread
 };

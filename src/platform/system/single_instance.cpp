@@ -13,6 +13,8 @@
 #include <QWidget>
 
 #include <exception>
+#include <future>
+#include <thread>
 
 #include "platform/store/app_support_folder.h"
 #include "platform/system/debug_console.h"
@@ -131,19 +133,41 @@ SingleInstance::SingleInstance(const QString& folder, int answerWithin)
 }
 
 std::unique_ptr<SingleInstance> SingleInstance::forStoreFolder() {
-  std::optional<QString> folder;
-  QString error;
-  try {
-    folder = AppSupportFolder(makePlatformAppSupportSystem()).path();
-  } catch (const std::exception& e) {
-    error = QString::fromUtf8(e.what());
-  }
-  if (!folder) {
-    debug_console::print(QStringLiteral("No data folder for the check for a running copy: ") +
-                         (error.isEmpty() ? QStringLiteral("none was found.") : error));
+  return forStoreFolder(makePlatformAppSupportSystem(), std::chrono::milliseconds(folderAnswerWithinMs));
+}
+
+std::unique_ptr<SingleInstance> SingleInstance::forStoreFolder(std::shared_ptr<AppSupportSystem> system,
+                                                               std::chrono::milliseconds within) {
+  // Looked for on a thread of its own: a network home or a mounted folder that hangs would hold
+  // the start, and the window, for as long as it hangs. A look that never ends keeps its thread
+  // to the end of the process.
+  struct Looked {
+    std::optional<QString> folder;
+    QString error;
+  };
+  auto promise = std::make_shared<std::promise<Looked>>();
+  std::future<Looked> looked = promise->get_future();
+  std::thread([promise, system = std::move(system)] {
+    Looked result;
+    try {
+      result.folder = AppSupportFolder(system).path();
+    } catch (const std::exception& e) {
+      result.error = QString::fromUtf8(e.what());
+    }
+    promise->set_value(std::move(result));
+  }).detach();
+  if (looked.wait_for(within) != std::future_status::ready) {
+    debug_console::print(QStringLiteral("The data folder did not answer within %1 ms; starting without the check for a running copy.")
+                             .arg(within.count()));
     return std::unique_ptr<SingleInstance>(new SingleInstance(Outcome::unguarded));
   }
-  return std::make_unique<SingleInstance>(*folder);
+  const Looked found = looked.get();
+  if (!found.folder) {
+    debug_console::print(QStringLiteral("No data folder for the check for a running copy: ") +
+                         (found.error.isEmpty() ? QStringLiteral("none was found.") : found.error));
+    return std::unique_ptr<SingleInstance>(new SingleInstance(Outcome::unguarded));
+  }
+  return std::make_unique<SingleInstance>(*found.folder);
 }
 
 SingleInstance::SingleInstance(Outcome outcome) : outcome_(outcome) {}

@@ -4,9 +4,11 @@
 #include <QPointer>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
+class AppSupportSystem;
 class QLocalServer;
 class QLockFile;
 class QWidget;
@@ -38,8 +40,12 @@ class SingleInstance : public QObject {
 
   // Takes the lock in `folder`, or hands over to the copy that holds it.
   explicit SingleInstance(const QString& folder, int answerWithin = answerWithinMs);
-  // The guard for the store's folder as the store would find it; unguarded when it cannot be found.
+  // The guard for the store's folder as the store would find it; unguarded when it cannot be found,
+  // or when the folder does not answer within `within` (the window must not wait on it).
   static std::unique_ptr<SingleInstance> forStoreFolder();
+  static std::unique_ptr<SingleInstance> forStoreFolder(std::shared_ptr<AppSupportSystem> system,
+                                                        std::chrono::milliseconds within);
+  static constexpr int folderAnswerWithinMs = 300;
   ~SingleInstance() override;
 
   Outcome outcome() const { return outcome_; }

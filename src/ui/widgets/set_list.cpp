@@ -26,7 +26,7 @@ constexpr qreal kElevation = 5;
 
 }  // namespace
 
-const QString SetList::failureText = QStringLiteral("保存されたセットを読み込めませんでした");
+const QString SetList::failureText = store_messages::listFailedLine(store_messages::LoadProblem::Other);
 
 SetList::SetList(TapAction onTap, QWidget* parent)
     : QAbstractScrollArea(parent),
@@ -114,7 +114,13 @@ void SetList::show(std::optional<QList<PhotoModelPtr>> outcome, const std::excep
   if (waiting && window()->focusWidget() == waiting) keepFocus = 0;
   std::optional<QList<PhotoModelPtr>> previous = std::exchange(sets_, std::move(outcome));
   failureLine_->setVisible(bool(failure));
-  setAside_->setVisible(failure && store_messages::canSetAside(store_messages::problemOf(failure)));
+  if (failure) {
+    const store_messages::LoadProblem problem = store_messages::problemOf(failure);
+    failureLine_->setText(store_messages::listFailedLine(problem));
+    setAside_->setVisible(store_messages::canSetAside(problem));
+  } else {
+    setAside_->setVisible(false);
+  }
   placeFailure();
   qDeleteAll(cards_);
   cards_.clear();

@@ -32,6 +32,8 @@ LoadProblem problemOf(const std::exception_ptr& error) {
     return LoadProblem::Unreadable;
   } catch (const StoreFileMalformed&) {
     return LoadProblem::Broken;
+  } catch (const StoreFolderNotAnswering&) {
+    return LoadProblem::NotAnswering;
   } catch (const AppSupportFolderError&) {
     return LoadProblem::NoFolder;
   } catch (const PreferencesStoreError&) {
@@ -45,13 +47,13 @@ LoadProblem problemOf(const std::exception_ptr& error) {
   }
 }
 
-std::optional<QString> storeFilePath() {
-  try {
-    return PreferencesStore::filePath();
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+QString listFailedLine(LoadProblem problem) {
+  if (problem == LoadProblem::NotAnswering)
+    return QStringLiteral("保存先のフォルダが応答しません。ネットワークやディスクのつながりを確かめてから、もう一度開いてください");
+  return QStringLiteral("保存されたセットを読み込めませんでした");
 }
+
+std::optional<QString> storeFilePath() { return PreferencesStore::filePath(); }
 
 QString loadFailedBody(LoadProblem problem, const std::optional<QString>& file) {
   switch (problem) {
@@ -69,6 +71,9 @@ QString loadFailedBody(LoadProblem problem, const std::optional<QString>& file) 
     case LoadProblem::NoFolder:
       return QStringLiteral("保存ファイルを置くフォルダが見つかりません。何も書き込んでいません。\n"
                             "しばらくしてから、もう一度保存してください。");
+    case LoadProblem::NotAnswering:
+      return QStringLiteral("保存ファイルを置くフォルダが応答しません（ネットワークやディスクがつながっていないか、止まっています）。"
+                            "何も書き込んでいません。\n\nつながりを確かめてから、もう一度保存してください。");
     case LoadProblem::Other:
       break;
   }

@@ -21,11 +21,15 @@ enum class LoadProblem {
   Broken,      // the file was read but holds something the app does not write
   Unreadable,  // the file is there but could not be read from the disk
   NoFolder,    // the folder of the file could not be determined
+  NotAnswering,  // the folder did not answer (a network home or a mounted folder that hangs)
   Other,       // the store could not be used at all
 };
 LoadProblem problemOf(const std::exception_ptr& error);
 // Only a file that is there can be set aside.
 inline bool canSetAside(LoadProblem problem) { return problem == LoadProblem::Broken || problem == LoadProblem::Unreadable; }
+
+// The set list's line when the stored sets could not be loaded.
+QString listFailedLine(LoadProblem problem);
 
 // The store file's full path for a message, if it can be told.
 std::optional<QString> storeFilePath();

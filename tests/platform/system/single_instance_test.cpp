@@ -15,12 +15,14 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/system/single_instance.h"
+#include "ui/widgets/store_messages.h"
 #include "support/qt_printers.h"
 
 namespace {
@@ -30,7 +32,8 @@ const QString kBroughtForward = QStringLiteral("A second launch brought the wind
 
 class AppProcess {
  public:
-  explicit AppProcess(const QString& dataHome, const QProcessEnvironment& extra = {}) {
+  explicit AppProcess(const QString& dataHome, const QProcessEnvironment& extra = {},
+                      const QString& program = QStringLiteral("pikarimo_roulette"), const QStringList& args = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir().path());
     for (const QString& key : extra.keys()) {
@@ -47,7 +50,7 @@ class AppProcess {
     if (!extra.contains(QStringLiteral("XDG_CACHE_HOME"))) env.insert(QStringLiteral("XDG_CACHE_HOME"), dataHome + QStringLiteral("/cache"));
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.start(QCoreApplication::applicationDirPath() + QStringLiteral("/pikarimo_roulette"), {});
+    process_.start(QCoreApplication::applicationDirPath() + QLatin1Char('/') + program, args);
   }
   ~AppProcess() {
     if (process_.state() == QProcess::NotRunning) return;
@@ -89,6 +92,33 @@ class AppProcess {
  private:
   QProcess process_;
   QByteArray output_;
+};
+
+// A folder whose file system never answers, as a hung network home: a FUSE mount whose server
+// never replies. Mounting needs the right to (root where FUSE is there); elsewhere mounted() is
+// false and the test skips. Its end aborts every request still waiting, and unmounts.
+class HungMount {
+ public:
+  explicit HungMount(const QString& folder) : folder_(QFile::encodeName(folder)) {
+    QDir().mkpath(folder);
+    fd_ = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
+    if (fd_ < 0) return;
+    const QByteArray options = "fd=" + QByteArray::number(fd_) + ",rootmode=40000,user_id=" +
+                               QByteArray::number(::getuid()) + ",group_id=" + QByteArray::number(::getgid());
+    mounted_ = ::mount("pikarimo-hung", folder_.constData(), "fuse", MS_NOSUID | MS_NODEV, options.constData()) == 0;
+  }
+  ~HungMount() {
+    if (fd_ >= 0) ::close(fd_);
+    if (mounted_) ::umount2(folder_.constData(), MNT_DETACH);
+  }
+  HungMount(const HungMount&) = delete;
+  HungMount& operator=(const HungMount&) = delete;
+  bool mounted() const { return mounted_; }
+
+ private:
+  QByteArray folder_;
+  int fd_ = -1;
+  bool mounted_ = false;
 };
 
 class SingleInstanceTest : public ::testing::Test {
@@ -242,6 +272,25 @@ TEST_F(SingleInstanceTest, AFolderAtTheLocksNameIsNamedToTheHost) {
   EXPECT_EQ(app.exitCode(), 1);
   EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/pikarimo_preferences.json")));
   EXPECT_TRUE(SingleInstance::lockBlockedMessage(lockPath).endsWith(QStringLiteral("次のものを削除して、もう一度起動してください。\n\n") + lockPath));
+}
+
+// The store's folder on a file system that never answers: the home screen comes all the same,
+// the set list says the folder does not answer, and the window closes without waiting for it.
+TEST_F(SingleInstanceTest, AStoreFolderThatNeverAnswersHoldsNeitherTheWindowNorTheEnd) {
+  HungMount hung(dataHome.path() + QStringLiteral("/Pikarimo"));
+  if (!hung.mounted()) GTEST_SKIP() << "no FUSE mount can be made on this machine";
+  AppProcess app(dataHome.path(), {}, QStringLiteral("pikarimo_shutdown_driver"), {QStringLiteral("set-list")});
+  ASSERT_TRUE(app.waitForLine(QStringLiteral("width"), 1, 30000)) << app.lines().join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(app.lines().contains(
+      QStringLiteral("The data folder did not answer within %1 ms; starting without the check for a running copy.")
+          .arg(SingleInstance::folderAnswerWithinMs)));
+  ASSERT_TRUE(app.waitForLine(QStringLiteral("driver: set list: "), 1, 60000)) << app.lines().join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(app.lines().contains(QStringLiteral("driver: set list: ") +
+                                   store_messages::listFailedLine(store_messages::LoadProblem::NotAnswering)))
+      << app.lines().join(QLatin1Char('\n')).toStdString();
+  ASSERT_TRUE(app.waitForEnd(30000));
+  EXPECT_TRUE(app.lines().contains(QStringLiteral("The store's folder does not answer: the app ends without waiting for it.")))
+      << app.lines().join(QLatin1Char('\n')).toStdString();
 }
 
 // A copy that ended without removing its lock may have left a number that is now this process's

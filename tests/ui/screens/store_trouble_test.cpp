@@ -10,6 +10,7 @@
 #include "support/editor_fixture.h"
 #include "support/malformed_stores.h"
 #include "support/test_services.h"
+#include "support/virtual_clock.h"
 #include "ui/screens/photo_list_screen.h"
 #include "ui/widgets/photo_list.h"
 #include "ui/widgets/store_messages.h"
@@ -188,6 +189,59 @@ TEST_F(StoreTrouble, AStoreWithoutAFolderOffersNoSetAside) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return topDialog() != nullptr; }, 5000));
   EXPECT_EQ(topDialog()->buttonCount(), 1);
   EXPECT_TRUE(japaneseApartFrom(topDialog()->body()->text(), QString()));
+}
+
+// A network home or a mounted folder that hangs: the window never waits on it. The lists and the
+// editors say the folder does not answer once the bound has passed, and find the store once it does.
+TEST_F(StoreTrouble, AFolderThatDoesNotAnswerIsSaidAndTheWindowGoesOn) {
+  restartAppServices();
+  VirtualClock clock;
+  system->folderGate->close();
+  useAppSupportFolder(std::make_shared<AppSupportFolder>(system));
+  usePreferencesFileAccess(files);
+  writeStoreFile(storeFileFor({{"残っていた", {photo("a.jpg")}}}));
+  app = std::make_unique<AppHarness>(QSize(1280, 720));
+  app->nav->showFirst(new EditListScreen(testContext()));
+  EditList* list = app->top<EditListScreen>()->list();
+  // The look is held on the store's thread while this one goes on.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return system->folderGate->held() == 1; }, 5000));
+  clock.advance(PreferencesStore::folderAnswerWithin - Millis(1));
+  EXPECT_TRUE(list->isReading());
+  EXPECT_FALSE(list->failureLine()->isVisible());
+  clock.advance(Millis(1));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isReading(); }, 5000));
+  EXPECT_TRUE(list->failureLine()->isVisible());
+  EXPECT_EQ(list->failureLine()->text(), store_messages::listFailedLine(store_messages::LoadProblem::NotAnswering));
+  EXPECT_TRUE(list->failureLine()->text().contains(QStringLiteral("応答しません")));
+  EXPECT_FALSE(list->setAsideButton()->isVisible());
+  saveScreenshot(app->nav.get(), QStringLiteral("set_list_folder_not_answering"));
+
+  // 登録 loads again, waits as long, and saves nothing.
+  click(app->top<EditListScreen>()->newButton());
+  app->settle();
+  auto* s = app->top<RegisterScreen>();
+  ASSERT_NE(s, nullptr);
+  type(s, QStringLiteral("新しい"));
+  click(s->registerButton());
+  // The editor's own load gives up, and the press tries once more, as a mended store file is
+  // read afresh.
+  clock.advance(PreferencesStore::folderAnswerWithin * 2 + Millis(1000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return topDialog() != nullptr; }, 5000));
+  EXPECT_EQ(topDialog()->title()->text(), kNotLoaded);
+  EXPECT_TRUE(topDialog()->body()->text().contains(QStringLiteral("応答しません")));
+  EXPECT_TRUE(japaneseApartFrom(topDialog()->body()->text(), QString()));
+  EXPECT_EQ(topDialog()->buttonCount(), 1);
+  EXPECT_TRUE(PreferencesStore::folderNotAnswering());
+
+  // The folder answers: the next list shows what the file holds.
+  system->folderGate->open();
+  click(topDialog()->button(0));
+  app->nav->showFirst(new EditListScreen(testContext()));
+  EditListScreen* fresh = app->top<EditListScreen>();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !fresh->list()->isReading() && fresh->list()->sets(); }, 5000));
+  EXPECT_FALSE(fresh->list()->failureLine()->isVisible());
+  EXPECT_EQ(fresh->list()->sets()->size(), 1);
+  EXPECT_FALSE(PreferencesStore::folderNotAnswering());
 }
 
 struct WriteFailure {
