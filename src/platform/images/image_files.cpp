@@ -68,7 +68,10 @@ void appendFolder(const QString& folder, Expansion& out) {
 
 }  // namespace
 
-QStringList extensions() { return {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}; }
+QStringList extensions() {
+  return {QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("heic"),
+          QStringLiteral("heif"), QStringLiteral("avif"), QStringLiteral("webp")};
+}
 
 bool hasImageName(const QString& name) {
   for (const QString& ext : extensions()) {

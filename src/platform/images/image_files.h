@@ -12,13 +12,13 @@ namespace image_files {
 // don't share it, so a folder on a hung network share holds up nothing else.
 struct FolderReads;
 
-// The extensions of the files a set can hold (JPEG and PNG), without a dot, as the open-file
-// dialog's filter takes them.
+// The extensions of the files a set can hold (JPEG, PNG, HEIC/HEIF, AVIF and WebP), without a dot,
+// as the open-file dialog's filter takes them.
 QStringList extensions();
 // The last part of a photo's path, whichever separator it was written with: a set made on
 // Windows holds backslashes, one read on Linux does not.
 QString fileNameOf(const QString& path);
-// True when the name ends in .jpg, .jpeg or .png, in any letter case.
+// True when the name ends in one of extensions(), in any letter case.
 bool hasImageName(const QString& name);
 
 // Natural name order, as file managers sort: runs of digits compare by their value (2.jpg before

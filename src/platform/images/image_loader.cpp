@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QCoro/QCoroFuture>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QtConcurrent/qtconcurrenttask.h>
@@ -9,7 +11,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/images/photo_decoders.h"
 #include "platform/system/app_services.h"
+#include "platform/system/debug_console.h"
 
 namespace {
 
@@ -19,10 +23,43 @@ QString cacheKey(const QString& filePath, QSize box) {
 
 }  // namespace
 
+namespace {
+
+// Converting here spares the UI thread a conversion on every paint.
+QImage displayReady(QImage image) {
+  const QImage::Format fast = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+  if (image.format() != fast) image.convertTo(fast);
+  return image;
+}
+
+}  // namespace
+
 // Runs on a pool thread.
 QImage ImageLoader::decodeFile(const QString& filePath, QSize box) {
   // Opening a FIFO or a device blocks for good, and nothing but a regular file holds a photo.
   if (!QFileInfo(filePath).isFile()) return {};
+  // HEIF (HEIC, AVIF) and WebP go to their own decoders, by what the file holds whatever its name.
+  QFile file(filePath);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const photo_decoders::Kind kind = photo_decoders::kindOf(file.peek(photo_decoders::headBytes));
+  if (kind != photo_decoders::Kind::other) {
+    QString error;
+    QImage image;
+    if (file.size() > photo_decoders::maxFileBytes) {
+      error = QStringLiteral("the file is larger than %1 MB").arg(photo_decoders::maxFileBytes / (1024 * 1024));
+    } else {
+      const QByteArray bytes = file.read(photo_decoders::maxFileBytes);
+      file.close();
+      image = photo_decoders::decode(kind, bytes, box, {maxImagePixels, qint64(allocationLimitMb) * 1024 * 1024}, &error);
+    }
+    if (image.isNull()) {
+      debug_console::print(QStringLiteral("Could not decode the photo %1: %2")
+                               .arg(debug_console::quoted(QDir::toNativeSeparators(filePath)), error));
+      return {};
+    }
+    return displayReady(std::move(image));
+  }
+  file.close();
   QImageReader reader(filePath);
   // A photo saved with the wrong extension still shows.
   reader.setDecideFormatFromContent(true);
@@ -42,10 +79,7 @@ QImage ImageLoader::decodeFile(const QString& filePath, QSize box) {
     const QSize fitted = ImageLoader::fittedSize(image.size(), box);
     if (fitted != image.size()) image = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   }
-  // Converting here spares the UI thread a conversion on every paint.
-  const QImage::Format fast = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-  if (image.format() != fast) image.convertTo(fast);
-  return image;
+  return displayReady(std::move(image));
 }
 
 

@@ -10,12 +10,14 @@
 
 namespace {
 
-TEST(ImageFilesTest, JpegJpgAndPngInAnyCaseAreImageNames) {
-  for (const char* name : {"a.jpg", "a.JPG", "a.jpeg", "b.JpEg", "c.png", "C.PNG", "x.y.jpeg"})
+TEST(ImageFilesTest, EveryPhotoFormatInAnyCaseIsAnImageName) {
+  for (const char* name : {"a.jpg", "a.JPG", "a.jpeg", "b.JpEg", "c.png", "C.PNG", "x.y.jpeg", "IMG_0042.HEIC",
+                           "写真 1.heic", "a.HEIF", "web.avif", "web.AVIF", "保存した画像.webp", "b.WebP"})
     EXPECT_TRUE(image_files::hasImageName(QString::fromUtf8(name))) << name;
-  for (const char* name : {"a.gif", "jpeg", ".jpg", "a.jpegx", "a_jpg", "a.txt", "photo.jp"})
+  for (const char* name : {"a.gif", "jpeg", ".jpg", "a.jpegx", "a_jpg", "a.txt", "photo.jp", ".heic", "a.heics",
+                           "a.avi", "a.web", "movie.mov"})
     EXPECT_FALSE(image_files::hasImageName(QString::fromUtf8(name))) << name;
-  EXPECT_EQ(image_files::extensions(), QStringList({"jpg", "jpeg", "png"}));
+  EXPECT_EQ(image_files::extensions(), QStringList({"jpg", "jpeg", "png", "heic", "heif", "avif", "webp"}));
 }
 
 TEST(ImageFilesTest, NaturalOrderComparesNumbersByValueAndIgnoresCase) {

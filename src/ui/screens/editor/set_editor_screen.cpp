@@ -43,7 +43,7 @@ const QString kNotSaved = QStringLiteral("セットを保存できませんで�
 const QString kSetAsideSaved = QStringLiteral("「登録」したセットは、新しい保存ファイルに保存しました。");
 const QString kSetAsideNotSaved = QStringLiteral("ただし、「登録」したセットは保存できませんでした。\n");
 const QString kNothingDropped =
-    QStringLiteral("追加できる写真がありませんでした。JPEG か PNG の写真、またはそれが入ったフォルダーをドロップしてください。");
+    QStringLiteral("追加できる写真がありませんでした。写真（JPEG、PNG、HEIC、AVIF、WebP）か、それが入ったフォルダーをドロップしてください。");
 
 QString foundMessage(int found, int notFound, bool cutShort) {
   // A search that stopped at its limits cannot say the rest is not there.
