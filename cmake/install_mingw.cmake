@@ -12,6 +12,14 @@ install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION bin/plat
 install(FILES $<TARGET_FILE:Qt6::QJpegPlugin> DESTINATION bin/imageformats)
 install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION bin/styles)
 install(FILES $<TARGET_FILE:SDL2::SDL2> $<TARGET_FILE:SDL2_mixer::SDL2_mixer> DESTINATION bin)
+# The photo-format decoders (scripts/build_windows_photo_deps): libheif with its HEVC and AV1
+# decoders, and libwebp with its container reader.
+foreach(dll libheif.dll libde265.dll libdav1d.dll libwebp.dll libwebpdemux.dll)
+  if(NOT EXISTS ${PIKARIMO_WINDOWS_PHOTO_DEPS}/bin/${dll})
+    message(FATAL_ERROR "The photo decoder ${dll} is not in ${PIKARIMO_WINDOWS_PHOTO_DEPS}/bin")
+  endif()
+  install(FILES ${PIKARIMO_WINDOWS_PHOTO_DEPS}/bin/${dll} DESTINATION bin)
+endforeach()
 
 # The compiler's own runtime: the C++ library, the unwinder and the POSIX threads library.
 foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)

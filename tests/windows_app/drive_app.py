@@ -669,6 +669,78 @@ def register_through_the_dialog():
         app.quit()
 
 
+# Photos as a host has them beside the JPEGs: a phone's HEIC, and an AVIF and a WebP saved from
+# the web, in photo 4's, 5's and 6's colours.
+FORMAT_PHOTOS = {4: "IMG_0042.HEIC", 5: "ウェブの 画像.avif", 6: "保存した 画像.webp"}
+
+
+def make_format_photos():
+    linux, windows = user_folder()
+    folder = linux / "Pictures" / PHOTO_FOLDER_NAME
+    folder.mkdir(parents=True, exist_ok=True)
+    for n, name in FORMAT_PHOTOS.items():
+        picture = Image.new("RGB", (640, 480), photo_colour(n))
+        if name.lower().endswith(".webp"):
+            picture.save(folder / name, "WEBP", quality=95)
+            continue
+        png = WORK / f"format-{n}.png"
+        picture.save(png)
+        avif = ["-A"] if name.lower().endswith(".avif") else []
+        subprocess.run(["heif-enc", *avif, "-q", "95", "-o", str(folder / name), str(png)], check=True,
+                       stdout=subprocess.DEVNULL)
+    return [f"{windows}\\Pictures\\{PHOTO_FOLDER_NAME}\\{name}" for name in FORMAT_PHOTOS.values()]
+
+
+def photo_formats_through_the_dialog():
+    """A HEIC, an AVIF and a WebP chosen in the native open-file dialog show as tiles, and the set
+    plays them in its slide show: the photos, not the grey placeholder."""
+    windows = make_format_photos()
+    wanted = list(FORMAT_PHOTOS)
+    app, opened = started("formats")
+    try:
+        if not opened:
+            return check("the photo formats", False, "no window")
+        press(app, GREY, "formats-home")  # セットを作成・編集
+        image = wait_for(app, "formats-list", lambda i: len(action_row_buttons(i, GREY)) == 2)
+        app.click(*action_row_buttons(image, GREY)[0])  # 新規作成
+        for k, path in enumerate(windows):
+            image = wait_for(app, f"formats-register-{k}", lambda i: tiles_in_order(i) == wanted[:k]
+                             and action_row_buttons(i, GREEN))
+            if not check(f"the open-file dialog takes {FORMAT_PHOTOS[wanted[k]]}",
+                         choose_in_dialog(app, action_row_buttons(image, BLUE)[0], path),
+                         "no dialog came, or it did not take the path"):
+                return
+        image = wait_for(app, "formats-chosen", lambda i: tiles_in_order(i) == wanted)
+        check("a HEIC, an AVIF and a WebP show as photo tiles", tiles_in_order(image) == wanted,
+              f"the tiles show photos {tiles_in_order(image)}, not {wanted}")
+        if not name_and_register(app, image, "formats 2026", "the register screen shows 登録 after the dialog"):
+            return
+        entry = store_entry("formats 2026", windows)
+        entries = wait_for_store(lambda e: e[-1:] == [entry])
+        if not check("登録 keeps the HEIC, AVIF and WebP paths", entries[-1:] == [entry], f"the store's last set is {entries[-1:]}"):
+            return
+    finally:
+        app.quit()
+    # The set first on the list, twice (the chooser is looked for by two cards), and played.
+    write_store_sets([entry, entry])
+    app, opened = started("formats-play")
+    try:
+        if not opened:
+            return check("the photo formats' slide show", False, "no window")
+        open_set_chooser(app, "formats-play")
+        app.key("Return")
+        wait_for(app, "formats-slide-stopped", lambda i: colour_box(i, GREEN) is not None)
+        app.key("Return")  # スライドスタート
+        for k, n in enumerate(wanted):
+            if k:
+                app.key("Right")
+            image = wait_for(app, f"formats-slide-{n}", lambda i: photo_shown(i, n))
+            check(f"the slide show shows {FORMAT_PHOTOS[n]}", photo_shown(image, n),
+                  f"the photo area does not show photo {n}")
+    finally:
+        app.quit()
+
+
 def wait_for_store(ready, timeout=15):
     deadline = time.monotonic() + timeout
     while True:
@@ -1046,7 +1118,7 @@ def main():
     WORK.mkdir(parents=True, exist_ok=True)
     for step in (home_screen, sample_slide_show, register_a_set, register_through_the_dialog, edit_a_set_of_twelve,
                  play_through_the_chooser, write_out_and_read_in, long_path_on_another_drive, roulette_heard, end_session_after_register,
-                 second_launch_hands_over, home_screen_at_150_percent):
+                 second_launch_hands_over, home_screen_at_150_percent, photo_formats_through_the_dialog):
         start = time.monotonic()
         print(f"{step.__name__}:", flush=True)
         try:

@@ -44,7 +44,7 @@ TEST_F(RegisterScreenTest, TheSameFileTwiceIsSavedTwiceAsTheLastSet) {
   for (int i = 0; i < 3; ++i) click(s->addButton());
   ASSERT_EQ(dialog.requests.size(), 3u);
   EXPECT_EQ(dialog.requests[0].filterLabel, QStringLiteral("images"));
-  EXPECT_EQ(dialog.requests[0].extensions, QStringList({"jpg", "jpeg", "png"}));
+  EXPECT_EQ(dialog.requests[0].extensions, QStringList({"jpg", "jpeg", "png", "heic", "heif", "avif", "webp"}));
   EXPECT_EQ(s->grid()->paths(), QStringList({a, a}));
   ASSERT_TRUE(QTest::qWaitFor([&] { return s->grid()->tileAt(1) && s->grid()->tileAt(1)->isDecoded(); }, 5000));
   EXPECT_TRUE(s->grid()->tileAt(1)->showsPhoto());

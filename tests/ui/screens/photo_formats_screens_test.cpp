@@ -1,0 +1,94 @@
+// A set of a phone's HEIC (turned by its irot box), an AVIF and a lossless WebP with alpha, shown
+// as a host plays it: the slide show, the roulette, the grid of all photos and an editor's tiles
+// show the photos upright, never the placeholder.
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "support/editor_fixture.h"
+#include "support/fake_audio.h"
+#include "support/image_fixtures.h"
+#include "support/photo_format_fixtures.h"
+#include "support/virtual_clock.h"
+#include "ui/kit/raised_button.h"
+#include "ui/kit/photo_view.h"
+#include "ui/screens/all_images_screen.h"
+#include "ui/screens/roulette_screen.h"
+#include "ui/screens/slide_screen.h"
+#include "ui/widgets/photo_grid.h"
+
+namespace {
+
+namespace pf = photo_format_fixtures;
+
+class PhotoFormatsOnScreen : public EditorFixture {
+ protected:
+  void SetUp() override {
+    EditorFixture::SetUp();
+    QImage clear(QSize(90, 60), QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    clear.fill(QColor(250, 200, 0));
+    paths = {photos.bytes(QStringLiteral("IMG_0042.HEIC"),
+                          pf::heif(fixtures::twoColourImage({96, 64}), {.orientation = heif_orientation_rotate_90_cw})),
+             photos.bytes(QStringLiteral("ウェブの 画像.avif"),
+                          pf::heif(fixtures::twoColourImage({96, 64}, Qt::green, Qt::green), {.codec = pf::Heif::av1})),
+             photos.bytes(QStringLiteral("保存した 画像.webp"), pf::webp(clear, {.lossless = true}))};
+    model = std::make_shared<PhotoModel>(QStringLiteral("形式 いろいろ"), paths);
+  }
+
+  // The photo a view shows once it has been decoded, upright: the HEIC stands, red on top.
+  static void expectUprightHeic(PhotoView* view) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->shownImage().isNull(); }, 5000));
+    const QImage shown = view->shownImage();
+    EXPECT_NE(shown, ImageLoader::decodeFile(placeholderFile(), view->deviceBox()));
+    EXPECT_GT(shown.height(), shown.width());
+    EXPECT_GT(shown.pixelColor(shown.width() / 2, 2).red(), 180);
+    EXPECT_GT(shown.pixelColor(shown.width() / 2, shown.height() - 3).blue(), 180);
+  }
+
+  FakeAudio audio;
+  PhotoFolder photos;
+  QStringList paths;
+  PhotoModelPtr model;
+};
+
+TEST_F(PhotoFormatsOnScreen, EachViewShowsThePhotosUpright) {
+  VirtualClock clock;
+  app = std::make_unique<AppHarness>(QSize(1280, 720));
+  app->nav->showFirst(new SlideScreen(testContext(), model));
+  app->top<SlideScreen>()->startButton()->click();
+  expectUprightHeic(app->top<SlideScreen>()->photoView());
+
+  // The roulette ticks on the test's clock until it comes to the HEIC.
+  app->nav->showFirst(new RouletteScreen(testContext(), model));
+  auto* roulette = app->top<RouletteScreen>();
+  roulette->startStopButton()->click();
+  for (int i = 0; i < 200 && roulette->photoView()->photoPath() != paths[0]; ++i) clock.advance(Millis(20));
+  ASSERT_EQ(roulette->photoView()->photoPath(), paths[0]);
+  expectUprightHeic(roulette->photoView());
+
+  app->nav->showFirst(new AllImagesScreen(testContext(), model));
+  PhotoGrid* grid = app->top<AllImagesScreen>()->grid();
+  app->nav->grab();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->hasPendingTiles(); }, 5000));
+  const QImage shot = saveScreenshot(app->nav.get(), QStringLiteral("all_images_photo_formats"));
+  const QPoint origin = grid->mapTo(app->nav.get(), QPoint(0, 0));
+  const auto at = [&](int k, qreal fx, qreal fy) {
+    const QRectF r = grid->tileRect(k);
+    return shot.pixelColor((r.topLeft() + QPointF(r.width() * fx, r.height() * fy) + origin).toPoint());
+  };
+  EXPECT_GT(at(0, 0.5, 0.3).red(), 180);  // the HEIC stands: red above blue
+  EXPECT_GT(at(0, 0.5, 0.7).blue(), 180);
+  EXPECT_GT(at(1, 0.5, 0.5).green(), 180);  // the AVIF
+  EXPECT_GT(at(2, 0.5, 0.5).red(), 200);  // the WebP's yellow
+  EXPECT_GT(at(2, 0.5, 0.5).green(), 150);
+
+  // An editor's tiles.
+  RegisterScreen* s = openRegister();
+  s->registerState().appendPhotos(paths);
+  for (int k = 0; k < 3; ++k) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->grid()->tileAt(k) && s->grid()->tileAt(k)->showsPhoto(); }, 5000)) << k;
+  }
+  saveScreenshot(app->nav.get(), QStringLiteral("register_photo_formats"));
+}
+
+}  // namespace
