@@ -42,7 +42,6 @@ int main(int argc, char** argv) {
   const int runs = argc > 1 ? atoi(argv[1]) : 9;
   QTemporaryDir dir;
   const QImage photo = bench::photoLike({4032, 3024}, 7);
-  const QImage thumbnail = photo.scaled(320, 240, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   struct Format {
     const char* name;
     QString path;
@@ -54,9 +53,11 @@ int main(int argc, char** argv) {
   QElapsedTimer making;
   making.start();
   photo.save(formats[0].path, "JPG", 90);
-  if (!write(formats[1].path, pf::heif(photo, {.thumbnailSize = 320, .thumbnailImage = thumbnail})) ||
-      !write(formats[2].path, pf::heif(photo, {.codec = pf::Heif::av1})) || !write(formats[3].path, pf::webp(photo))) {
-    std::fprintf(stderr, "could not make the photos\n");
+  const bool made[] = {write(formats[1].path, pf::heif(photo, {.thumbnailSize = 320})),
+                       write(formats[2].path, pf::heif(photo, {.codec = pf::Heif::av1})), write(formats[3].path, pf::webp(photo))};
+  for (int i = 0; i < 3; ++i) {
+    if (made[i]) continue;
+    std::fprintf(stderr, "could not make the %s\n", formats[i + 1].name);
     return 1;
   }
   std::printf("photos made in %.0f s\n\n", making.elapsed() / 1000.0);
