@@ -1,9 +1,13 @@
 // HEIC, AVIF and WebP through the image loader, as a host's phone and the web make them: decoded
 // upright and at the shown size, by what the file holds whatever its name says, and a damaged file
 // gives the placeholder's null image and one console line, never a crash or a hang.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 #include "platform/images/image_loader.h"
@@ -203,6 +207,27 @@ TEST_F(PhotoFormats, ADamagedFileGivesThePlaceholderAndOneConsoleLine) {
       EXPECT_TRUE(lines[0].contains(QDir::toNativeSeparators(path))) << lines[0].toStdString();
     }
   }
+}
+
+// libheif's own fuzzing corpus (the files that once crashed or hung it, in its source package's
+// fuzzing/corpus), when PIKARIMO_HEIF_CORPUS names the folder: each file ends in an image or the
+// placeholder with its one console line, never a crash or a hang.
+TEST_F(PhotoFormats, TheDecodersOwnFuzzingCorpusEndsInAnImageOrThePlaceholder) {
+  const QString corpus = qEnvironmentVariable("PIKARIMO_HEIF_CORPUS");
+  if (corpus.isEmpty()) GTEST_SKIP() << "PIKARIMO_HEIF_CORPUS is not set";
+  const QFileInfoList files = QDir(corpus).entryInfoList(QDir::Files, QDir::Name);
+  ASSERT_FALSE(files.isEmpty()) << corpus.toStdString();
+  int shown = 0;
+  for (const QFileInfo& file : files) {
+    ConsoleCapture console;
+    const QImage image = loadNow(file.filePath(), {1152, 648});
+    if (!image.isNull()) ++shown;
+    QFile bytes(file.filePath());
+    const bool ours = bytes.open(QIODevice::ReadOnly) &&
+                      photo_decoders::kindOf(bytes.read(photo_decoders::headBytes)) != photo_decoders::Kind::other;
+    EXPECT_EQ(console.lines.size(), ours && image.isNull() ? 1 : 0) << file.fileName().toStdString();
+  }
+  std::printf("%d of %lld corpus files shown, the rest gave the placeholder\n", shown, qlonglong(files.size()));
 }
 
 TEST(PhotoDecoders, TheFirstBytesTellTheKind) {

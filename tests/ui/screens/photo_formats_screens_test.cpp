@@ -52,35 +52,38 @@ class PhotoFormatsOnScreen : public EditorFixture {
 };
 
 TEST_F(PhotoFormatsOnScreen, EachViewShowsThePhotosUpright) {
-  VirtualClock clock;
-  app = std::make_unique<AppHarness>(QSize(1280, 720));
-  app->nav->showFirst(new SlideScreen(testContext(), model));
-  app->top<SlideScreen>()->startButton()->click();
-  expectUprightHeic(app->top<SlideScreen>()->photoView());
+  {
+    // The play screens go before the clock they tick on.
+    VirtualClock clock;
+    AppHarness play(QSize(1280, 720));
+    play.nav->showFirst(new SlideScreen(testContext(), model));
+    play.top<SlideScreen>()->startButton()->click();
+    expectUprightHeic(play.top<SlideScreen>()->photoView());
 
-  // The roulette ticks on the test's clock until it comes to the HEIC.
-  app->nav->showFirst(new RouletteScreen(testContext(), model));
-  auto* roulette = app->top<RouletteScreen>();
-  roulette->startStopButton()->click();
-  for (int i = 0; i < 200 && roulette->photoView()->photoPath() != paths[0]; ++i) clock.advance(Millis(20));
-  ASSERT_EQ(roulette->photoView()->photoPath(), paths[0]);
-  expectUprightHeic(roulette->photoView());
+    // The roulette ticks on the test's clock until it comes to the HEIC.
+    play.nav->showFirst(new RouletteScreen(testContext(), model));
+    auto* roulette = play.top<RouletteScreen>();
+    roulette->startStopButton()->click();
+    for (int i = 0; i < 200 && roulette->photoView()->photoPath() != paths[0]; ++i) clock.advance(Millis(20));
+    ASSERT_EQ(roulette->photoView()->photoPath(), paths[0]);
+    expectUprightHeic(roulette->photoView());
 
-  app->nav->showFirst(new AllImagesScreen(testContext(), model));
-  PhotoGrid* grid = app->top<AllImagesScreen>()->grid();
-  app->nav->grab();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->hasPendingTiles(); }, 5000));
-  const QImage shot = saveScreenshot(app->nav.get(), QStringLiteral("all_images_photo_formats"));
-  const QPoint origin = grid->mapTo(app->nav.get(), QPoint(0, 0));
-  const auto at = [&](int k, qreal fx, qreal fy) {
-    const QRectF r = grid->tileRect(k);
-    return shot.pixelColor((r.topLeft() + QPointF(r.width() * fx, r.height() * fy) + origin).toPoint());
-  };
-  EXPECT_GT(at(0, 0.5, 0.3).red(), 180);  // the HEIC stands: red above blue
-  EXPECT_GT(at(0, 0.5, 0.7).blue(), 180);
-  EXPECT_GT(at(1, 0.5, 0.5).green(), 180);  // the AVIF
-  EXPECT_GT(at(2, 0.5, 0.5).red(), 200);  // the WebP's yellow
-  EXPECT_GT(at(2, 0.5, 0.5).green(), 150);
+    play.nav->showFirst(new AllImagesScreen(testContext(), model));
+    PhotoGrid* grid = play.top<AllImagesScreen>()->grid();
+    play.nav->grab();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->hasPendingTiles(); }, 5000));
+    const QImage shot = saveScreenshot(play.nav.get(), QStringLiteral("all_images_photo_formats"));
+    const QPoint origin = grid->mapTo(play.nav.get(), QPoint(0, 0));
+    const auto at = [&](int k, qreal fx, qreal fy) {
+      const QRectF r = grid->tileRect(k);
+      return shot.pixelColor((r.topLeft() + QPointF(r.width() * fx, r.height() * fy) + origin).toPoint());
+    };
+    EXPECT_GT(at(0, 0.5, 0.3).red(), 180);  // the HEIC stands: red above blue
+    EXPECT_GT(at(0, 0.5, 0.7).blue(), 180);
+    EXPECT_GT(at(1, 0.5, 0.5).green(), 180);  // the AVIF
+    EXPECT_GT(at(2, 0.5, 0.5).red(), 200);    // the WebP's yellow
+    EXPECT_GT(at(2, 0.5, 0.5).green(), 150);
+  }
 
   // An editor's tiles.
   RegisterScreen* s = openRegister();
