@@ -230,6 +230,8 @@ QImage decodeWebp(const QByteArray& bytes, QSize box, const Limits& limits, QStr
     config.options.scaled_width = target.width();
     config.options.scaled_height = target.height();
   }
+  // A second thread filters one row of macroblocks while the next is decoded.
+  config.options.use_threads = 1;
   config.output.colorspace = features.has_alpha ? premultipliedMode : opaqueMode;
   config.output.is_external_memory = 1;
   config.output.u.RGBA.rgba = image.bits();

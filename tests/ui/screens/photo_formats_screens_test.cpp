@@ -4,6 +4,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/editor_fixture.h"
 #include "support/fake_audio.h"
 #include "support/image_fixtures.h"
@@ -92,6 +94,29 @@ TEST_F(PhotoFormatsOnScreen, EachViewShowsThePhotosUpright) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return s->grid()->tileAt(k) && s->grid()->tileAt(k)->showsPhoto(); }, 5000)) << k;
   }
   saveScreenshot(app->nav.get(), QStringLiteral("register_photo_formats"));
+}
+
+// A phone's HEIC can take longer to decode than a 300 ms tick lasts: the roulette decodes the set
+// while it waits for スタート, so each tick shows its own photo, never the one before.
+TEST_F(PhotoFormatsOnScreen, TheRouletteDecodesTheSetBeforeItsFirstTick) {
+  VirtualClock clock;
+  AppHarness play(QSize(1280, 720));
+  play.nav->showFirst(new RouletteScreen(testContext(), model));
+  auto* roulette = play.top<RouletteScreen>();
+  PhotoView* view = roulette->photoView();
+  const QSize box = view->deviceBox();
+  ImageLoader& images = testContext().images();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return std::ranges::all_of(paths, [&](const QString& p) { return images.cached(p, box).has_value(); }); }, 10000));
+
+  roulette->startStopButton()->click();
+  for (int tick = 0; tick < 4; ++tick) {
+    view->grab();
+    const std::optional<QImage> decoded = images.cached(view->photoPath(), box);
+    ASSERT_TRUE(decoded) << tick;
+    EXPECT_EQ(view->shownImage(), *decoded) << tick;
+    clock.advance(Millis(300));
+  }
 }
 
 }  // namespace

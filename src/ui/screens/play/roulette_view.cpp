@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 
+#include <algorithm>
+
 #include "platform/images/image_loader.h"
 #include "ui/kit/blank_curtain.h"
 #include "ui/kit/header_row.h"
@@ -54,6 +56,21 @@ void RouletteView::build(qreal W, qreal H) {
   layoutPlayScreen(W, H, header_, photo_, {prompt_, startStop_, pass_, tooBad_});
   // A set saved without photos would otherwise open on an empty area and a disabled スタート.
   photo_->setNote(source_->count() == 0 ? noPhotosNote : QString(), W / 40);
+  decodeAhead();
+}
+
+// The photos to come decode while the screen waits for スタート and while it spins, so every tick
+// shows its photo at once even where one photo takes longer to decode than a tick lasts (a phone's
+// HEIC). As many as a quarter of the loader's cache holds at this size, nearest first.
+void RouletteView::decodeAhead() {
+  const int count = source_->count();
+  const QSize box = photo_->deviceBox();
+  if (count == 0 || box.isEmpty()) return;
+  const qint64 photoKb = std::max<qint64>(1, qint64(box.width()) * box.height() * 4 / 1024);
+  const int ahead = int(std::clamp<qint64>(ImageLoader::cacheBudgetKb / 4 / photoKb, 1, count));
+  const int from = state_->isPhotoShown ? state_->currentIndex + 1 : state_->currentIndex;
+  // The loader takes its newest guess first, so the farthest is asked for first.
+  for (int i = ahead - 1; i >= 0; --i) context().images().prefetch(source_->filePath((from + i) % count), box);
 }
 
 QWidget* RouletteView::firstFocus() { return startStop_; }
@@ -85,11 +102,7 @@ bool RouletteView::screenKeyPress(QKeyEvent* e) {
 void RouletteView::render() {
   const RouletteState& s = *state_;
   photo_->setPhotoPath(s.isPhotoShown ? source_->filePath(s.currentIndex) : QString());
-  // The next photo decodes while this one is on show, so every tick shows its photo at once.
-  if (s.isPhotoShown && source_->count() > 0) {
-    const QString next = source_->filePath((s.currentIndex + 1) % source_->count());
-    context().images().prefetch(next, photo_->deviceBox());
-  }
+  decodeAhead();
   if (s.isStopped) {
     startStop_->setText(kStart);
     startStop_->setColors(theme::yellow, theme::black);

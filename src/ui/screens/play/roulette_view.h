@@ -34,6 +34,7 @@ class RouletteView : public Screen {
 
  private:
   void render();
+  void decodeAhead();
 
   std::shared_ptr<PhotoSource> source_;
   std::unique_ptr<RouletteState> state_;
