@@ -24,7 +24,7 @@
 #include "ui/screens/photo_list_screen.h"
 #include "ui/screens/slide_screen.h"
 #include "ui/widgets/photo_list.h"
-#include "util/shared_preferences_utils.h"
+#include "sets/shared_preferences_utils.h"
 
 namespace {
 

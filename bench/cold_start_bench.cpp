@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "my_app.h"
+#include "sets/host_sets.h"
 #include "platform/system/app_services.h"
 #include "ui/kit/navigator.h"
 
@@ -29,10 +30,11 @@ class FirstPaint : public QObject {
 int child(int argc, char** argv, bool app) {
   QApplication qapp(argc, argv);
   AppServices appServices;
+  HostSets sets(appServices);
   FirstPaint watch;
   QWidget* window = nullptr;
   if (app) {
-    window = MyApp::start(qapp, appServices);
+    window = MyApp::start(qapp, appServices, sets);
     Navigator* nav = window->findChild<Navigator*>();
     nav->top()->installEventFilter(&watch);
   } else {

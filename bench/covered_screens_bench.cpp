@@ -44,7 +44,7 @@
 #include "ui/screens/slide_screen.h"
 #include "ui/widgets/edit_list.h"
 #include "ui/widgets/photo_list.h"
-#include "util/shared_preferences_utils.h"
+#include "sets/shared_preferences_utils.h"
 
 namespace {
 

@@ -38,7 +38,7 @@
 #include "ui/screens/edit_screen.h"
 #include "ui/widgets/edit_list.h"
 #include "ui/widgets/thumbnail_grid.h"
-#include "util/shared_preferences_utils.h"
+#include "sets/shared_preferences_utils.h"
 
 namespace {
 

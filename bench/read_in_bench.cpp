@@ -34,8 +34,8 @@
 #include "ui/screens/edit_list_screen.h"
 #include "ui/screens/home_screen.h"
 #include "ui/widgets/edit_list.h"
-#include "util/set_transfer/set_folder.h"
-#include "util/set_transfer/set_read_in.h"
+#include "sets/transfer/set_folder.h"
+#include "sets/transfer/set_read_in.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "ui/kit/navigator.h"
 #include "ui/screens/editor/write_out_card.h"
 #include "ui/screens/home_screen.h"
-#include "util/set_transfer/set_write_out.h"
+#include "sets/transfer/set_write_out.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/store/preferences_store.h"
 #include "platform/system/app_services.h"
 #include "platform/system/debug_console.h"
-#include "util/shared_preferences_utils.h"
+#include "sets/shared_preferences_utils.h"
 
 namespace {
 

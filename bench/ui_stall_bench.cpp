@@ -23,7 +23,7 @@
 #include "ui/screens/edit_list_screen.h"
 #include "ui/screens/home_screen.h"
 #include "ui/widgets/edit_list.h"
-#include "util/shared_preferences_utils.h"
+#include "sets/shared_preferences_utils.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "model/photo_model.h"
+#include "model/photo_model_json.h"
 #include "platform/store/json_text.h"
 #include "platform/store/store_content.h"
 

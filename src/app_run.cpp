@@ -13,6 +13,7 @@
 #include "platform/system/debug_console.h"
 #include "platform/system/end_requests.h"
 #include "platform/system/single_instance.h"
+#include "sets/host_sets.h"
 
 namespace app_run {
 
@@ -52,6 +53,7 @@ int run(QApplication& app, const std::function<void(QWidget* window)>& started) 
   quitWhenAsked();
   // Ended after the window and before the application object, in the order they document.
   AppServices services;
+  HostSets sets(services);
   // Two copies would each rewrite the whole store and lose each other's sets: a second launch
   // brings the running copy's window to the front instead.
   const std::unique_ptr<SingleInstance> instance = SingleInstance::forStoreFolder();
@@ -60,7 +62,7 @@ int run(QApplication& app, const std::function<void(QWidget* window)>& started) 
     return tellWhyNotStarted(app, SingleInstance::notAnsweringMessage());
   if (instance->outcome() == SingleInstance::Outcome::lockBlocked)
     return tellWhyNotStarted(app, SingleInstance::lockBlockedMessage(instance->lockPath()));
-  const std::unique_ptr<QWidget> window(MyApp::start(app, services));
+  const std::unique_ptr<QWidget> window(MyApp::start(app, services, sets));
   instance->setWindow(window.get());
   std::atexit(&finishSavesAtExit);
   if (started) started(window.get());

@@ -139,14 +139,14 @@ QWidget* MyApp::createWindow(const AppContext& context) {
   return window;
 }
 
-QWidget* MyApp::start(QApplication& app, AppServices& services) {
+QWidget* MyApp::start(QApplication& app, AppServices& services, HostSets& sets) {
   services.registerPlatformServices();
   PreferencesStore::sweepLeftovers();
   // Ties the window to the installed desktop entry, whose icon a Wayland dock then shows.
   QGuiApplication::setDesktopFileName(QStringLiteral("pikarimo_roulette"));
   applyTheme(app);
   qt_translation::installJapanese(app, qt_translation::folders());
-  QWidget* window = createWindow(AppContext(services));
+  QWidget* window = createWindow(AppContext(services, sets));
   // Probing for a sound card takes a moment even off the UI thread, and a sound server may take a
   // second or two before it takes samples steadily: the opening starts once the home screen is on
   // show, and is over before the first sound.

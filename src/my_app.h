@@ -4,6 +4,7 @@
 
 class AppContext;
 class AppServices;
+class HostSets;
 class QApplication;
 class QIcon;
 class QWidget;
@@ -25,5 +26,5 @@ class MyApp {
   static QWidget* createWindow(const AppContext& context);
   // Start-up: registers the platform services, sets the theme, loads Qt's own Japanese texts,
   // shows the window and, once it is painted, starts opening the sound output off the UI thread.
-  static QWidget* start(QApplication& app, AppServices& services);
+  static QWidget* start(QApplication& app, AppServices& services, HostSets& sets);
 };

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "model/photo_model.h"
+#include "model/photo_model_json.h"
 #include "platform/store/json_text.h"
 #include "support/qt_printers.h"
 
@@ -10,7 +10,7 @@ using nlohmann::ordered_json;
 
 namespace {
 
-std::string encoded(const PhotoModel& model) { return json_text::encode(model.toJson()); }
+std::string encoded(const PhotoModel& model) { return json_text::encode(photo_model_json::toJson(model)); }
 
 TEST(PhotoModelJson, EncodesCompactlyWithOnlyTheRequiredEscapes) {
   struct Case {
@@ -30,14 +30,14 @@ TEST(PhotoModelJson, EncodesCompactlyWithOnlyTheRequiredEscapes) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(encoded(c.model), c.text);
-    const PhotoModel back = PhotoModel::fromJson(ordered_json::parse(c.text));
+    const PhotoModel back = photo_model_json::fromJson(ordered_json::parse(c.text));
     EXPECT_EQ(back.title, c.model.title) << c.text;
     EXPECT_EQ(back.photoPathList, c.model.photoPathList) << c.text;
   }
 }
 
 TEST(PhotoModelJson, ReadsMembersInAnyOrderAndIgnoresOthers) {
-  const PhotoModel model = PhotoModel::fromJson(
+  const PhotoModel model = photo_model_json::fromJson(
       ordered_json::parse(R"({"extra":{"x":1},"photoPathList":["b","a"],"title":"t","more":null})"));
   EXPECT_EQ(model.title, QStringLiteral("t"));
   EXPECT_EQ(model.photoPathList, QStringList({"b", "a"}));
@@ -46,7 +46,7 @@ TEST(PhotoModelJson, ReadsMembersInAnyOrderAndIgnoresOthers) {
 
 TEST(PhotoModelJson, KeepsForeignPathEntriesAsTheirJsonText) {
   const PhotoModel model =
-      PhotoModel::fromJson(ordered_json::parse(R"({"title":"t","photoPathList":["ok",5,null,{"a":[true]}]})"));
+      photo_model_json::fromJson(ordered_json::parse(R"({"title":"t","photoPathList":["ok",5,null,{"a":[true]}]})"));
   EXPECT_EQ(model.photoPathList, QStringList({"ok", "5", "null", R"({"a":[true]})"}));
 }
 
@@ -61,7 +61,7 @@ TEST(PhotoModelJson, RefusesWhatIsNotASet) {
       R"({"title":"t","photoPathList":"a.jpg"})",
       R"({"title":"t","photoPathList":{}})",
   };
-  for (const char* text : texts) EXPECT_THROW(PhotoModel::fromJson(ordered_json::parse(text)), std::invalid_argument) << text;
+  for (const char* text : texts) EXPECT_THROW(photo_model_json::fromJson(ordered_json::parse(text)), std::invalid_argument) << text;
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 
 #include "support/editor_fixture.h"
 #include "ui/screens/editor/write_out_card.h"
-#include "util/set_transfer/set_folder.h"
-#include "util/set_transfer/set_write_out.h"
+#include "sets/transfer/set_folder.h"
+#include "sets/transfer/set_write_out.h"
 
 // Holds a write-out before photo `at` until it is opened, as a slow disk would; opens by itself
 // when it goes, so a failed test never leaves the write-out thread waiting.

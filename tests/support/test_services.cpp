@@ -4,17 +4,30 @@
 #include <QDeadlineTimer>
 
 #include <memory>
+#include <vector>
 
 #include "platform/images/image_loader.h"
 #include "platform/store/app_support_folder.h"
 #include "platform/store/preferences_file_access.h"
 #include "platform/system/app_services.h"
+#include "sets/host_sets.h"
 
 namespace {
 
 std::unique_ptr<AppServices>& testServices() {
   static std::unique_ptr<AppServices> services;
   return services;
+}
+
+std::unique_ptr<HostSets>& testSets() {
+  static std::unique_ptr<HostSets> sets;
+  return sets;
+}
+
+// The sets of services a test restarted: screens made before the restart still hold them.
+std::vector<std::unique_ptr<HostSets>>& retiredSets() {
+  static std::vector<std::unique_ptr<HostSets>> retired;
+  return retired;
 }
 
 // What the test put in place of the real services; a restart puts the same in place again.
@@ -37,6 +50,7 @@ Fakes& fakes() {
 void makeServices(AppServices::Setup setup) {
   testServices() = std::make_unique<AppServices>(std::move(setup));
   AppServices& s = *testServices();
+  testSets() = std::make_unique<HostSets>(s);
   const Fakes& f = fakes();
   s.setClock(f.clock);
   s.setAudio(f.audio);
@@ -61,7 +75,7 @@ void settleLoads() {
 
 }  // namespace
 
-AppContext testContext() { return AppContext(*testServices()); }
+AppContext testContext() { return AppContext(*testServices(), *testSets()); }
 
 void startTestServices() {
   fakes() = {};
@@ -70,10 +84,13 @@ void startTestServices() {
 
 void endTestServices() {
   settleLoads();
+  testSets().reset();
+  retiredSets().clear();
   testServices().reset();
 }
 
 void restartAppServices(AppServices::Setup setup) {
+  if (testSets()) retiredSets().push_back(std::move(testSets()));
   testServices().reset();
   makeServices(std::move(setup));
 }

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-namespace {
+#include "platform/files/file_names.h"
 
-const QString kCharsNotInNames = QStringLiteral("<>:\"/\\|?*");
+namespace {
 
 QString joinPath(const QString& folder, const QString& name) {
   if (folder.isEmpty()) return name;
@@ -38,7 +38,7 @@ std::optional<QString> AppSupportFolder::cleanName(const std::optional<QString>&
   if (!name) return std::nullopt;
   QString cleaned = *name;
   for (QChar& c : cleaned) {
-    if (kCharsNotInNames.contains(c)) c = QLatin1Char('_');
+    if (file_names::charsNotInNames.contains(c)) c = QLatin1Char('_');
   }
   qsizetype end = cleaned.size();
   while (end > 0 && cleaned.at(end - 1).isSpace()) --end;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/audio/sdl_mixer.h"
+#include "platform/system/serial_tag.h"
 
 class AppSupportFolder;
 class AudioService;
@@ -77,8 +78,7 @@ class AppServices {
   // The tag of a pool named by a type: one address per type.
   template <class Tag>
   static const void* tagOf() {
-    static const char tag = 0;
-    return &tag;
+    return serialTag<Tag>();
   }
 
   Clock& clock();

@@ -3,10 +3,13 @@
 #include <stdexcept>
 
 #include "platform/images/image_files.h"
-#include "platform/store/pending_saves.h"
 #include "platform/system/debug_console.h"
 #include "platform/system/detached_task.h"
 #include "platform/system/file_dialog.h"
+#include "sets/host_sets.h"
+#include "sets/store_messages.h"
+#include "sets/transfer/transfer_messages.h"
+#include "ui/kit/back_animation.h"
 #include "ui/kit/card.h"
 #include "ui/kit/header_row.h"
 #include "ui/kit/message_dialog.h"
@@ -16,11 +19,6 @@
 #include "ui/screens/edit_screen.h"
 #include "ui/screens/home_screen.h"
 #include "ui/widgets/edit_list.h"
-#include "ui/widgets/read_in_messages.h"
-#include "ui/widgets/store_messages.h"
-#include "util/back_animation.h"
-#include "util/set_transfer/set_read_in.h"
-#include "util/shared_preferences_utils.h"
 
 namespace {
 const QString kTitle = QStringLiteral("セットを作成・編集");
@@ -31,7 +29,7 @@ const QString kReadIn = QStringLiteral("読み込む");
 EditListScreen::EditListScreen(AppContext context, QWidget* parent)
     : Screen(theme::background, context, parent),
       header_(new HeaderRow(kTitle, this)),
-      list_(new EditList([this](PhotoModelPtr photoModel, int setIndex) {
+      list_(new EditList(context.sets(), [this](PhotoModelPtr photoModel, int setIndex) {
         navigator()->push(new EditScreen(this->context(), std::move(photoModel), setIndex));
       }, this)),
       new_(new RaisedButton(kNew, theme::grey, theme::white, this)),
@@ -77,46 +75,36 @@ QCoro::Task<> EditListScreen::readIn(QPointer<EditListScreen> self) {
   auto picking = dialog->pickFolder(self);
   const std::optional<QString> chosen = co_await std::move(picking);
   if (!self || !chosen) co_return;
-  auto reading = set_read_in::readAsync(self->context().serialPool<image_files::FolderReads>(), *chosen);
+  auto reading = self->context().sets().readFolder(*chosen);
   const set_read_in::Outcome outcome = co_await std::move(reading);
   if (!self) co_return;
   QPointer<Navigator> navigator = self->navigator();
   if (outcome.refusal != set_read_in::Refusal::none) {
     debug_console::print(QStringLiteral("The set was not read in: ") + outcome.error);
-    showMessage(navigator, read_in_messages::refusedTitle, read_in_messages::refusedBody(outcome));
+    showMessage(navigator, transfer_messages::refusedTitle, transfer_messages::refusedBody(outcome));
     co_return;
   }
   // From here the set is on its way to the store: ending the app waits for it.
-  pending_saves::Hold hold = pending_saves::hold();
-  std::exception_ptr loadError;
-  QList<PhotoModelPtr> list;
-  try {
-    auto loading = SharedPreferencesUtil::loadPhotoList();
-    list = co_await std::move(loading);
-  } catch (...) {
-    loadError = std::current_exception();
-  }
+  HostSets::SaveHold hold = HostSets::holdSave();
+  auto adding = HostSets::add(*outcome.set);
+  HostSets::Added added = co_await std::move(adding);
   if (!self) co_return;
   // The process may be ending without its window (the display lost): then only the write is left
   // to do, and no screen is shown.
-  const bool ending = pending_saves::endingWithoutEventLoop();
-  if (loadError) {
-    // A list that cannot be loaded is never written over.
-    debug_console::print(QStringLiteral("The set was not read in, the stored sets could not be loaded: ") + errorText(loadError));
+  const bool ending = HostSets::endingWithoutWindow();
+  if (added.notLoaded) {
+    debug_console::print(QStringLiteral("The set was not read in, the stored sets could not be loaded: ") + errorText(added.notLoaded));
     if (ending) co_return;
-    showMessage(navigator, read_in_messages::notAddedTitle,
-                store_messages::loadFailedBody(store_messages::problemOf(loadError), store_messages::storeFilePath()));
+    showMessage(navigator, transfer_messages::notAddedTitle, store_messages::loadFailedBody(added.problem, HostSets::storeFile()));
     co_return;
   }
-  list.append(std::make_shared<PhotoModel>(*outcome.set));
-  auto saving = SharedPreferencesUtil::setPhotoList(list);
   debug_console::print(QStringLiteral("Read in the set from ") + outcome.setFile);
   if (!ending) {
-    self->rebuild();  // the list reads the store again and sees the new set at its end
-    showMessage(navigator, read_in_messages::addedTitle, read_in_messages::addedBody(*outcome.set));
+    self->rebuild();  // the list reads the sets again and sees the new one at its end
+    showMessage(navigator, transfer_messages::addedTitle, transfer_messages::addedBody(*outcome.set));
   }
-  const FileError error = co_await std::move(saving);
+  const FileError error = co_await std::move(*added.writing);
   hold.reset();
-  if (!error.failed() || !navigator || pending_saves::endingWithoutEventLoop()) co_return;
-  showMessage(navigator, read_in_messages::notSavedTitle, store_messages::writeFailedBody(error, store_messages::storeFilePath()));
+  if (!error.failed() || !navigator || HostSets::endingWithoutWindow()) co_return;
+  showMessage(navigator, transfer_messages::notSavedTitle, store_messages::writeFailedBody(error, HostSets::storeFile()));
 }

@@ -7,7 +7,7 @@
 #include "ui/kit/raised_button.h"
 #include "ui/kit/theme.h"
 #include "ui/screens/photo_list_screen.h"
-#include "util/number_format.h"
+#include "platform/system/number_format.h"
 
 namespace {
 const QString kHeading = QStringLiteral("ピカリモ・ルーレットソフト");

@@ -8,7 +8,7 @@
 #include "ui/screens/home_screen.h"
 #include "ui/screens/slide_screen.h"
 #include "ui/widgets/photo_list.h"
-#include "util/back_animation.h"
+#include "ui/kit/back_animation.h"
 
 namespace {
 const QString kTitle = QStringLiteral("どのセットで遊びますか？");

@@ -1,7 +1,7 @@
 #include "ui/screens/roulette_screen.h"
 
 #include "ui/screens/slide_screen.h"
-#include "util/back_animation.h"
+#include "ui/kit/back_animation.h"
 
 RouletteScreen::RouletteScreen(AppContext context, PhotoModelPtr model)
     : RouletteView(context, PhotoSource::of(model),

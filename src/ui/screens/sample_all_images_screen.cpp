@@ -1,7 +1,7 @@
 #include "ui/screens/sample_all_images_screen.h"
 
 #include "ui/screens/sample_slide_screen.h"
-#include "util/back_animation.h"
+#include "ui/kit/back_animation.h"
 
 SampleAllImagesScreen::SampleAllImagesScreen(AppContext context) : AllImagesView(context, *PhotoSource::sample()) {}
 

@@ -2,7 +2,7 @@
 
 #include "ui/kit/navigator.h"
 #include "ui/screens/home_screen.h"
-#include "util/back_animation.h"
+#include "ui/kit/back_animation.h"
 
 SampleSlideScreen::SampleSlideScreen(AppContext context)
     : SlideShowScreen(context, PhotoSource::sample(), std::make_unique<SampleSlideScreenState>(context)) {}

@@ -4,7 +4,7 @@
 #include "ui/screens/all_images_screen.h"
 #include "ui/screens/photo_list_screen.h"
 #include "ui/screens/roulette_screen.h"
-#include "util/back_animation.h"
+#include "ui/kit/back_animation.h"
 
 SlideScreen::SlideScreen(AppContext context, PhotoModelPtr model)
     : SlideShowScreen(context, PhotoSource::of(model),

@@ -1,3 +1,3 @@
 #include "ui/widgets/edit_list.h"
 
-EditList::EditList(TapAction onTap, QWidget* parent) : SetList(std::move(onTap), parent) {}
+EditList::EditList(HostSets& sets, TapAction onTap, QWidget* parent) : SetList(sets, std::move(onTap), parent) {}

@@ -7,5 +7,5 @@
 class EditList : public SetList {
   Q_OBJECT
  public:
-  explicit EditList(TapAction onTap, QWidget* parent = nullptr);
+  EditList(HostSets& sets, TapAction onTap, QWidget* parent = nullptr);
 };

@@ -13,7 +13,7 @@
 #include "platform/system/detached_task.h"
 #include "ui/kit/floating_scroll_bar.h"
 #include "ui/kit/photo_view.h"
-#include "util/my_custom_scroll_behavior.h"
+#include "ui/kit/my_custom_scroll_behavior.h"
 
 PhotoGrid::PhotoGrid(AppContext context, QWidget* parent) : QAbstractScrollArea(parent), context_(context) {
   setFrameShape(QFrame::NoFrame);

@@ -24,7 +24,7 @@ constexpr qsizetype kNamesShown = 5;
 
 // Each tap runs its own check; the list stays usable while the checks run.
 PhotoList::PhotoList(AppContext context, Opens opens, QWidget* parent)
-    : SetList([this](PhotoModelPtr photoModel, int setIndex) { runDetached(choose(this, std::move(photoModel), setIndex)); },
+    : SetList(context.sets(), [this](PhotoModelPtr photoModel, int setIndex) { runDetached(choose(this, std::move(photoModel), setIndex)); },
               parent),
       context_(context),
       opens_(std::move(opens)) {}

@@ -9,16 +9,16 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/system/debug_console.h"
 #include "platform/system/detached_task.h"
+#include "sets/store_messages.h"
 #include "ui/kit/card.h"
 #include "ui/kit/floating_scroll_bar.h"
 #include "ui/kit/message_dialog.h"
+#include "ui/kit/my_custom_scroll_behavior.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/raised_button.h"
 #include "ui/kit/theme.h"
-#include "ui/widgets/store_messages.h"
-#include "util/my_custom_scroll_behavior.h"
-#include "util/shared_preferences_utils.h"
 
 namespace {
 constexpr int kCardMargin = 4;  // room for the card's shadow inside its row
@@ -28,8 +28,9 @@ constexpr qreal kElevation = 5;
 
 const QString SetList::failureText = store_messages::listFailedLine(store_messages::LoadProblem::Other);
 
-SetList::SetList(TapAction onTap, QWidget* parent)
+SetList::SetList(HostSets& sets, TapAction onTap, QWidget* parent)
     : QAbstractScrollArea(parent),
+      hostSets_(sets),
       onTap_(std::move(onTap)),
       failureLine_(new QLabel(failureText, viewport())),
       setAside_(new RaisedButton(store_messages::setAsideLabel, theme::grey, theme::white, viewport())),
@@ -61,40 +62,36 @@ void SetList::build(qreal W, qreal H) {
   placeFailure();
   updateScrollRange();
   placeCards();
-  read(this, ++generation_);
+  runDetached(read(this, ++generation_));
 }
 
 QCoro::Task<> SetList::read(QPointer<SetList> self, quint64 generation) {
-  std::optional<QList<PhotoModelPtr>> outcome;
-  std::exception_ptr failure;
-  try {
-    outcome = co_await SharedPreferencesUtil::loadPhotoList();
-  } catch (...) {
-    // Said on screen too: an empty list would make the host believe the sets are gone. The
-    // screen's buttons keep working, and the store file is left as it is.
-    failure = std::current_exception();
-    debug_console::print(unhandledErrorLine(failure));
-  }
+  HostSets& sets = self->hostSets_;
+  auto listing = sets.list();
+  HostSets::Listing outcome = co_await std::move(listing);
+  // Said on screen too: an empty list would make the host believe the sets are gone. The
+  // screen's buttons keep working, and the store file is left as it is.
+  if (outcome.failure) debug_console::print(unhandledErrorLine(outcome.failure));
   // A read that a newer one has overtaken, or that nobody waits for any more, is dropped.
   if (self && self->generation_ == generation) {
     self->delivered_ = generation;
-    self->show(std::move(outcome), failure);
+    self->show(std::move(outcome));
     co_return;
   }
-  releaseOffUiThread(std::move(outcome));
+  sets.release(std::move(outcome.sets));
 }
 
 void SetList::release() {
   delivered_ = ++generation_;
-  qDeleteAll(cards_);
+  for (Card* card : std::as_const(cards_)) drop(card);
   cards_.clear();
-  releaseOffUiThread(std::exchange(sets_, std::nullopt));
+  hostSets_.release(std::exchange(sets_, std::nullopt));
 }
 
 QCoro::Task<> SetList::setAsideStore(QPointer<SetList> self) {
   self->setAside_->setEnabled(false);
-  auto moving = PreferencesStore::setAsideUnreadableFile(QDateTime::currentDateTime());
-  const PreferencesStore::SetAside outcome = co_await std::move(moving);
+  auto moving = self->hostSets_.setAsideBroken();
+  const store_messages::SetAside outcome = co_await std::move(moving);
   if (!self) co_return;
   self->setAside_->setEnabled(true);
   if (outcome.error.failed()) {
@@ -103,28 +100,28 @@ QCoro::Task<> SetList::setAsideStore(QPointer<SetList> self) {
   }
   // The store now starts empty; the list reads it again and shows no card and no failure, and the
   // host learns where the broken file went.
-  read(self, ++self->generation_);
+  runDetached(read(self, ++self->generation_));
   showMessage(Navigator::of(self), store_messages::setAsideDoneTitle, store_messages::setAsideDoneBody(outcome));
 }
 
-void SetList::show(std::optional<QList<PhotoModelPtr>> outcome, const std::exception_ptr& failure) {
+void SetList::show(HostSets::Listing outcome) {
   // The keyboard stays on the card of the same place when the cards are made anew.
   int keepFocus = focusedCard();
   const QPointer<QWidget> waiting = std::exchange(focusBeforeCards_, nullptr);
   if (waiting && window()->focusWidget() == waiting) keepFocus = 0;
-  std::optional<QList<PhotoModelPtr>> previous = std::exchange(sets_, std::move(outcome));
-  failureLine_->setVisible(bool(failure));
-  if (failure) {
-    const store_messages::LoadProblem problem = store_messages::problemOf(failure);
-    failureLine_->setText(store_messages::listFailedLine(problem));
-    setAside_->setVisible(store_messages::canSetAside(problem));
+  std::optional<QList<PhotoModelPtr>> previous = std::exchange(sets_, std::move(outcome.sets));
+  const bool failed = bool(outcome.failure);
+  failureLine_->setVisible(failed);
+  if (failed) {
+    failureLine_->setText(store_messages::listFailedLine(outcome.problem));
+    setAside_->setVisible(store_messages::canSetAside(outcome.problem));
   } else {
     setAside_->setVisible(false);
   }
   placeFailure();
-  qDeleteAll(cards_);
+  for (Card* card : std::as_const(cards_)) drop(card);
   cards_.clear();
-  releaseOffUiThread(std::move(previous));
+  hostSets_.release(std::move(previous));
   updateScrollRange();
   placeCards();
   const int count = sets_ ? int(sets_->size()) : 0;
@@ -133,6 +130,11 @@ void SetList::show(std::optional<QList<PhotoModelPtr>> outcome, const std::excep
     if (Card* card = cardAt(std::min(keepFocus, count - 1))) card->setFocus(Qt::OtherFocusReason);
   }
   Q_EMIT loaded();
+}
+
+void SetList::drop(Card* card) {
+  card->hide();
+  card->deleteLater();
 }
 
 int SetList::focusedCard() const {
@@ -194,7 +196,7 @@ void SetList::placeCards() {
   const int focused = focusedCard();
   for (auto it = cards_.begin(); it != cards_.end();) {
     if ((it.key() < first || it.key() >= last) && it.key() != focused) {
-      delete it.value();
+      drop(it.value());
       it = cards_.erase(it);
     } else {
       ++it;

@@ -5,20 +5,20 @@
 #include <QHash>
 #include <QPointer>
 
-#include <exception>
 #include <functional>
 #include <optional>
 
 #include "model/photo_model.h"
+#include "sets/host_sets.h"
 
 class Card;
 class FloatingScrollBar;
 class QLabel;
 class RaisedButton;
 
-// The scrolling list of every stored set, one pale-yellow card per set, read from the store at
-// every build. Only the latest read's outcome is shown; a failed read shows one line saying so in
-// place of the cards, with a button that sets an unreadable store file aside. Cards are made only
+// The scrolling list of every stored set, one pale-yellow card per set, as the host's sets give
+// them at every build. Only the latest listing is shown; a failed one shows one line saying so in
+// place of the cards, with a button that asks the sets to put an unreadable store file aside. Cards are made only
 // as they scroll into view, across the list's width left of its scroll bar. The two set lists
 // differ only in `onTap`.
 class SetList : public QAbstractScrollArea {
@@ -26,9 +26,9 @@ class SetList : public QAbstractScrollArea {
  public:
   using TapAction = std::function<void(PhotoModelPtr photoModel, int setIndex)>;
 
-  SetList(TapAction onTap, QWidget* parent = nullptr);
+  SetList(HostSets& sets, TapAction onTap, QWidget* parent = nullptr);
 
-  // Sizes from the window, then a new read of the store.
+  // Sizes from the window, then a new listing of the sets.
   void build(qreal W, qreal H);
   // Lets go of the sets and their cards, and drops a read still under way.
   void release();
@@ -62,13 +62,16 @@ class SetList : public QAbstractScrollArea {
  private:
   static QCoro::Task<> read(QPointer<SetList> self, quint64 generation);
   static QCoro::Task<> setAsideStore(QPointer<SetList> self);
-  void show(std::optional<QList<PhotoModelPtr>> outcome, const std::exception_ptr& failure);
+  void show(HostSets::Listing outcome);
+  // A card goes once the event that may come from it has ended: a tap may cover the list.
+  static void drop(Card* card);
   void placeFailure();
   void updateScrollRange();
   void placeCards();
   int focusedCard() const;
   void reveal(int i);
 
+  HostSets& hostSets_;
   TapAction onTap_;
   std::optional<QList<PhotoModelPtr>> sets_;
   QHash<int, Card*> cards_;

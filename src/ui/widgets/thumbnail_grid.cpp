@@ -23,7 +23,7 @@
 #include "ui/kit/photo_view.h"
 #include "ui/kit/theme.h"
 #include "ui/widgets/tile_reorder.h"
-#include "util/my_custom_scroll_behavior.h"
+#include "ui/kit/my_custom_scroll_behavior.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include <unistd.h>
 
 #include "platform/system/single_instance.h"
-#include "ui/widgets/store_messages.h"
+#include "sets/store_messages.h"
 #include "support/qt_printers.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "ui/kit/raised_button.h"
 #include "ui/kit/screen.h"
 #include "ui/kit/theme.h"
-#include "ui/widgets/store_messages.h"
+#include "sets/store_messages.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "ui/kit/navigator.h"
 #include "ui/kit/photo_view.h"
 #include "ui/kit/screen.h"
-#include "util/back_animation.h"
+#include "ui/kit/back_animation.h"
 
 namespace {
 

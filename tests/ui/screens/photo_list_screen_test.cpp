@@ -5,6 +5,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "model/photo_model_json.h"
 #include "platform/system/app_services.h"
 #include "support/app_harness.h"
 #include "support/console_capture.h"
@@ -49,7 +50,7 @@ class PhotoListScreenTest : public StoreFixture {
     restartAppServices();  // the store keeps what it read; this file is new
     nlohmann::ordered_json stored = nlohmann::ordered_json::array();
     for (int i = 0; i < pathLists.size(); ++i)
-      stored.push_back(PhotoModel(QStringLiteral("set%1").arg(i), pathLists[i]).toJson().dump());
+      stored.push_back(photo_model_json::toJson(PhotoModel(QStringLiteral("set%1").arg(i), pathLists[i])).dump());
     nlohmann::ordered_json file;
     file["pkrmapp.photoListKey"] = stored;
     writeStoreFile(QByteArray::fromStdString(file.dump()));

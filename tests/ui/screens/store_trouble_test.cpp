@@ -13,7 +13,7 @@
 #include "support/virtual_clock.h"
 #include "ui/screens/photo_list_screen.h"
 #include "ui/widgets/photo_list.h"
-#include "ui/widgets/store_messages.h"
+#include "sets/store_messages.h"
 
 namespace {
 

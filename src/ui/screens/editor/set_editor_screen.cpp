@@ -5,7 +5,6 @@
 #include <QDropEvent>
 #include <QFontMetricsF>
 #include <QLineEdit>
-#include <QDateTime>
 #include <QMimeData>
 
 #include <algorithm>
@@ -15,10 +14,12 @@
 
 #include "platform/files/file_existence.h"
 #include "platform/images/image_files.h"
-#include "platform/images/photo_finder.h"
 #include "platform/system/debug_console.h"
 #include "platform/system/detached_task.h"
 #include "platform/system/file_dialog.h"
+#include "sets/host_sets.h"
+#include "sets/store_messages.h"
+#include "ui/kit/back_animation.h"
 #include "ui/kit/dialog_card.h"
 #include "ui/kit/header_row.h"
 #include "ui/kit/message_dialog.h"
@@ -29,10 +30,7 @@
 #include "ui/widgets/dropped_images.h"
 #include "ui/widgets/editor_notice.h"
 #include "ui/widgets/name_field.h"
-#include "ui/widgets/store_messages.h"
 #include "ui/widgets/thumbnail_grid.h"
-#include "util/back_animation.h"
-#include "util/shared_preferences_utils.h"
 
 namespace {
 const QString kTitle = QStringLiteral("写真の追加・削除");
@@ -205,17 +203,17 @@ void SetEditorScreen::confirm(ListChange change) {
   busy_ = true;
   // Held from the press to the write's end, through a load still running: the process finishes
   // it however it is asked to end.
-  runDetached(commit(this, std::move(change), pending_saves::hold()));
+  runDetached(commit(this, std::move(change), HostSets::holdSave()));
 }
 
-QCoro::Task<> SetEditorScreen::commit(QPointer<SetEditorScreen> self, ListChange change, pending_saves::Hold hold) {
+QCoro::Task<> SetEditorScreen::commit(QPointer<SetEditorScreen> self, ListChange change, HostSets::SaveHold hold) {
   auto loading = self->state_->ensureLoaded();
   const bool loaded = co_await std::move(loading);
   if (!self) co_return;
   self->busy_ = false;
   // The process may be ending without its window (the display lost): then only the write is left
   // to do, and no screen is shown.
-  const bool ending = pending_saves::endingWithoutEventLoop();
+  const bool ending = HostSets::endingWithoutWindow();
   if (!loaded) {
     if (ending) debug_console::print(QStringLiteral("Nothing was saved, the stored sets could not be loaded: ") + self->state_->loadError);
     else self->showLoadFailure(std::move(change));
@@ -238,7 +236,7 @@ QCoro::Task<> SetEditorScreen::commit(QPointer<SetEditorScreen> self, ListChange
 void SetEditorScreen::showLoadFailure(ListChange change) {
   debug_console::print(QStringLiteral("Nothing was saved, the stored sets could not be loaded: ") + state_->loadError);
   const store_messages::LoadProblem problem = state_->loadProblem;
-  const QString body = store_messages::loadFailedBody(problem, store_messages::storeFilePath());
+  const QString body = store_messages::loadFailedBody(problem, HostSets::storeFile());
   QStringList actions;
   if (store_messages::canSetAside(problem)) actions << store_messages::setAsideLabel;
   QPointer<SetEditorScreen> self(this);
@@ -246,13 +244,13 @@ void SetEditorScreen::showLoadFailure(ListChange change) {
     if (!self || self->busy_ || self->left_) return;
     // The save the host asked for is finished once the file is set aside.
     self->busy_ = true;
-    runDetached(setAsideAndSave(self, change, pending_saves::hold()));
+    runDetached(setAsideAndSave(self, change, HostSets::holdSave()));
   });
 }
 
-QCoro::Task<> SetEditorScreen::setAsideAndSave(QPointer<SetEditorScreen> self, ListChange change, pending_saves::Hold hold) {
-  auto moving = PreferencesStore::setAsideUnreadableFile(QDateTime::currentDateTime());
-  const PreferencesStore::SetAside outcome = co_await std::move(moving);
+QCoro::Task<> SetEditorScreen::setAsideAndSave(QPointer<SetEditorScreen> self, ListChange change, HostSets::SaveHold hold) {
+  auto moving = HostSets::setAsideBroken();
+  const store_messages::SetAside outcome = co_await std::move(moving);
   if (!self) co_return;
   if (outcome.error.failed()) {
     self->busy_ = false;
@@ -268,7 +266,7 @@ QCoro::Task<> SetEditorScreen::setAsideAndSave(QPointer<SetEditorScreen> self, L
   QString notSaved;  // why the set was not saved
   if (!self->state_->photoModelList) {
     debug_console::print(QStringLiteral("Nothing was saved, the new store could not be loaded: ") + self->state_->loadError);
-    notSaved = store_messages::loadFailedBody(self->state_->loadProblem, store_messages::storeFilePath());
+    notSaved = store_messages::loadFailedBody(self->state_->loadProblem, HostSets::storeFile());
   } else {
     try {
       list = change(*self->state_->photoModelList);
@@ -278,11 +276,11 @@ QCoro::Task<> SetEditorScreen::setAsideAndSave(QPointer<SetEditorScreen> self, L
     }
   }
   if (list) {
-    auto saving = SharedPreferencesUtil::setPhotoList(*list);
+    auto saving = HostSets::store(*list);
     const FileError error = co_await std::move(saving);
     hold.reset();
     if (!self) co_return;
-    if (error.failed()) notSaved = store_messages::writeFailedBody(error, store_messages::storeFilePath());
+    if (error.failed()) notSaved = store_messages::writeFailedBody(error, HostSets::storeFile());
   }
   self->busy_ = false;
   // One message for both: where the broken file went, and whether the set was saved.
@@ -299,12 +297,12 @@ QCoro::Task<> SetEditorScreen::setAsideAndSave(QPointer<SetEditorScreen> self, L
 }
 
 QCoro::Task<> SetEditorScreen::storeAndReport(QList<PhotoModelPtr> list, QPointer<Navigator> navigator,
-                                               pending_saves::Hold hold) {
-  auto saving = SharedPreferencesUtil::setPhotoList(list);
+                                               HostSets::SaveHold hold) {
+  auto saving = HostSets::store(list);
   const FileError error = co_await std::move(saving);
   hold.reset();
-  if (!error.failed() || !navigator || pending_saves::endingWithoutEventLoop()) co_return;
-  const QString body = store_messages::writeFailedBody(error, store_messages::storeFilePath());
+  if (!error.failed() || !navigator || HostSets::endingWithoutWindow()) co_return;
+  const QString body = store_messages::writeFailedBody(error, HostSets::storeFile());
   // Queued: a write that fails at once must not end up beneath the list that is opened next.
   QMetaObject::invokeMethod(
       navigator, [navigator, body] { showMessage(navigator, kNotSaved, body); }, Qt::QueuedConnection);
@@ -353,27 +351,10 @@ QCoro::Task<> SetEditorScreen::findInFolder(QPointer<SetEditorScreen> self) {
   auto picking = dialog->pickFolder(self);
   const std::optional<QString> folder = co_await std::move(picking);
   if (!self || !folder) co_return;
-  const QStringList missing = self->missing_;
-  QStringList names;
-  for (const QString& path : missing) names.append(image_files::fileNameOf(path));
-  auto finding = photo_finder::findAsync(self->context().serialPool<image_files::FolderReads>(), *folder, names);
-  const photo_finder::Found found = co_await std::move(finding);
+  auto finding = self->context().sets().findMoved(*folder, self->missing_);
+  const HostSets::Relinks found = co_await std::move(finding);
   if (!self) co_return;
-  QHash<QString, QString> relinks;
-  QStringList lines;
-  for (const QString& path : missing) {
-    const auto it = found.byName.constFind(image_files::fileNameOf(path));
-    if (it == found.byName.constEnd()) continue;
-    relinks.insert(path, *it);
-    lines.append(QStringLiteral("Found the missing photo ") + path + QStringLiteral(" at ") + *it);
-  }
-  if (found.cutShort)
-    lines.append(QStringLiteral("The search in %1 stopped at its limits (%2 entries, %3 folders down)")
-                     .arg(*folder)
-                     .arg(photo_finder::maxEntries)
-                     .arg(photo_finder::maxDepth));
-  debug_console::printAll(lines);
-  self->state_->relinkPhotos(relinks);
+  self->state_->relinkPhotos(found.newPaths);
   // Said after the change, which clears what was said before; it stays until the next action.
-  self->notice_->showMessage(foundMessage(int(relinks.size()), int(missing.size() - relinks.size()), found.cutShort));
+  self->notice_->showMessage(foundMessage(int(found.newPaths.size()), found.notFound, found.cutShort));
 }

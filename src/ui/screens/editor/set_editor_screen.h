@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "model/photo_model.h"
-#include "platform/store/pending_saves.h"
+#include "sets/host_sets.h"
 #include "ui/kit/screen.h"
 #include "ui/screens/editor/set_editor_state.h"
 
@@ -72,7 +72,7 @@ class SetEditorScreen : public Screen {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  static QCoro::Task<> commit(QPointer<SetEditorScreen> self, ListChange change, pending_saves::Hold hold);
+  static QCoro::Task<> commit(QPointer<SetEditorScreen> self, ListChange change, HostSets::SaveHold hold);
   static QCoro::Task<> addDropped(QPointer<SetEditorScreen> self, QStringList localPaths);
   // Which photos of the list are missing, asked off the UI thread whenever the list changed.
   static QCoro::Task<> checkMissing(QPointer<SetEditorScreen> self, QStringList paths);
@@ -82,9 +82,9 @@ class SetEditorScreen : public Screen {
   static QCoro::Task<> replacePhoto(QPointer<SetEditorScreen> self, int index);
   void placeNoticeAndGrid();
   // Sets the unreadable store file aside, then finishes the save that was asked for.
-  static QCoro::Task<> setAsideAndSave(QPointer<SetEditorScreen> self, ListChange change, pending_saves::Hold hold);
+  static QCoro::Task<> setAsideAndSave(QPointer<SetEditorScreen> self, ListChange change, HostSets::SaveHold hold);
   void showLoadFailure(ListChange change);
-  static QCoro::Task<> storeAndReport(QList<PhotoModelPtr> list, QPointer<Navigator> navigator, pending_saves::Hold hold);
+  static QCoro::Task<> storeAndReport(QList<PhotoModelPtr> list, QPointer<Navigator> navigator, HostSets::SaveHold hold);
   void render();
   void placeActionRow(qreal top, qreal innerLeft, qreal innerW);
 

@@ -9,27 +9,22 @@
 #include "platform/images/image_files.h"
 #include "platform/system/detached_task.h"
 #include "platform/system/file_dialog.h"
-#include "util/shared_preferences_utils.h"
+#include "sets/host_sets.h"
 
 QCoro::Task<> SetEditorState::initPhotoList() {
   QPointer<SetEditorState> self(this);
+  HostSets& sets = context_.sets();
   loading_ = true;
   loadError.clear();
-  std::exception_ptr error;
-  std::optional<QList<PhotoModelPtr>> loaded;
-  try {
-    auto loading = SharedPreferencesUtil::loadPhotoList();
-    loaded = co_await std::move(loading);
-  } catch (...) {
-    error = std::current_exception();
-  }
+  auto listing = sets.list();
+  HostSets::Listing loaded = co_await std::move(listing);
   if (!self) co_return;
   if (released_) {
-    releaseOffUiThread(std::move(loaded));
+    sets.release(std::move(loaded.sets));
   } else {
-    photoModelList = std::move(loaded);
-    loadError = error ? errorText(error) : QString();
-    if (error) loadProblem = store_messages::problemOf(error);
+    photoModelList = std::move(loaded.sets);
+    loadError = loaded.failure ? errorText(loaded.failure) : QString();
+    if (loaded.failure) loadProblem = loaded.problem;
   }
   loading_ = false;
   // The waiters may end this object: nothing of it is touched after they ran.
@@ -41,7 +36,7 @@ QCoro::Task<> SetEditorState::initPhotoList() {
 
 void SetEditorState::release() {
   released_ = true;
-  releaseOffUiThread(std::exchange(photoModelList, std::nullopt));
+  context_.sets().release(std::exchange(photoModelList, std::nullopt));
 }
 
 QCoro::Task<bool> SetEditorState::ensureLoaded() {

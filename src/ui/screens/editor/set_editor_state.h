@@ -11,7 +11,7 @@
 
 #include "model/photo_model.h"
 #include "platform/system/app_context.h"
-#include "ui/widgets/store_messages.h"
+#include "sets/store_messages.h"
 
 class QWidget;
 

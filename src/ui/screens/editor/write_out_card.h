@@ -9,7 +9,7 @@
 #include "model/photo_model.h"
 #include "ui/kit/screen.h"
 #include "ui/widgets/progress_card.h"
-#include "util/set_transfer/set_write_out.h"
+#include "sets/transfer/set_write_out.h"
 
 class Navigator;
 

@@ -1,6 +1,4 @@
-#include "model/photo_model.h"
-
-#include <QThreadPool>
+#include "model/photo_model_json.h"
 
 #include <stdexcept>
 
@@ -8,16 +6,18 @@
 
 using nlohmann::ordered_json;
 
-ordered_json PhotoModel::toJson() const {
+namespace photo_model_json {
+
+ordered_json toJson(const PhotoModel& set) {
   ordered_json paths = ordered_json::array();
-  for (const QString& path : photoPathList) paths.push_back(json_text::toUtf8(path));
+  for (const QString& path : set.photoPathList) paths.push_back(json_text::toUtf8(path));
   ordered_json json = ordered_json::object();
-  json["title"] = json_text::toUtf8(title);
+  json["title"] = json_text::toUtf8(set.title);
   json["photoPathList"] = std::move(paths);
   return json;
 }
 
-PhotoModel PhotoModel::fromJson(const ordered_json& json) {
+PhotoModel fromJson(const ordered_json& json) {
   if (!json.is_object()) throw std::invalid_argument("A photo set is not a JSON object.");
   const auto title = json.find("title");
   if (title == json.end() || !title->is_string())
@@ -37,11 +37,13 @@ PhotoModel PhotoModel::fromJson(const ordered_json& json) {
   return model;
 }
 
+}  // namespace photo_model_json
+
 QList<PhotoModelPtr> decodePhotoModels(const QStringList& texts) {
   QList<PhotoModelPtr> photoModels;
   photoModels.reserve(texts.size());
   for (const QString& text : texts)
-    photoModels.append(std::make_shared<PhotoModel>(PhotoModel::fromJson(json_text::decode(json_text::toUtf8(text)))));
+    photoModels.append(std::make_shared<PhotoModel>(photo_model_json::fromJson(json_text::decode(json_text::toUtf8(text)))));
   return photoModels;
 }
 
@@ -49,11 +51,6 @@ QStringList encodePhotoModels(const QList<PhotoModelPtr>& photoModels) {
   QStringList texts;
   texts.reserve(photoModels.size());
   for (const PhotoModelPtr& photoModel : photoModels)
-    texts.append(json_text::fromUtf8(json_text::encode(photoModel->toJson())));
+    texts.append(json_text::fromUtf8(json_text::encode(photo_model_json::toJson(*photoModel))));
   return texts;
-}
-
-void releaseOffUiThread(std::optional<QList<PhotoModelPtr>> sets) {
-  if (!sets || sets->isEmpty()) return;
-  QThreadPool::globalInstance()->start([sets = std::move(sets)]() mutable { sets.reset(); });
 }

@@ -1,4 +1,4 @@
-#include "util/my_custom_scroll_behavior.h"
+#include "ui/kit/my_custom_scroll_behavior.h"
 
 #include <QAbstractScrollArea>
 #include <QScroller>

@@ -1,4 +1,4 @@
-#include "ui/widgets/store_messages.h"
+#include "sets/store_messages.h"
 
 #include <QDir>
 
@@ -6,18 +6,18 @@
 
 #include "platform/store/app_support_folder.h"
 #include "platform/store/json_text.h"
+#include "platform/store/preferences_store.h"
 
 namespace store_messages {
 
-namespace {
-
-// A path wraps after its separators: a long folder name would otherwise run off the dialog.
 QString wrappable(const QString& path) {
   QString shown = QDir::toNativeSeparators(path);
   shown.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
   shown.replace(QLatin1Char('\\'), QStringLiteral("\\\u200B"));
   return shown;
 }
+
+namespace {
 
 QString where(const std::optional<QString>& file) {
   return file ? QStringLiteral("\n\nファイルの場所:\n") + wrappable(*file) : QString();
@@ -52,8 +52,6 @@ QString listFailedLine(LoadProblem problem) {
     return QStringLiteral("保存先のフォルダが応答しません。ネットワークやディスクのつながりを確かめてから、もう一度開いてください");
   return QStringLiteral("保存されたセットを読み込めませんでした");
 }
-
-std::optional<QString> storeFilePath() { return PreferencesStore::filePath(); }
 
 QString loadFailedBody(LoadProblem problem, const std::optional<QString>& file) {
   switch (problem) {
@@ -92,7 +90,7 @@ QString writeFailedBody(const FileError& error, const std::optional<QString>& fi
          QStringLiteral("\n\n原因を取り除いてから、どれかのセットを開いて「登録」を押すと、表示されているセットがすべて保存されます。");
 }
 
-QString setAsideFailedBody(const PreferencesStore::SetAside& outcome) {
+QString setAsideFailedBody(const SetAside& outcome) {
   const QString cause = likelyCause(outcome.error);
   return QStringLiteral("ファイルはそのままで、何も変えていません。") +
          (cause.isEmpty() ? QString() : QStringLiteral("\n\n") + cause) +
@@ -118,7 +116,7 @@ QString likelyCause(const FileError& error) {
   return {};
 }
 
-QString setAsideDoneBody(const PreferencesStore::SetAside& outcome) {
+QString setAsideDoneBody(const SetAside& outcome) {
   return QStringLiteral("壊れたファイルは消さずに、次の名前で同じフォルダに残しました。\n\n退避先:\n") +
          wrappable(outcome.movedTo) +
          QStringLiteral("\n\nこれからは新しい保存ファイルで始めます。"

@@ -1,4 +1,4 @@
-#include "util/set_transfer/set_read_in.h"
+#include "sets/transfer/set_read_in.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "util/shared_preferences_utils.h"
+#include "sets/shared_preferences_utils.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <QCoro/QCoroFuture>
@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 
+#include "model/photo_model_json.h"
 #include "platform/store/preferences_store.h"
 #include "platform/system/app_services.h"
 #include "platform/system/debug_console.h"

@@ -1,10 +1,11 @@
-#include "ui/widgets/read_in_messages.h"
+#include "sets/transfer/transfer_messages.h"
 
 #include <QDir>
 
-#include "util/set_transfer/set_folder.h"
+#include "sets/store_messages.h"
+#include "sets/transfer/set_folder.h"
 
-namespace read_in_messages {
+namespace transfer_messages {
 
 namespace {
 
@@ -64,13 +65,6 @@ QString nameLines(const QStringList& names, const QList<set_folder::NameFault>& 
 
 }  // namespace
 
-QString wrappable(const QString& path) {
-  QString shown = QDir::toNativeSeparators(path);
-  shown.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
-  shown.replace(QLatin1Char('\\'), QStringLiteral("\\\u200B"));
-  return shown;
-}
-
 QString refusedBody(const set_read_in::Outcome& outcome) {
   using set_read_in::Refusal;
   const QString file = set_folder::setFileName;
@@ -114,7 +108,7 @@ QString refusedBody(const set_read_in::Outcome& outcome) {
     case Refusal::none:
       break;
   }
-  return body + QStringLiteral("\n\nセットは追加していません。\n\nセットのファイル:\n") + wrappable(outcome.setFile);
+  return body + QStringLiteral("\n\nセットは追加していません。\n\nセットのファイル:\n") + store_messages::wrappable(outcome.setFile);
 }
 
 QString addedBody(const PhotoModel& set) {
@@ -122,4 +116,35 @@ QString addedBody(const PhotoModel& set) {
       .arg(shown(set.title), QString::number(set.photoPathList.size()));
 }
 
-}  // namespace read_in_messages
+QString writtenBody(const set_write_out::Outcome& outcome) {
+  QString body = QStringLiteral("「%1」に写真 %2 枚とセットのファイルを書き出しました。\n"
+                                "このフォルダごと別のパソコンにコピーし、「セットを作成・編集」の「読み込む」でこのフォルダを選んでください。")
+                     .arg(store_messages::wrappable(outcome.folder))
+                     .arg(outcome.copied);
+  if (!outcome.missing.isEmpty()) {
+    body += QStringLiteral("\n\n見つからなかった写真 %1 枚は入っていません:").arg(outcome.missing.size());
+    for (const QString& path : outcome.missing) body += QStringLiteral("\n・") + store_messages::wrappable(path);
+  }
+  return body;
+}
+
+QString failedBody(const set_write_out::Outcome& outcome) {
+  using set_write_out::Result;
+  QString cause;
+  switch (outcome.result) {
+    case Result::folderNotMade:
+      cause = QStringLiteral("書き出し先にフォルダを作れませんでした。書き込めるフォルダ（USB メモリなど）を選び直してください。");
+      break;
+    case Result::noSpace:
+      cause = QStringLiteral("書き出し先のディスクの空き容量が足りません。空きを作るか、別の書き出し先を選んでください。");
+      break;
+    case Result::photoUnreadable:
+      cause = QStringLiteral("写真「%1」を読めませんでした。写真を開けるか確かめてから、もう一度書き出してください。").arg(outcome.photo);
+      break;
+    default:
+      cause = QStringLiteral("書き出し先に書き込めませんでした（USB メモリが抜かれた、フォルダが消されたなど）。書き出し先を確かめて、もう一度書き出してください。");
+  }
+  return cause + QStringLiteral("\n\n") + (outcome.leftovers ? leftoversBody : cleanedBody);
+}
+
+}  // namespace transfer_messages

@@ -2,7 +2,7 @@
 
 #include "platform/system/app_services.h"
 #include "support/console_capture.h"
-#include "util/number_format.h"
+#include "platform/system/number_format.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <exception>
 #include <optional>
 
-#include "platform/store/preferences_store.h"
+#include "platform/files/file_error.h"
 
 // What the set lists and the editors tell the host when the store file cannot be read or
 // written: what happened, where the file is and what to do, in Japanese. The exact technical
@@ -15,6 +15,13 @@ namespace store_messages {
 inline const QString setAsideLabel = QStringLiteral("壊れたファイルを退避して新しく始める");
 inline const QString setAsideFailedTitle = QStringLiteral("壊れたファイルを退避できませんでした。");
 inline const QString setAsideDoneTitle = QStringLiteral("壊れたファイルを退避しました。");
+
+// What became of an unreadable store file the host asked to set aside.
+struct SetAside {
+  QString file;     // the store file, when its place is known
+  QString movedTo;  // where it went; empty when it was not moved
+  FileError error;  // why it was not moved; no error when it was
+};
 
 // Why the stored sets could not be loaded.
 enum class LoadProblem {
@@ -31,9 +38,6 @@ inline bool canSetAside(LoadProblem problem) { return problem == LoadProblem::Br
 // The set list's line when the stored sets could not be loaded.
 QString listFailedLine(LoadProblem problem);
 
-// The store file's full path for a message, if it can be told.
-std::optional<QString> storeFilePath();
-
 // The body of the editors' dialog when the stored sets could not be loaded: nothing was written.
 QString loadFailedBody(LoadProblem problem, const std::optional<QString>& file);
 // The body when the editor's set is no longer where the store had it: nothing was written.
@@ -41,9 +45,13 @@ QString setMovedBody();
 // The body of the dialog for a failed write, with the likely cause when the error tells it.
 QString writeFailedBody(const FileError& error, const std::optional<QString>& file);
 // The body when the unreadable file could not be set aside: everything is as it was.
-QString setAsideFailedBody(const PreferencesStore::SetAside& outcome);
+QString setAsideFailedBody(const SetAside& outcome);
 // The body when it was: the new name of the broken file, which stays beside the new store.
-QString setAsideDoneBody(const PreferencesStore::SetAside& outcome);
+QString setAsideDoneBody(const SetAside& outcome);
+
+// A path that wraps after its separators in a dialog, in the system's own separators: a long
+// folder name would otherwise run off the dialog.
+QString wrappable(const QString& path);
 
 // The cause of a failed write or rename in plain words, as its error code tells it (full disk,
 // read-only, no permission, not there); empty when the code says nothing a host could act on.

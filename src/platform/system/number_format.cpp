@@ -1,4 +1,4 @@
-#include "util/number_format.h"
+#include "platform/system/number_format.h"
 
 #include <charconv>
 #include <cmath>

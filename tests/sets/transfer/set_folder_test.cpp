@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/qt_printers.h"
-#include "util/set_transfer/set_folder.h"
+#include "sets/transfer/set_folder.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
-#include "util/set_transfer/set_folder.h"
+#include "sets/transfer/set_folder.h"
 
 #include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
 
+#include "platform/files/file_names.h"
 #include "platform/images/image_files.h"
 
 namespace set_folder {
@@ -22,7 +23,7 @@ bool isReservedDeviceName(const QString& name) {
 QString safeFolderName(const QString& title) {
   QString name;
   for (const QChar c : title) {
-    const bool reserved = c.unicode() < 0x20 || QStringLiteral("<>:\"/\\|?*").contains(c);
+    const bool reserved = c.unicode() < 0x20 || file_names::charsNotInNames.contains(c);
     name.append(reserved ? QChar(u'_') : c);
   }
   name = name.trimmed();

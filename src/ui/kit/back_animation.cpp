@@ -1,4 +1,4 @@
-#include "util/back_animation.h"
+#include "ui/kit/back_animation.h"
 
 #include "ui/kit/navigator.h"
 #include "ui/kit/screen.h"

@@ -6,7 +6,8 @@
 #include "support/qt_printers.h"
 #include "support/store_fixture.h"
 #include "support/test_services.h"
-#include "util/shared_preferences_utils.h"
+#include "model/photo_model_json.h"
+#include "sets/shared_preferences_utils.h"
 
 namespace {
 

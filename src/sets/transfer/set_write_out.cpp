@@ -1,4 +1,4 @@
-#include "util/set_transfer/set_write_out.h"
+#include "sets/transfer/set_write_out.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,8 +6,9 @@
 #include <QThreadPool>
 
 #include "platform/files/file_copy.h"
+#include "model/photo_model_json.h"
 #include "platform/store/json_text.h"
-#include "util/set_transfer/set_folder.h"
+#include "sets/transfer/set_folder.h"
 
 namespace set_write_out {
 
@@ -122,7 +123,7 @@ bool Job::copyPhoto(const QString& from, const QString& to) {
 
 bool Job::writeSetFile(const QStringList& names) {
   const QString path = QDir(outcome_.folder).filePath(set_folder::setFileName);
-  const std::string text = json_text::encode(PhotoModel(set_.title, names).toJson());
+  const std::string text = json_text::encode(photo_model_json::toJson(PhotoModel(set_.title, names)));
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
     fail(Result::destinationWrite, path + QStringLiteral(": ") + file.errorString());

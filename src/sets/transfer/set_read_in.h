@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "model/photo_model.h"
-#include "util/set_transfer/set_folder.h"
+#include "sets/transfer/set_folder.h"
 
 // Reads a set that was written out: the set file in a chosen folder (or the set file itself), with
 // every photo it names checked to be a file inside that folder.

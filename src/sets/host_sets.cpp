@@ -1,0 +1,100 @@
+#include "sets/host_sets.h"
+
+#include <QDateTime>
+#include <QThreadPool>
+
+#include <utility>
+
+#include "platform/images/image_files.h"
+#include "platform/images/photo_finder.h"
+#include "platform/store/pending_saves.h"
+#include "platform/store/preferences_store.h"
+#include "platform/system/app_services.h"
+#include "platform/system/debug_console.h"
+#include "sets/shared_preferences_utils.h"
+
+HostSets::HostSets(AppServices& services) : services_(services), releases_(std::make_unique<QThreadPool>()) {
+  releases_->setMaxThreadCount(1);
+}
+
+HostSets::~HostSets() { releases_->waitForDone(); }
+
+QCoro::Task<HostSets::Listing> HostSets::list() {
+  Listing listing;
+  try {
+    auto loading = SharedPreferencesUtil::loadPhotoList();
+    listing.sets = co_await std::move(loading);
+  } catch (...) {
+    listing.failure = std::current_exception();
+    listing.problem = store_messages::problemOf(listing.failure);
+  }
+  co_return listing;
+}
+
+QCoro::Task<FileError> HostSets::store(const QList<PhotoModelPtr>& sets) { return SharedPreferencesUtil::setPhotoList(sets); }
+
+HostSets::SaveHold HostSets::holdSave() { return pending_saves::hold(); }
+
+bool HostSets::endingWithoutWindow() { return pending_saves::endingWithoutEventLoop(); }
+
+QCoro::Task<store_messages::SetAside> HostSets::setAsideBroken() {
+  auto moving = PreferencesStore::setAsideUnreadableFile(QDateTime::currentDateTime());
+  const PreferencesStore::SetAside outcome = co_await std::move(moving);
+  co_return store_messages::SetAside{outcome.file, outcome.movedTo, outcome.error};
+}
+
+std::optional<QString> HostSets::storeFile() { return PreferencesStore::filePath(); }
+
+QCoro::Task<set_read_in::Outcome> HostSets::readFolder(QString folder) {
+  return set_read_in::readAsync(services_.serialPool(AppServices::tagOf<image_files::FolderReads>()), std::move(folder));
+}
+
+QCoro::Task<HostSets::Added> HostSets::add(PhotoModel set) {
+  Added added;
+  auto listing = list();
+  Listing stored = co_await std::move(listing);
+  if (!stored.sets) {
+    // A list that cannot be loaded is never written over.
+    added.notLoaded = stored.failure;
+    added.problem = stored.problem;
+    co_return added;
+  }
+  stored.sets->append(std::make_shared<PhotoModel>(std::move(set)));
+  added.writing = store(*stored.sets);
+  co_return added;
+}
+
+std::shared_ptr<set_write_out::Job> HostSets::writeOutJob(PhotoModel set, QString destination) const {
+  return std::make_shared<set_write_out::Job>(std::move(set), std::move(destination));
+}
+
+QThreadPool& HostSets::writeOuts() const { return services_.serialPool(AppServices::tagOf<set_write_out::WriteOuts>()); }
+
+QCoro::Task<HostSets::Relinks> HostSets::findMoved(QString folder, QStringList missing) {
+  QStringList names;
+  for (const QString& path : missing) names.append(image_files::fileNameOf(path));
+  auto finding = photo_finder::findAsync(services_.serialPool(AppServices::tagOf<image_files::FolderReads>()), folder, names);
+  const photo_finder::Found found = co_await std::move(finding);
+  Relinks relinks;
+  QStringList lines;
+  for (const QString& path : missing) {
+    const auto it = found.byName.constFind(image_files::fileNameOf(path));
+    if (it == found.byName.constEnd()) continue;
+    relinks.newPaths.insert(path, *it);
+    lines.append(QStringLiteral("Found the missing photo ") + path + QStringLiteral(" at ") + *it);
+  }
+  relinks.notFound = int(missing.size() - relinks.newPaths.size());
+  relinks.cutShort = found.cutShort;
+  if (found.cutShort)
+    lines.append(QStringLiteral("The search in %1 stopped at its limits (%2 entries, %3 folders down)")
+                     .arg(folder)
+                     .arg(photo_finder::maxEntries)
+                     .arg(photo_finder::maxDepth));
+  debug_console::printAll(lines);
+  co_return relinks;
+}
+
+void HostSets::release(std::optional<QList<PhotoModelPtr>> sets) {
+  if (!sets || sets->isEmpty()) return;
+  releases_->start([sets = std::move(sets)]() mutable { sets.reset(); });
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+#include "model/photo_model.h"
+#include "platform/files/file_error.h"
+#include "sets/store_messages.h"
+#include "sets/transfer/set_read_in.h"
+#include "sets/transfer/set_write_out.h"
+
+class AppServices;
+class QThreadPool;
+
+// The host's sets: every operation a screen asks of them, with its failures as values to show.
+// The sets live in the preferences store beneath (through SharedPreferencesUtil); screens and
+// widgets reach them only here, handed in through their AppContext.
+class HostSets {
+ public:
+  // The operations that need no worker of the services are static: a save carried on while the
+  // app ends may outlive the screens and this object.
+  explicit HostSets(AppServices& services);
+  // Waits for the lists of sets still being freed.
+  ~HostSets();
+
+  // Every stored set, or why they could not be loaded.
+  struct Listing {
+    std::optional<QList<PhotoModelPtr>> sets;  // nullopt when the load failed
+    std::exception_ptr failure;                // why, with the system's words for the console
+    store_messages::LoadProblem problem = store_messages::LoadProblem::Other;
+  };
+  static QCoro::Task<Listing> list();
+
+  // Stores `sets`, as they are at the call, in place of the whole stored list: a new set appended,
+  // an edited one replaced, a deleted one left out. A list asked for after the call sees them,
+  // before the file is written; the task ends with the write and delivers why it failed.
+  static QCoro::Task<FileError> store(const QList<PhotoModelPtr>& sets);
+
+  // A save the host asked for, held from the press until its write has ended: however the app is
+  // asked to end, it finishes the held saves first.
+  using SaveHold = std::shared_ptr<void>;
+  static SaveHold holdSave();
+  // True while the app ends without its window (the display lost): a save goes on, shows nothing.
+  static bool endingWithoutWindow();
+
+  // Sets an unreadable store file aside under a dated name beside it; the sets then start empty.
+  static QCoro::Task<store_messages::SetAside> setAsideBroken();
+  // The store file's full path for a message, once it is known.
+  static std::optional<QString> storeFile();
+
+  // A set folder written out on another computer, read off the UI thread: its set, or why not.
+  QCoro::Task<set_read_in::Outcome> readFolder(QString folder);
+  // What became of a set read in: added to the end of the stored list, or not, and why.
+  struct Added {
+    std::exception_ptr notLoaded;  // the stored sets could not be loaded: nothing was written
+    store_messages::LoadProblem problem = store_messages::LoadProblem::Other;
+    // The write of the list with the set at its end, when it was asked for.
+    std::optional<QCoro::Task<FileError>> writing;
+  };
+  static QCoro::Task<Added> add(PhotoModel set);
+
+  // A write-out of `set` into a new folder under `destination`, not yet started.
+  std::shared_ptr<set_write_out::Job> writeOutJob(PhotoModel set, QString destination) const;
+  // The thread write-outs run on, one after another.
+  QThreadPool& writeOuts() const;
+
+  // The set's missing photos found by their file names under `folder`, off the UI thread.
+  struct Relinks {
+    QHash<QString, QString> newPaths;  // a missing path to the file found for it
+    int notFound = 0;
+    bool cutShort = false;  // the search stopped at its limits before it had looked everywhere
+  };
+  QCoro::Task<Relinks> findMoved(QString folder, QStringList missing);
+
+  // Lets go of a list of sets on a worker thread of its own: a thousand sets hold tens of
+  // thousands of texts, and freeing them on the UI thread would hold it up for milliseconds.
+  void release(std::optional<QList<PhotoModelPtr>> sets);
+
+ private:
+  AppServices& services_;
+  std::unique_ptr<QThreadPool> releases_;
+};
