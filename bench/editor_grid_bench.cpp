@@ -18,10 +18,10 @@
 #include "bench_services.h"
 #include "bench_support.h"
 #include "platform/system/app_services.h"
-#include "thumbnail_grid_support.h"
+#include "edit_grid_support.h"
 #include "ui/kit/navigator.h"
 #include "ui/screens/edit_screen.h"
-#include "ui/widgets/thumbnail_grid.h"
+#include "ui/widgets/edit_grid.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   clock.start();
   auto* screen = new EditScreen(testContext(), std::make_shared<PhotoModel>(QStringLiteral("bench"), paths), 0);
   nav.showFirst(screen);
-  ThumbnailGrid& grid = *screen->grid();
+  EditGrid& grid = *screen->grid();
   if (!bench::spinUntil([&] { return bench::screenDecoded(grid); })) return 1;
   const double firstScreenMs = clock.nsecsElapsed() / 1e6;
 

@@ -29,7 +29,7 @@
 #include "platform/system/app_services.h"
 #include "platform/system/debug_console.h"
 #include "stall_monitor.h"
-#include "thumbnail_grid_support.h"
+#include "edit_grid_support.h"
 #include "ui/kit/card.h"
 #include "ui/kit/header_row.h"
 #include "ui/kit/icon_button.h"
@@ -37,7 +37,7 @@
 #include "ui/screens/edit_list_screen.h"
 #include "ui/screens/edit_screen.h"
 #include "ui/widgets/edit_list.h"
-#include "ui/widgets/thumbnail_grid.h"
+#include "ui/widgets/edit_grid.h"
 #include "sets/shared_preferences_utils.h"
 
 namespace {
@@ -63,9 +63,9 @@ class SlowShareExistence final : public FileExistence {
 };
 
 
-bool allAnswered(const ThumbnailGrid& grid) {
+bool allAnswered(const EditGrid& grid) {
   if (grid.madeTiles() == 0) return false;
-  const int first = int(grid.verticalScrollBar()->value() / grid.cellSide()) * ThumbnailGrid::columns;
+  const int first = int(grid.verticalScrollBar()->value() / grid.cellSide()) * EditGrid::columns;
   for (int k = first; k < first + grid.madeTiles(); ++k)
     if (grid.tileAt(k) && !grid.tileAt(k)->isAnswered()) return false;
   return true;
@@ -86,7 +86,7 @@ bool failed(const char* step) {
 }
 
 // Waits, with the monitor running, for the tiles in view to be answered and then decoded.
-bool settle(const ThumbnailGrid& grid, const QElapsedTimer& since, Phase& phase, const char* step) {
+bool settle(const EditGrid& grid, const QElapsedTimer& since, Phase& phase, const char* step) {
   if (!bench::spinUntil([&] { return allAnswered(grid); }, 60000)) return failed(step);
   phase.answeredMs = since.nsecsElapsed() / 1e6;
   if (!bench::spinUntil([&] { return bench::screenDecoded(grid); }, 60000)) return failed(step);
@@ -120,7 +120,7 @@ bool runOnce(Navigator& nav, Run& run) {
     run.open.cpuMs = monitor.longestCpuMs();
   }
   auto* editor = qobject_cast<EditScreen*>(nav.top());
-  ThumbnailGrid& grid = *editor->grid();
+  EditGrid& grid = *editor->grid();
 
   // Scrolling as a finger's fling does: a quarter row every frame for five screens, then the
   // screen where it stops must get its answers.
@@ -145,8 +145,8 @@ bool runOnce(Navigator& nav, Run& run) {
 
   // A press on the first tile's badge in view removes its photo and builds the screen again.
   {
-    const int first = int(grid.verticalScrollBar()->value() / grid.cellSide()) * ThumbnailGrid::columns;
-    ThumbnailTile* tile = grid.tileAt(first);
+    const int first = int(grid.verticalScrollBar()->value() / grid.cellSide()) * EditGrid::columns;
+    EditTile* tile = grid.tileAt(first);
     if (!tile) return failed("removing: no tile at the top of the view");
     const qsizetype before = grid.paths().size();
     bench::StallMonitor monitor;

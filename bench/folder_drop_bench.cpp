@@ -24,10 +24,10 @@
 #include "platform/system/app_services.h"
 #include "platform/system/debug_console.h"
 #include "stall_monitor.h"
-#include "thumbnail_grid_support.h"
+#include "edit_grid_support.h"
 #include "ui/kit/navigator.h"
 #include "ui/screens/edit_screen.h"
-#include "ui/widgets/thumbnail_grid.h"
+#include "ui/widgets/edit_grid.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     if (run == 0) nav.showFirst(screen);
     else nav.push(screen);
     bench::spinUntil([&] { return !nav.transition() && !screen->state().isLoading(); });
-    ThumbnailGrid& grid = *screen->grid();
+    EditGrid& grid = *screen->grid();
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(folder)});
 

@@ -13,7 +13,7 @@
 #include <cstdio>
 
 #include "bench_support.h"
-#include "ui/widgets/photo_grid.h"
+#include "ui/widgets/show_grid.h"
 #include "bench_services.h"
 
 namespace {
@@ -21,14 +21,14 @@ namespace {
 constexpr int photoCount = 200;
 
 // Notes each paint after which every tile in view shows its photo.
-class TimedGrid : public PhotoGrid {
+class TimedGrid : public ShowGrid {
  public:
-  using PhotoGrid::PhotoGrid;
+  using ShowGrid::ShowGrid;
   bool settledPaint = false;
 
  protected:
   void paintEvent(QPaintEvent* event) override {
-    PhotoGrid::paintEvent(event);
+    ShowGrid::paintEvent(event);
     const int first = int(verticalScrollBar()->value() / cellSide()) * columns;
     if (!hasPendingTiles() && !photoRect(first).isEmpty()) settledPaint = true;
   }

@@ -65,7 +65,7 @@ QCoro::Task<HostSets::Added> HostSets::add(PhotoModel set) {
 }
 
 std::shared_ptr<set_write_out::Job> HostSets::writeOutJob(PhotoModel set, QString destination) const {
-  return std::make_shared<set_write_out::Job>(std::move(set), std::move(destination));
+  return std::make_shared<set_write_out::Job>(std::move(set), std::move(destination), writeOutPace_);
 }
 
 QThreadPool& HostSets::writeOuts() const { return services_.serialPool(AppServices::tagOf<set_write_out::WriteOuts>()); }

@@ -70,6 +70,8 @@ class HostSets {
   std::shared_ptr<set_write_out::Job> writeOutJob(PhotoModel set, QString destination) const;
   // The thread write-outs run on, one after another.
   QThreadPool& writeOuts() const;
+  // The pace of the write-outs started from now on; none is the disk's own.
+  void setWriteOutPace(set_write_out::Pace pace) { writeOutPace_ = std::move(pace); }
 
   // The set's missing photos found by their file names under `folder`, off the UI thread.
   struct Relinks {
@@ -86,4 +88,5 @@ class HostSets {
  private:
   AppServices& services_;
   std::unique_ptr<QThreadPool> releases_;
+  set_write_out::Pace writeOutPace_;
 };

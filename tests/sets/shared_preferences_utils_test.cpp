@@ -49,7 +49,7 @@ TEST_F(SharedPreferencesUtilTest, FirstRunLoadsAnEmptyListAndLogsEveryLoad) {
   ConsoleCapture console;
   EXPECT_TRUE(load().isEmpty());
   EXPECT_TRUE(load().isEmpty());
-  EXPECT_EQ(console.lines, QStringList({"loadPhotoList", "loadPhotoList"}));
+  EXPECT_EQ(console.lines(), QStringList({"loadPhotoList", "loadPhotoList"}));
   const auto stored = awaitTask(SharedPreferencesUtil::getPhotoList());
   ASSERT_TRUE(stored.value);
   EXPECT_FALSE(stored.value->has_value());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMutex>
 #include <QStringList>
 #include <QTemporaryFile>
 #include <gtest/gtest.h>
@@ -12,17 +13,33 @@
 
 #include "platform/system/debug_console.h"
 
-// Collects every debug console line written while it lives.
+// Collects every debug console line written while it lives, from any thread: the store's file
+// thread writes its own lines.
 class ConsoleCapture {
  public:
   ConsoleCapture() {
-    debug_console::setSink([this](const QString& line) { lines.append(line); });
+    debug_console::setSink([this](const QString& line) {
+      const QMutexLocker lock(&mutex_);
+      lines_.append(line);
+    });
   }
   ~ConsoleCapture() { debug_console::setSink({}); }
   ConsoleCapture(const ConsoleCapture&) = delete;
   ConsoleCapture& operator=(const ConsoleCapture&) = delete;
 
-  QStringList lines;
+  // The lines written so far.
+  QStringList lines() const {
+    const QMutexLocker lock(&mutex_);
+    return lines_;
+  }
+  void clear() {
+    const QMutexLocker lock(&mutex_);
+    lines_.clear();
+  }
+
+ private:
+  mutable QMutex mutex_;
+  QStringList lines_;
 };
 
 // What `run` writes to the process's stderr, by any means (the app's console lines, a library's

@@ -32,7 +32,7 @@
 #include "ui/screens/register_screen.h"
 #include "ui/widgets/edit_list.h"
 #include "ui/widgets/name_field.h"
-#include "ui/widgets/thumbnail_grid.h"
+#include "ui/widgets/edit_grid.h"
 
 using StoredSet = std::pair<QString, QStringList>;
 
@@ -113,7 +113,7 @@ class EditorFixture : public StoreFixture {
 
   // Presses the remove badge of tile k.
   void removeTile(SetEditorScreen* s, int k) {
-    ThumbnailTile* tile = s->grid()->tileAt(k);
+    EditTile* tile = s->grid()->tileAt(k);
     ASSERT_NE(tile, nullptr) << "tile " << k;
     click(tile->badge());
   }

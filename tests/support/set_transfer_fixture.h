@@ -9,17 +9,19 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "support/editor_fixture.h"
-#include "ui/screens/editor/write_out_card.h"
+#include "sets/host_sets.h"
 #include "sets/transfer/set_folder.h"
 #include "sets/transfer/set_write_out.h"
+#include "support/editor_fixture.h"
+#include "support/test_services.h"
+#include "ui/screens/editor/write_out_card.h"
 
 // Holds a write-out before photo `at` until it is opened, as a slow disk would; opens by itself
 // when it goes, so a failed test never leaves the write-out thread waiting.
 class WriteOutGate {
  public:
   explicit WriteOutGate(int at, std::function<void()> whenReached = {}) {
-    set_write_out::setBeforePhotoHook([this, at, whenReached](int index) {
+    testContext().sets().setWriteOutPace([this, at, whenReached](int index) {
       if (index != at) return;
       if (whenReached) whenReached();
       std::unique_lock lock(mutex_);
@@ -29,7 +31,7 @@ class WriteOutGate {
   }
   ~WriteOutGate() {
     open();
-    set_write_out::setBeforePhotoHook({});
+    testContext().sets().setWriteOutPace({});
   }
   bool reached() {
     std::lock_guard lock(mutex_);
@@ -54,7 +56,7 @@ class WriteOutGate {
 class SetTransferFixture : public EditorFixture {
  protected:
   void TearDown() override {
-    set_write_out::setBeforePhotoHook({});
+    testContext().sets().setWriteOutPace({});
     EditorFixture::TearDown();
   }
 

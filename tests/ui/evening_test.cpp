@@ -77,7 +77,7 @@ TEST_F(Evening, MakePlayRenameAndMissAPhoto) {
     ASSERT_NE(slide, nullptr);
     QStringList expected;
     for (const QString& p : photos) expected << p + QStringLiteral("は存在します");
-    EXPECT_EQ(console.lines.filter(QStringLiteral("存在")), expected);
+    EXPECT_EQ(console.lines().filter(QStringLiteral("存在")), expected);
     click(slide->startButton());
     clock.advance(SlideShowState::showTime);
     EXPECT_EQ(slide->state().currentIndex, 1);
@@ -131,7 +131,7 @@ TEST_F(Evening, MakePlayRenameAndMissAPhoto) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return topDialog() != nullptr; }, 5000));
   EXPECT_EQ(topDialog()->title()->text(),
             QStringLiteral("写真名が変更、もしくは元のフォルダから移動しています。\n「セットを作成・編集」で編集してください。"));
-  EXPECT_EQ(console.lines.filter(QStringLiteral("存在")),
+  EXPECT_EQ(console.lines().filter(QStringLiteral("存在")),
             QStringList({photos[0] + QStringLiteral("は存在します"), photos[1] + QStringLiteral("が存在しません"),
                          photos[2] + QStringLiteral("は存在します")}));
   EXPECT_EQ(savedFile(), storeFileFor({{"夜更け", photos}}));

@@ -16,7 +16,7 @@
 #include "ui/screens/photo_list_screen.h"
 #include "ui/screens/roulette_screen.h"
 #include "ui/screens/slide_screen.h"
-#include "ui/widgets/photo_grid.h"
+#include "ui/widgets/show_grid.h"
 #include "ui/widgets/photo_list.h"
 
 namespace {

@@ -41,11 +41,6 @@ bool AudioThread::runAndWait(std::function<void()> job, std::chrono::millisecond
   return done->changed.wait_for(lock, bound, [&] { return done->done; });
 }
 
-bool AudioThread::isCurrent() const {
-  const std::lock_guard lock(mutex_);
-  return thread_.joinable() && std::this_thread::get_id() == id_;
-}
-
 bool AudioThread::hasEnded() const {
   const std::lock_guard lock(mutex_);
   return ended_;

@@ -24,8 +24,6 @@ class AudioThread : public std::enable_shared_from_this<AudioThread> {
   // Queues a job and waits until it has run; false when it did not run within the bound (it may
   // still run later) or the thread has ended.
   bool runAndWait(std::function<void()> job, std::chrono::milliseconds bound);
-  // Whether the calling thread is the audio thread.
-  bool isCurrent() const;
   // Whether the thread has ended for good; jobs already running check it before reporting back.
   bool hasEnded() const;
 

@@ -19,6 +19,7 @@
 #include "platform/system/app_services.h"
 #include "platform/system/clock.h"
 #include "platform/system/debug_console.h"
+#include "platform/system/detached_task.h"
 
 using nlohmann::ordered_json;
 
@@ -254,7 +255,7 @@ QCoro::Task<PreferencesStore*> PreferencesStore::instance() {
     if (!making) {
       making = std::make_shared<StoreMaking>();
       s->making = making;
-      StoreMaking::run(s, making);
+      runDetached(StoreMaking::run(s, making));
     }
   }
   co_await StoreMaking::Awaiter{making.get()};

@@ -55,8 +55,6 @@ class NativeFileDialog final : public FileDialog {
     co_return co_await std::move(running);
   }
 
-  QFileDialog* current() const { return dialog_; }
-
  private:
   // Shows the dialog as set up and waits for its end without a nested event loop.
   QCoro::Task<std::optional<QString>> run(QWidget* window, QString startIn = QString()) {

@@ -19,17 +19,10 @@ namespace {
 constexpr qsizetype chunkBytes = 4 * 1024 * 1024;
 constexpr int maxNumberedFolders = 999;
 
-std::function<void(int)>& beforePhotoHook() {
-  static std::function<void(int)> hook;
-  return hook;
-}
-
 }  // namespace
 
-void setBeforePhotoHook(std::function<void(int index)> hook) { beforePhotoHook() = std::move(hook); }
-
-Job::Job(PhotoModel set, QString destination)
-    : total(int(set.photoPathList.size())), set_(std::move(set)), destination_(std::move(destination)) {}
+Job::Job(PhotoModel set, QString destination, Pace pace)
+    : total(int(set.photoPathList.size())), set_(std::move(set)), destination_(std::move(destination)), pace_(std::move(pace)) {}
 
 void Job::run() {
   buffer_ = QByteArray(chunkBytes, Qt::Uninitialized);
@@ -38,7 +31,7 @@ void Job::run() {
     QStringList written;
     bool ok = true;
     for (int i = 0; ok && i < total; ++i) {
-      if (beforePhotoHook()) beforePhotoHook()(i);
+      if (pace_) pace_(i);
       const QString& from = set_.photoPathList[i];
       const QFileInfo info(from);
       if (!info.exists()) {

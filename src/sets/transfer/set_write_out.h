@@ -35,9 +35,13 @@ struct Outcome {
   bool leftovers = false; // something the job made could not be removed again
 };
 
+// Called on the write-out thread before each photo, with its index: a disk's pace, which a test
+// sets to hold a photo back as a slow disk would.
+using Pace = std::function<void(int index)>;
+
 class Job {
  public:
-  Job(PhotoModel set, QString destination);
+  Job(PhotoModel set, QString destination, Pace pace = {});
 
   const int total;               // photos in the set
   std::atomic<int> done{0};      // photos copied or left out so far
@@ -60,6 +64,7 @@ class Job {
 
   const PhotoModel set_;
   const QString destination_;
+  const Pace pace_;
   std::atomic<bool> cancelled_{false};
   std::atomic<bool> finished_{false};
   Outcome outcome_;
@@ -73,9 +78,5 @@ struct WriteOuts;
 // Runs `job` on the write-out thread. Drop the job only after cancelling it: the app's services
 // wait for the thread before they end.
 void run(QThreadPool& writeOuts, std::shared_ptr<Job> job);
-
-// Called on the write-out thread before each photo is copied, with its index; set while no job
-// runs. Lets a test hold a job half-way, as a slow disk would.
-void setBeforePhotoHook(std::function<void(int index)> hook);
 
 }  // namespace set_write_out

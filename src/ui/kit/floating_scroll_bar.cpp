@@ -1,5 +1,7 @@
 #include "ui/kit/floating_scroll_bar.h"
 
+#include <cmath>
+
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QStyle>
@@ -60,4 +62,10 @@ void FloatingScrollBar::place() {
   const int width = extent();
   setGeometry(area.right() + 1 - width, area.top(), width, area.height());
   raise();
+}
+
+void FloatingScrollBar::fitSquareCells(qsizetype count, int columns) {
+  const qsizetype rows = (count + columns - 1) / columns;
+  fitContent([rows, columns](int width) { return int(std::ceil(rows * (width / qreal(columns)))); },
+             [columns](int width) { return int(width / qreal(columns) / 4); });
 }

@@ -23,6 +23,9 @@ class FloatingScrollBar : public QScrollBar {
   // viewport while the content fits at it, else the part left of the bar), sets the range and
   // steps for it, and gives the width back.
   int fitContent(const std::function<int(int width)>& heightFor, const std::function<int(int width)>& stepFor);
+  // fitContent for `count` square cells in `columns` columns sharing the width; a step is a
+  // quarter of a cell.
+  void fitSquareCells(qsizetype count, int columns);
   // The width chosen by the last fitContent, or the viewport's before the first.
   int contentWidth() const;
   // The bar's thickness: what content keeps clear of while it scrolls.

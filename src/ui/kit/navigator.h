@@ -25,7 +25,6 @@ class Navigator : public QWidget {
   static Navigator* of(const QWidget* widget);
 
   void addRoute(const QString& name, ScreenFactory factory);
-  bool hasRoute(const QString& name) const { return routes_.contains(name); }
 
   void showFirst(Screen* screen);           // no transition
   void pushNamed(const QString& route);     // forward, standard transition

@@ -20,6 +20,13 @@ QRectF photoRectIn(QSizeF imageSize, const QRectF& area) {
 
 QString placeholderFile() { return assets::resolve(QString::fromLatin1(assets::errorImagePath)); }
 
+QCoro::Task<QImage> loadPhotoOrPlaceholder(ImageLoader& images, QString filePath, QSize box, std::function<void()> unusable) {
+  QImage image = co_await images.load(filePath, box);
+  if (!image.isNull()) co_return image;
+  if (unusable) unusable();
+  co_return co_await images.load(placeholderFile(), box);
+}
+
 PhotoView::PhotoView(AppContext context, QWidget* parent) : QWidget(parent), context_(context) {}
 
 void PhotoView::setPhotoPath(QString filePath) {
@@ -68,16 +75,15 @@ void PhotoView::syncImage() {
 }
 
 QCoro::Task<> PhotoView::fetch(QPointer<PhotoView> view, QString filePath, QSize box) {
-  QImage image = co_await view->context_.images().load(filePath, box);
   // The view may have gone, or moved on to another photo or size, while the decode ran.
-  if (!view || view->path_ != filePath || view->requestedBox_ != box) co_return;
-  if (image.isNull()) {
+  const auto current = [view, filePath, box] { return view && view->path_ == filePath && view->requestedBox_ == box; };
+  QCoro::Task<QImage> loading = loadPhotoOrPlaceholder(view->context_.images(), filePath, box, [view, current, filePath] {
     // A file that is there but holds no photo shows the placeholder, not a blank area.
-    if (!std::exchange(view->reportedUnusable_, true)) debug_console::print(QStringLiteral("Cannot show the photo ") + filePath);
-    QCoro::Task<QImage> placeholder = view->context_.images().load(placeholderFile(), box);
-    image = co_await std::move(placeholder);
-    if (!view || view->path_ != filePath || view->requestedBox_ != box) co_return;
-  }
+    if (current() && !std::exchange(view->reportedUnusable_, true))
+      debug_console::print(QStringLiteral("Cannot show the photo ") + filePath);
+  });
+  QImage image = co_await std::move(loading);
+  if (!current()) co_return;
   view->image_ = std::move(image);
   view->imageBox_ = box;
   view->update();

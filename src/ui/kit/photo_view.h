@@ -7,7 +7,11 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 #include "platform/system/app_context.h"
+
+class ImageLoader;
 
 // Where an image of imageSize pixels is drawn inside area: whole, centred, proportions kept,
 // scaled down to fit and never enlarged (a pixel counts as one unit, as for any bundled image).
@@ -15,6 +19,10 @@ QRectF photoRectIn(QSizeF imageSize, const QRectF& area);
 
 // The installed placeholder image, shown for a photo that is missing or cannot be decoded.
 QString placeholderFile();
+
+// filePath decoded for box; for a file that holds no photo, `unusable` is called and the
+// placeholder image decoded for the same box comes instead.
+QCoro::Task<QImage> loadPhotoOrPlaceholder(ImageLoader& images, QString filePath, QSize box, std::function<void()> unusable);
 
 // One photo drawn whole and centred in the widget's rectangle, decoded at the size it is shown.
 // Paints nothing of its own around the photo, so the screen's background shows through.

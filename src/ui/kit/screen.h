@@ -19,8 +19,6 @@ class Screen : public QWidget {
   const AppContext& context() const { return context_; }
 
   void rebuild();
-  qreal windowWidth() const { return width(); }
-  qreal windowHeight() const { return height(); }
   Navigator* navigator() const;
 
   // Puts the focus on the screen's first useful control; the navigator calls it as the screen opens.

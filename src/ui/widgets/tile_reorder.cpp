@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "ui/kit/icon_button.h"
-#include "ui/widgets/thumbnail_grid.h"
+#include "ui/widgets/edit_grid.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ class EscapeWatcher : public QObject {
 
 }  // namespace
 
-TileReorder::TileReorder(ThumbnailGrid* grid)
+TileReorder::TileReorder(EditGrid* grid)
     : QObject(grid), grid_(grid), escapeWatcher_(new EscapeWatcher(this, [this] { cancel(); })) {
   scrollTimer_.setInterval(16);
   connect(&scrollTimer_, &QTimer::timeout, this, &TileReorder::autoScroll);
@@ -48,7 +48,7 @@ int TileReorder::slotOf(int k) const {
   return k;
 }
 
-void TileReorder::adopt(ThumbnailTile* tile) {
+void TileReorder::adopt(EditTile* tile) {
   tile->setFocusPolicy(Qt::TabFocus);
   tile->installEventFilter(this);
   tile->badge()->installEventFilter(this);
@@ -62,10 +62,10 @@ qreal TileReorder::scrollOffset() const { return grid_->verticalScrollBar()->val
 
 QPointF TileReorder::cellOrigin(int slot) const {
   const qreal side = grid_->cellSide();
-  return {(slot % ThumbnailGrid::columns) * side, (slot / ThumbnailGrid::columns) * side};
+  return {(slot % EditGrid::columns) * side, (slot / EditGrid::columns) * side};
 }
 
-void TileReorder::place(ThumbnailTile* tile, int k) {
+void TileReorder::place(EditTile* tile, int k) {
   const qreal side = grid_->cellSide();
   if (side != placedSide_) {
     // The cells changed size (the window, or the scroll bar coming or going): every tile goes
@@ -99,14 +99,14 @@ void TileReorder::place(ThumbnailTile* tile, int k) {
   placed_[tile] = to;
 }
 
-void TileReorder::slide(ThumbnailTile* tile, QPointF from, QPointF to) {
+void TileReorder::slide(EditTile* tile, QPointF from, QPointF to) {
   if (QVariantAnimation* running = slides_.take(tile)) running->deleteLater();
   auto* a = new QVariantAnimation(this);
   a->setDuration(slideMs);
   a->setEasingCurve(QEasingCurve::OutCubic);
   a->setStartValue(from);
   a->setEndValue(to);
-  QPointer<ThumbnailTile> guard(tile);
+  QPointer<EditTile> guard(tile);
   // The animation runs in content coordinates, so scrolling meanwhile keeps the tile on course.
   connect(a, &QVariantAnimation::valueChanged, tile, [this, guard](const QVariant& at) {
     if (guard) guard->move((at.toPointF() - QPointF(0, scrollOffset())).toPoint());
@@ -131,29 +131,29 @@ void TileReorder::reset() {
   placed_.clear();
 }
 
-void TileReorder::chainFocus(const QList<ThumbnailTile*>& ordered) {
+void TileReorder::chainFocus(const QList<EditTile*>& ordered) {
   if (!anchor_) return;
   QWidget* previous = anchor_;
-  for (ThumbnailTile* tile : ordered) {
+  for (EditTile* tile : ordered) {
     QWidget::setTabOrder(previous, tile);
     previous = tile;
   }
 }
 
-ThumbnailTile* TileReorder::tileOf(QObject* watched) const {
+EditTile* TileReorder::tileOf(QObject* watched) const {
   for (QObject* o = watched; o && o != grid_; o = o->parent())
-    if (auto* tile = qobject_cast<ThumbnailTile*>(o)) return tile;
+    if (auto* tile = qobject_cast<EditTile*>(o)) return tile;
   return nullptr;
 }
 
-int TileReorder::indexOf(const ThumbnailTile* tile) const {
+int TileReorder::indexOf(const EditTile* tile) const {
   for (int k = 0; k < grid_->paths().size(); ++k)
     if (grid_->tileAt(k) == tile) return k;
   return -1;
 }
 
 bool TileReorder::eventFilter(QObject* watched, QEvent* event) {
-  ThumbnailTile* tile = tileOf(watched);
+  EditTile* tile = tileOf(watched);
   if (!tile) return false;
   switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -174,7 +174,7 @@ bool TileReorder::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
-bool TileReorder::mouseEvent(ThumbnailTile* tile, QObject* watched, QEvent* event) {
+bool TileReorder::mouseEvent(EditTile* tile, QObject* watched, QEvent* event) {
   auto* me = static_cast<QMouseEvent*>(event);
   const QPoint global = me->globalPosition().toPoint();
   switch (event->type()) {
@@ -208,7 +208,7 @@ bool TileReorder::mouseEvent(ThumbnailTile* tile, QObject* watched, QEvent* even
   }
 }
 
-void TileReorder::begin(ThumbnailTile* tile, QObject* pressed) {
+void TileReorder::begin(EditTile* tile, QObject* pressed) {
   dragged_ = pressed_;
   target_ = dragged_;
   pressed_ = -1;
@@ -234,9 +234,9 @@ int TileReorder::slotAt(QPointF p) const {
   const int n = int(grid_->paths().size());
   if (side <= 0 || n == 0) return 0;
   const QPointF c = p + QPointF(0, scrollOffset());
-  const int col = std::clamp(int(std::floor(c.x() / side)), 0, ThumbnailGrid::columns - 1);
+  const int col = std::clamp(int(std::floor(c.x() / side)), 0, EditGrid::columns - 1);
   const int row = std::max(0, int(std::floor(c.y() / side)));
-  return std::clamp(row * ThumbnailGrid::columns + col, 0, n - 1);
+  return std::clamp(row * EditGrid::columns + col, 0, n - 1);
 }
 
 int TileReorder::autoScrollStep() const {
@@ -269,7 +269,7 @@ void TileReorder::autoScroll() {
 void TileReorder::endDrag() {
   scrollTimer_.stop();
   qApp->removeEventFilter(escapeWatcher_);
-  if (ThumbnailTile* tile = grid_->tileAt(dragged_)) {
+  if (EditTile* tile = grid_->tileAt(dragged_)) {
     tile->setGraphicsEffect(nullptr);
     // From where it was let go, so that place() slides it rather than jumping.
     placed_[tile] = QPointF(tile->pos()) + QPointF(0, scrollOffset());
@@ -280,7 +280,7 @@ void TileReorder::endDrag() {
 void TileReorder::finish() {
   const int from = dragged_;
   const int to = target_;
-  ThumbnailTile* tile = grid_->tileAt(from);
+  EditTile* tile = grid_->tileAt(from);
   const QPointF letGo = tile ? QPointF(tile->pos()) + QPointF(0, scrollOffset()) : cellOrigin(to);
   endDrag();
   if (from == to) {
@@ -298,7 +298,7 @@ void TileReorder::cancel() {
   grid_->placeTiles();
 }
 
-bool TileReorder::keyPress(ThumbnailTile* tile, QKeyEvent* event) {
+bool TileReorder::keyPress(EditTile* tile, QKeyEvent* event) {
   if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) return removeByKey(tile, event);
   if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) return tabToNeighbour(tile, event);
   if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier) return false;
@@ -311,11 +311,11 @@ bool TileReorder::keyPress(ThumbnailTile* tile, QKeyEvent* event) {
   Q_EMIT moveRequested(from, to);
   arrivals_.clear();
   grid_->reveal(to);
-  if (ThumbnailTile* moved = grid_->tileAt(to)) moved->setFocus(Qt::OtherFocusReason);
+  if (EditTile* moved = grid_->tileAt(to)) moved->setFocus(Qt::OtherFocusReason);
   return true;
 }
 
-bool TileReorder::removeByKey(ThumbnailTile* tile, QKeyEvent* event) {
+bool TileReorder::removeByKey(EditTile* tile, QKeyEvent* event) {
   if (event->modifiers() & ~Qt::KeypadModifier) return false;
   const int k = indexOf(tile);
   if (k < 0 || isDragging() || event->isAutoRepeat()) return true;
@@ -329,11 +329,11 @@ bool TileReorder::removeByKey(ThumbnailTile* tile, QKeyEvent* event) {
   }
   const int next = std::min(k, count - 1);
   grid_->reveal(next);
-  if (ThumbnailTile* focused = grid_->tileAt(next)) focused->setFocus(Qt::OtherFocusReason);
+  if (EditTile* focused = grid_->tileAt(next)) focused->setFocus(Qt::OtherFocusReason);
   return true;
 }
 
-bool TileReorder::tabToNeighbour(ThumbnailTile* tile, QKeyEvent* event) {
+bool TileReorder::tabToNeighbour(EditTile* tile, QKeyEvent* event) {
   // Tiles still sliding after a move go to their places first, where the screen's reading order
   // looks for them; from photo to photo Tab goes in list order, scrolling as needed.
   const QList<QVariantAnimation*> sliding = slides_.values();
@@ -342,7 +342,7 @@ bool TileReorder::tabToNeighbour(ThumbnailTile* tile, QKeyEvent* event) {
   const int to = indexOf(tile) + (next ? 1 : -1);
   if (indexOf(tile) < 0 || to < 0 || to >= grid_->paths().size()) return false;
   grid_->reveal(to);
-  ThumbnailTile* neighbour = grid_->tileAt(to);
+  EditTile* neighbour = grid_->tileAt(to);
   if (!neighbour) return false;
   neighbour->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
   return true;

@@ -9,8 +9,8 @@
 
 class QKeyEvent;
 class QVariantAnimation;
-class ThumbnailGrid;
-class ThumbnailTile;
+class EditGrid;
+class EditTile;
 
 // Moving photos within the editors' grid. A press on a tile that moves further than the
 // platform's drag distance picks the tile up: it follows the pointer, the other tiles slide aside
@@ -24,7 +24,7 @@ class TileReorder : public QObject {
  public:
   static constexpr int slideMs = 150;
 
-  explicit TileReorder(ThumbnailGrid* grid);
+  explicit TileReorder(EditGrid* grid);
 
   bool isDragging() const { return dragged_ >= 0; }
   // The photo being dragged, and the place it would take if released now; -1 without a drag.
@@ -36,14 +36,14 @@ class TileReorder : public QObject {
   bool isSliding() const { return !slides_.isEmpty(); }
 
   // A tile just made for entry k: it takes focus by Tab and reports presses and keys here.
-  void adopt(ThumbnailTile* tile);
+  void adopt(EditTile* tile);
   // Puts tile k where it belongs now.
-  void place(ThumbnailTile* tile, int k);
+  void place(EditTile* tile, int k);
   // The grid shows a new list: a drag in progress ends without a move, slides stop.
   void reset();
   // Tab goes from `anchor` through the made tiles in list order, then on as before.
   void setFocusAnchor(QWidget* anchor) { anchor_ = anchor; }
-  void chainFocus(const QList<ThumbnailTile*>& ordered);
+  void chainFocus(const QList<EditTile*>& ordered);
 
  Q_SIGNALS:
   void moveRequested(int from, int to);
@@ -52,13 +52,13 @@ class TileReorder : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  ThumbnailTile* tileOf(QObject* watched) const;
-  int indexOf(const ThumbnailTile* tile) const;
-  bool mouseEvent(ThumbnailTile* tile, QObject* watched, QEvent* event);
-  bool keyPress(ThumbnailTile* tile, QKeyEvent* event);
-  bool removeByKey(ThumbnailTile* tile, QKeyEvent* event);
-  bool tabToNeighbour(ThumbnailTile* tile, QKeyEvent* event);
-  void begin(ThumbnailTile* tile, QObject* pressed);
+  EditTile* tileOf(QObject* watched) const;
+  int indexOf(const EditTile* tile) const;
+  bool mouseEvent(EditTile* tile, QObject* watched, QEvent* event);
+  bool keyPress(EditTile* tile, QKeyEvent* event);
+  bool removeByKey(EditTile* tile, QKeyEvent* event);
+  bool tabToNeighbour(EditTile* tile, QKeyEvent* event);
+  void begin(EditTile* tile, QObject* pressed);
   void follow(QPoint global);
   void finish();
   void cancel();
@@ -68,9 +68,9 @@ class TileReorder : public QObject {
   int slotAt(QPointF viewportPoint) const;
   QPointF cellOrigin(int slot) const;  // in content coordinates: scrolling leaves it alone
   qreal scrollOffset() const;
-  void slide(ThumbnailTile* tile, QPointF from, QPointF to);
+  void slide(EditTile* tile, QPointF from, QPointF to);
 
-  ThumbnailGrid* grid_;
+  EditGrid* grid_;
   QObject* escapeWatcher_;
   // The cell side of the last placement.
   qreal placedSide_ = -1;

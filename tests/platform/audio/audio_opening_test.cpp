@@ -115,7 +115,7 @@ TEST_F(AudioOpeningTest, AnOutputThatHangsEndsEarlySoundsAtTheStartTimeoutAndNev
   EXPECT_FALSE(second->finished);
   clock.advance(100ms);
   EXPECT_TRUE(second->finished);
-  EXPECT_EQ(console.lines,
+  EXPECT_EQ(console.lines(),
             QStringList{QStringLiteral("audio: \"sounds/tone.wav\" did not start within 500 ms; going on without it")});
   service.reset();  // returns although the output still hangs
   EXPECT_FALSE(output->returned);

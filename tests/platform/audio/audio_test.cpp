@@ -186,7 +186,7 @@ TEST_F(SdlAudioTest, ADeadOutputDelaysAPlayByTheStartTimeoutOnlyAndSaysSoOnce) {
     EXPECT_TRUE(outcome->finished);
     EXPECT_FALSE(outcome->failed());
   }
-  EXPECT_EQ(console.lines,
+  EXPECT_EQ(console.lines(),
             QStringList{QStringLiteral("audio: \"sounds/long.wav\" did not start within 500 ms; going on without it")});
 }
 
@@ -238,9 +238,9 @@ TEST_F(SdlAudioTest, WithoutAUsableDriverTheGamePlaysSilentlyInRealTime) {
   qputenv("SDL_AUDIODRIVER", driver);
 
   EXPECT_EQ(fallback.driverName(), QStringLiteral("dummy"));
-  ASSERT_EQ(console.lines.size(), 1);
-  EXPECT_TRUE(console.lines[0].startsWith(QStringLiteral("audio: cannot open the sound output (")));
-  EXPECT_TRUE(console.lines[0].endsWith(QStringLiteral("); playing silently")));
+  ASSERT_EQ(console.lines().size(), 1);
+  EXPECT_TRUE(console.lines()[0].startsWith(QStringLiteral("audio: cannot open the sound output (")));
+  EXPECT_TRUE(console.lines()[0].endsWith(QStringLiteral("); playing silently")));
   const auto played = awaitTask(player->play(QStringLiteral("sounds/short.wav")));
   EXPECT_TRUE(played.finished);
   EXPECT_FALSE(played.error);

@@ -74,11 +74,11 @@ TEST_F(PhotoFormats, EachFormatIsDecodedAtTheShownSize) {
       const std::string what = std::string(f.name) + " in " + std::to_string(box.width());
       ConsoleCapture console;
       const QImage image = loadNow(path, box);
-      ASSERT_FALSE(image.isNull()) << what << ": " << console.lines.join(QLatin1Char('\n')).toStdString();
+      ASSERT_FALSE(image.isNull()) << what << ": " << console.lines().join(QLatin1Char('\n')).toStdString();
       EXPECT_EQ(image.size(), ImageLoader::fittedSize(kStored, box)) << what;
       EXPECT_EQ(image.format(), QImage::Format_RGB32) << what;
       expectRedAt(image, 'l', what);
-      EXPECT_TRUE(console.lines.isEmpty()) << what;
+      EXPECT_TRUE(console.lines().isEmpty()) << what;
     }
   }
 }
@@ -199,7 +199,7 @@ TEST_F(PhotoFormats, ADamagedFileGivesThePlaceholderAndOneConsoleLine) {
     ConsoleCapture console;
     const QImage image = loadNow(path, {200, 200});
     EXPECT_TRUE(image.isNull()) << c.name.toStdString();
-    const QStringList lines = console.lines;
+    const QStringList lines = console.lines();
     const bool decodedByUs = photo_decoders::kindOf(c.bytes.left(photo_decoders::headBytes)) != photo_decoders::Kind::other;
     if (decodedByUs) {
       ASSERT_EQ(lines.size(), 1) << c.name.toStdString();
@@ -225,7 +225,7 @@ TEST_F(PhotoFormats, TheDecodersOwnFuzzingCorpusEndsInAnImageOrThePlaceholder) {
     QFile bytes(file.filePath());
     const bool ours = bytes.open(QIODevice::ReadOnly) &&
                       photo_decoders::kindOf(bytes.read(photo_decoders::headBytes)) != photo_decoders::Kind::other;
-    EXPECT_EQ(console.lines.size(), ours && image.isNull() ? 1 : 0) << file.fileName().toStdString();
+    EXPECT_EQ(console.lines().size(), ours && image.isNull() ? 1 : 0) << file.fileName().toStdString();
   }
   std::printf("%d of %lld corpus files shown, the rest gave the placeholder\n", shown, qlonglong(files.size()));
 }

@@ -40,7 +40,7 @@ TEST_F(PendingSaves, TheEndWaitsForAHeldSaveAndStopsWaitingAtItsBoundWithALine) 
   runDetached(heldSave(QStringLiteral("新年会"), pending_saves::hold()));
   ConsoleCapture console;
   EXPECT_FALSE(pending_saves::finish(200ms));
-  EXPECT_EQ(console.lines,
+  EXPECT_EQ(console.lines(),
             QStringList{QStringLiteral("Ending after 0.2 s with saves still unfinished: the latest change may not be on disk.")});
   files->writeGate.open();
   EXPECT_TRUE(pending_saves::finish());

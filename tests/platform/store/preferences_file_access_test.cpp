@@ -103,7 +103,7 @@ TEST_P(WriteOnAFullDisk, NeverReplacesTheStoreAndSaysWhy) {
   ConsoleCapture console;
   const auto failed = awaitTask(saveList(texts('b')));
   EXPECT_EQ(failed.value, error);
-  EXPECT_EQ(console.lines, QStringList{kSaveError + error.text});
+  EXPECT_EQ(console.lines(), QStringList{kSaveError + error.text});
   EXPECT_EQ(storeFileBytes(), stored);
   EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{PreferencesStore::fileName});
   // The memory copy keeps the new list, and the next save that reaches the disk writes it.
@@ -277,7 +277,7 @@ TEST_F(PreferencesFileAccessTest, TheSweepRemovesOnlyTheAppsOwnOldTemporaryFiles
   PreferencesStore::waitForWrites();
   EXPECT_NE(watch->sweptOn.load(), nullptr);
   EXPECT_NE(watch->sweptOn.load(), QThread::currentThread());
-  EXPECT_EQ(console.lines, QStringList{QStringLiteral("Removed a leftover temporary preferences file: ") + old});
+  EXPECT_EQ(console.lines(), QStringList{QStringLiteral("Removed a leftover temporary preferences file: ") + old});
   EXPECT_FALSE(QFileInfo::exists(old));
   for (const QString& file : kept) EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
   EXPECT_TRUE(QFileInfo(link).isSymLink());

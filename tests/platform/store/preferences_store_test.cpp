@@ -197,7 +197,7 @@ TEST_F(PreferencesStoreTest, TextsThatCannotBeMadeFailTheSaveLikeAFailedWriteAnd
   ConsoleCapture console;
   const auto failed = awaitTask(setListFrom([]() -> QStringList { throw std::runtime_error("out of memory"); }));
   EXPECT_EQ(failed.value, FileError::plain(QStringLiteral("out of memory")));
-  EXPECT_EQ(console.lines, QStringList{QStringLiteral("Error saving preferences to disk: out of memory")});
+  EXPECT_EQ(console.lines(), QStringList{QStringLiteral("Error saving preferences to disk: out of memory")});
   EXPECT_EQ(storeFileBytes(), QByteArray(R"({"pkrmapp.k":["kept"]})"));
   set({QStringLiteral("later")});
   EXPECT_EQ(storeFileBytes(), QByteArray(R"({"pkrmapp.k":["later"]})"));
@@ -249,10 +249,10 @@ TEST_F(PreferencesStoreTest, AFailedWriteOnlyLogsAndKeepsTheNewValueInMemory) {
     c.after(*this);
     ConsoleCapture console;
     set({QStringLiteral("new")});
-    ASSERT_EQ(console.lines.size(), 1);
-    EXPECT_TRUE(console.lines[0] == c.line || (c.line == diskError && console.lines[0].startsWith(diskError) &&
-                                               console.lines[0].size() > diskError.size()))
-        << console.lines[0].toStdString();
+    ASSERT_EQ(console.lines().size(), 1);
+    EXPECT_TRUE(console.lines()[0] == c.line || (c.line == diskError && console.lines()[0].startsWith(diskError) &&
+                                               console.lines()[0].size() > diskError.size()))
+        << console.lines()[0].toStdString();
     EXPECT_EQ(get(), QStringList{QStringLiteral("new")});
   }
 }
@@ -294,7 +294,7 @@ TEST_F(PreferencesStoreTest, ASetAsideNeverTakesTheNameOfAnExistingFileAndStarts
   EXPECT_EQ(outcome->error, FileError());
   const QString expected = QDir::toNativeSeparators(folder() + QStringLiteral("/pikarimo_preferences.broken-20261215-090507-2.json"));
   EXPECT_EQ(outcome->movedTo, expected);
-  EXPECT_EQ(console.lines, QStringList{QStringLiteral("The unreadable store file \"%1\" was moved to \"%2\"; the store starts empty.")
+  EXPECT_EQ(console.lines(), QStringList{QStringLiteral("The unreadable store file \"%1\" was moved to \"%2\"; the store starts empty.")
                                            .arg(QDir::toNativeSeparators(storeFile()), expected)});
   QFile moved(expected);
   ASSERT_TRUE(moved.open(QIODevice::ReadOnly));

@@ -61,9 +61,9 @@ TEST_F(AppServicesTest, AWriteThatDoesNotEndHoldsUpTheEndOnlyUntilItsBound) {
   ASSERT_NO_FATAL_FAILURE(holdASaveAtTheDisk());
   ConsoleCapture console;
   restartAppServices();  // would wait for the write for good
-  EXPECT_TRUE(console.lines.contains(
+  EXPECT_TRUE(console.lines().contains(
       QStringLiteral("The store's writes did not end within 300 ms; the app ends without waiting for them.")))
-      << console.lines.join(u'\n').toStdString();
+      << console.lines().join(u'\n').toStdString();
   // The disk answers at last: the write left to the end of the process still lands whole.
   files->writeGate.open();
   EXPECT_TRUE(QTest::qWaitFor([&] { return storeFileBytes().contains("\"last\""); }, 5000));

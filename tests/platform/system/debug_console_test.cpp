@@ -37,7 +37,7 @@ TEST(DebugConsole, LinesWrittenTogetherAreTheLinesOneByOne) {
 
   ConsoleCapture console;
   debug_console::printAll(lines);
-  EXPECT_EQ(console.lines, lines);
+  EXPECT_EQ(console.lines(), lines);
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST_F(QtTranslation, QtsOwnTextsAreJapaneseFromEitherFolder) {
   ASSERT_TRUE(QFile::copy(qtFolder + QStringLiteral("/qtbase_ja.qm"), beside.filePath(QStringLiteral("qtbase_ja.qm"))));
   EXPECT_TRUE(qt_translation::installJapanese(*qApp, {beside.filePath(QStringLiteral("translations")), beside.path()}));
   EXPECT_EQ(contextMenuTexts().filter(QStringLiteral("元に戻す")).size(), 1);
-  EXPECT_TRUE(console.lines.isEmpty());
+  EXPECT_TRUE(console.lines().isEmpty());
 }
 
 TEST_F(QtTranslation, AMissingFileLeavesQtsTextsInEnglishWithAConsoleLine) {
@@ -61,7 +61,7 @@ TEST_F(QtTranslation, AMissingFileLeavesQtsTextsInEnglishWithAConsoleLine) {
   const QStringList folders{empty.filePath(QStringLiteral("translations")), empty.path()};
   ConsoleCapture console;
   EXPECT_FALSE(qt_translation::installJapanese(*qApp, folders));
-  EXPECT_EQ(console.lines, QStringList{QStringLiteral("Qt's Japanese translation (qtbase_ja.qm) was not found in %1; "
+  EXPECT_EQ(console.lines(), QStringList{QStringLiteral("Qt's Japanese translation (qtbase_ja.qm) was not found in %1; "
                                                       "Qt's own texts stay in English.")
                                            .arg(folders.join(QStringLiteral(", ")))});
   EXPECT_TRUE(qApp->findChildren<QTranslator*>().isEmpty());

@@ -20,7 +20,7 @@ TEST(ServiceRegistry, AFailingRegistrationWritesOneLineAndStartUpGoesOn) {
       {QStringLiteral("preferences store"), [&] { ran << "store"; }},
   });
   EXPECT_EQ(ran, (QStringList{"dialog", "folder", "store"}));
-  EXPECT_EQ(console.lines,
+  EXPECT_EQ(console.lines(),
             QStringList{QStringLiteral("Failed to register application-support folder: no known folder")});
 }
 

@@ -68,7 +68,7 @@ TEST_F(PhotoViewTest, ShowsThePhotoFittedAndThePlaceholderWhenItCannotBeDecoded)
     ASSERT_TRUE(showAndSettle(path));
     EXPECT_EQ(view.shownImage(), placeholder);
   }
-  EXPECT_EQ(console.lines, QStringList({"Cannot show the photo " + bad[0], "Cannot show the photo " + bad[1]}));
+  EXPECT_EQ(console.lines(), QStringList({"Cannot show the photo " + bad[0], "Cannot show the photo " + bad[1]}));
   view.setPhotoPath("");
   view.repaint();
   EXPECT_TRUE(view.shownImage().isNull());

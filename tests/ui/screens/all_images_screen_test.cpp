@@ -13,7 +13,7 @@
 #include "ui/screens/sample_all_images_screen.h"
 #include "ui/screens/sample_slide_screen.h"
 #include "ui/screens/slide_screen.h"
-#include "ui/widgets/photo_grid.h"
+#include "ui/widgets/show_grid.h"
 
 #include <QFile>
 
@@ -37,7 +37,7 @@ TEST(AllImagesScreen, ElevenPhotosMakeThreeRowsAndAnUnreadableOneShowsThePlaceho
     AppHarness app(window);
     app.nav->showFirst(new AllImagesScreen(testContext(), model));
     auto* screen = app.top<AllImagesScreen>();
-    PhotoGrid* grid = screen->grid();
+    ShowGrid* grid = screen->grid();
     const qreal W = window.width();
     EXPECT_EQ(grid->width(), qRound(W - 2 * W / 100));
     // While the eleven photos scroll, the cells share the width left of the scroll bar.

@@ -143,9 +143,9 @@ TEST_F(EditListScreenTest, AStoreThatCannotBeReadSaysSoInPlaceOfTheCards) {
     EXPECT_EQ(line->width(), list->viewport()->width());
     EXPECT_NEAR(QFontInfo(line->font()).pixelSize(), 1280 / 20.0, 1);  // a card title's size
     EXPECT_EQ(list->madeCards(), 0);
-    ASSERT_EQ(console.lines.size(), 2);
-    EXPECT_EQ(console.lines[0], QStringLiteral("loadPhotoList"));
-    EXPECT_TRUE(console.lines[1].startsWith(QStringLiteral("Unhandled error: "))) << console.lines[1].toStdString();
+    ASSERT_EQ(console.lines().size(), 2);
+    EXPECT_EQ(console.lines()[0], QStringLiteral("loadPhotoList"));
+    EXPECT_TRUE(console.lines()[1].startsWith(QStringLiteral("Unhandled error: "))) << console.lines()[1].toStdString();
     EXPECT_EQ(storeFileBytes(), file);
   }
   saveScreenshot(app->nav.get(), QStringLiteral("edit_list_unreadable_1280x720"));

@@ -74,9 +74,9 @@ TEST_P(EditorOnAFullDisk, TheStoreKeepsItsBytesAndTheHostIsTold) {
   const QString body = topDialog()->body()->text().remove(QChar(0x200B));
   EXPECT_TRUE(body.contains(QStringLiteral("ディスクの空き容量が足りません"))) << body.toStdString();
   EXPECT_TRUE(body.contains(QDir::toNativeSeparators(storeFile()))) << body.toStdString();
-  EXPECT_TRUE(std::any_of(console.lines.cbegin(), console.lines.cend(),
+  EXPECT_TRUE(std::ranges::any_of(console.lines(),
                           [](const QString& line) { return line.startsWith(QStringLiteral("Error saving preferences to disk: ")); }))
-      << console.lines.join(QLatin1Char('\n')).toStdString();
+      << console.lines().join(QLatin1Char('\n')).toStdString();
   // Nothing of the failed write is left beside the store file.
   QStringList left = QDir(folder()).entryList(QDir::Files | QDir::Hidden);
   left.removeAll(QStringLiteral("filler"));

@@ -15,9 +15,9 @@ TEST(HomeScreen, WritesWindowSizeAtEveryBuild) {
   ConsoleCapture console;
   AppHarness app(QSize(1280, 720));
   app.nav->showFirst(new HomeScreen(testContext()));
-  EXPECT_EQ(console.lines, (QStringList{"width1280.0", "height720.0"}));
+  EXPECT_EQ(console.lines(), (QStringList{"width1280.0", "height720.0"}));
   app.resize(QSize(800, 600));
-  EXPECT_EQ(console.lines.mid(2), (QStringList{"width800.0", "height600.0"}));
+  EXPECT_EQ(console.lines().mid(2), (QStringList{"width800.0", "height600.0"}));
 }
 
 TEST(HomeScreen, SizesFollowTheWidth) {

@@ -29,7 +29,7 @@ class MendPhotosTest : public EditorFixture {
     return QTest::qWaitFor(
         [&] {
           for (int k = 0; k < s->grid()->paths().size(); ++k)
-            if (ThumbnailTile* t = s->grid()->tileAt(k); t && !t->isDecoded()) return false;
+            if (EditTile* t = s->grid()->tileAt(k); t && !t->isDecoded()) return false;
           return true;
         },
         5000);
@@ -108,7 +108,7 @@ TEST_F(MendPhotosTest, SearchingAFolderPutsTheMovedPhotosBackInTheirPlaces) {
     ASSERT_EQ(dialog.requests.back().folder, true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return s->photoModel->photoPathList[1] != set[1]; }, 5000));
     EXPECT_EQ(s->photoModel->photoPathList, QStringList({set[0], QDir::toNativeSeparators(wanted), set[2], set[3]}));
-    EXPECT_EQ(console.lines, QStringList({"Found the missing photo " + set[1] + " at " + QDir::toNativeSeparators(wanted),
+    EXPECT_EQ(console.lines(), QStringList({"Found the missing photo " + set[1] + " at " + QDir::toNativeSeparators(wanted),
                                           "The search in " + folder + " stopped at its limits (20000 entries, 4 folders down)"}));
     EXPECT_EQ(notice->text()->toolTip(),
               QStringLiteral("フォルダが大きすぎて、全部は探せませんでした。1 枚見つけて、元の位置に入れました。まだ 1 枚が見つかっていません。"
@@ -202,7 +202,7 @@ TEST_F(MendPhotosTest, AGreyTileNamesItsPhotoAndItsDialogOpensNearWhereItWas) {
     saveScreenshot(app->nav.get(), QStringLiteral("editor_missing_names_%1x%2").arg(window.width()).arg(window.height()));
     const QString expectedStart[] = {QString(), photosFolder, photosFolder, photosFolder};
     for (int k = 1; k < 4; ++k) {
-      ThumbnailTile* tile = s->grid()->tileAt(k);
+      EditTile* tile = s->grid()->tileAt(k);
       EXPECT_EQ(tile->shownName(), QFileInfo(paths[k]).fileName());
       EXPECT_TRUE(tile->toolTip().contains(QDir::toNativeSeparators(paths[k]))) << tile->toolTip().toStdString();
       dialog.queue(std::nullopt);

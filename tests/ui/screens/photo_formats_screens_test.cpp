@@ -16,7 +16,7 @@
 #include "ui/screens/all_images_screen.h"
 #include "ui/screens/roulette_screen.h"
 #include "ui/screens/slide_screen.h"
-#include "ui/widgets/photo_grid.h"
+#include "ui/widgets/show_grid.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ TEST_F(PhotoFormatsOnScreen, EachViewShowsThePhotosUpright) {
     expectUprightHeic(roulette->photoView());
 
     play.nav->showFirst(new AllImagesScreen(testContext(), model));
-    PhotoGrid* grid = play.top<AllImagesScreen>()->grid();
+    ShowGrid* grid = play.top<AllImagesScreen>()->grid();
     play.nav->grab();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->hasPendingTiles(); }, 5000));
     const QImage shot = saveScreenshot(play.nav.get(), QStringLiteral("all_images_photo_formats"));

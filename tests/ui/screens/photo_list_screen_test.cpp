@@ -130,7 +130,7 @@ TEST_F(PhotoListScreenTest, ATapChecksEveryPathInOrderThenPlaysOrWarns) {
     ConsoleCapture console;
     tap(screen, 0);
     ASSERT_TRUE(waitForOutcome());
-    EXPECT_EQ(console.lines, c.lines);
+    EXPECT_EQ(console.lines(), c.lines);
     EXPECT_EQ(disk->asked(), c.paths);
     EXPECT_EQ(app->nav->depth(), 2);
     if (c.dialog) {
@@ -163,23 +163,23 @@ TEST_F(PhotoListScreenTest, OnRealDiskAFolderCountsAsMissingAndPhotosPutBackPass
 
   tap(screen, 0);
   ASSERT_TRUE(waitForOutcome());
-  EXPECT_EQ(console.lines, (QStringList{a + kExists, folder + kMissing}));
+  EXPECT_EQ(console.lines(), (QStringList{a + kExists, folder + kMissing}));
   ASSERT_EQ(dialogs().size(), 1);
   dialogs()[0]->button(0)->click();
 
   ASSERT_TRUE(QFile::rename(moved, moved + QStringLiteral(".away")));
-  console.lines.clear();
+  console.clear();
   tap(screen, 1);
   ASSERT_TRUE(waitForOutcome());
-  EXPECT_EQ(console.lines, (QStringList{a + kExists, moved + kMissing}));
+  EXPECT_EQ(console.lines(), (QStringList{a + kExists, moved + kMissing}));
   ASSERT_EQ(dialogs().size(), 1);
   dialogs()[0]->button(0)->click();
 
   ASSERT_TRUE(QFile::rename(moved + QStringLiteral(".away"), moved));  // put back, nothing edited
-  console.lines.clear();
+  console.clear();
   tap(screen, 1);
   ASSERT_TRUE(QTest::qWaitFor([&] { return app->top<SlideScreen>() != nullptr; }, 5000));
-  EXPECT_EQ(console.lines, (QStringList{a + kExists, moved + kExists}));
+  EXPECT_EQ(console.lines(), (QStringList{a + kExists, moved + kExists}));
 }
 
 TEST_F(PhotoListScreenTest, TheDialogClosesOnlyByItsButtonAndComesBackAtTheNextTap) {
@@ -209,7 +209,7 @@ TEST_F(PhotoListScreenTest, TheDialogClosesOnlyByItsButtonAndComesBackAtTheNextT
 
   tap(screen, 0);  // the whole check again, with its line, and the dialog again
   ASSERT_TRUE(waitForOutcome());
-  EXPECT_EQ(console.lines, (QStringList{"/p/gone.jpg" + kMissing, "/p/gone.jpg" + kMissing}));
+  EXPECT_EQ(console.lines(), (QStringList{"/p/gone.jpg" + kMissing, "/p/gone.jpg" + kMissing}));
   EXPECT_EQ(dialogs().size(), 1);
 }
 
@@ -250,9 +250,9 @@ TEST_F(PhotoListScreenTest, ATestThatFailsOutrightEndsTheCheckWithNothingOpened)
   PhotoListScreen* screen = open();
   ConsoleCapture console;
   tap(screen, 0);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return console.lines.size() >= 2; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return console.lines().size() >= 2; }, 5000));
   ASSERT_TRUE(drainToQuiet());
-  EXPECT_EQ(console.lines, (QStringList{"/p/a.jpg" + kExists, "Unhandled error: I/O error on /p/b.jpg"}));
+  EXPECT_EQ(console.lines(), (QStringList{"/p/a.jpg" + kExists, "Unhandled error: I/O error on /p/b.jpg"}));
   EXPECT_EQ(disk->asked(), (QStringList{"/p/a.jpg", "/p/b.jpg"}));
   EXPECT_EQ(app->nav->depth(), 1);
   EXPECT_TRUE(dialogs().isEmpty());
@@ -266,11 +266,11 @@ TEST_F(PhotoListScreenTest, EachTapActsOnItsOwnResultAndTheChooserStaysUsable) {
   tap(screen, 0);
   tap(screen, 0);
   QCoreApplication::processEvents();
-  EXPECT_TRUE(console.lines.isEmpty());
+  EXPECT_TRUE(console.lines().isEmpty());
   EXPECT_EQ(app->nav->depth(), 1);
   disk->gate.open();
   ASSERT_TRUE(waitForOutcome(3));
-  EXPECT_EQ(console.lines, (QStringList{"/p/gone.jpg" + kMissing, "/p/gone.jpg" + kMissing}));
+  EXPECT_EQ(console.lines(), (QStringList{"/p/gone.jpg" + kMissing, "/p/gone.jpg" + kMissing}));
   EXPECT_EQ(dialogs().size(), 2);
 }
 
@@ -288,7 +288,7 @@ TEST_F(PhotoListScreenTest, ADoubleClickOnACardIsOneTap) {
   QTest::mouseRelease(card, Qt::LeftButton);
   ASSERT_TRUE(waitForOutcome());
   ASSERT_TRUE(drainToQuiet());  // a second check, and its slide show, would be done by now
-  EXPECT_EQ(console.lines, QStringList{"/p/a.jpg" + kExists});
+  EXPECT_EQ(console.lines(), QStringList{"/p/a.jpg" + kExists});
   EXPECT_EQ(app->nav->depth(), 2);
 }
 
@@ -300,9 +300,9 @@ TEST_F(PhotoListScreenTest, AChooserClosedMidCheckIsLeftAlone) {
   tap(screen, 0);
   app.reset();
   disk->gate.open();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !console.lines.isEmpty(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !console.lines().isEmpty(); }, 5000));
   ASSERT_TRUE(drainToQuiet());
-  EXPECT_EQ(console.lines, QStringList{"/p/gone.jpg" + kMissing});
+  EXPECT_EQ(console.lines(), QStringList{"/p/gone.jpg" + kMissing});
 }
 
 TEST_F(PhotoListScreenTest, AResultArrivingAfterTheChooserWasLeftIsDropped) {
@@ -320,10 +320,10 @@ TEST_F(PhotoListScreenTest, AResultArrivingAfterTheChooserWasLeftIsDropped) {
     // The home screen's own size lines come first; then the check's line and the drop's.
     const QString dropped =
         QStringLiteral("The check of \"set%1\" ended after its set chooser was left; its result is dropped.").arg(card);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return console.lines.contains(dropped); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return console.lines().contains(dropped); }, 5000));
     ASSERT_TRUE(drainToQuiet());
-    EXPECT_EQ(console.lines.last(), dropped);
-    EXPECT_EQ(console.lines.mid(console.lines.size() - 2, 1),
+    EXPECT_EQ(console.lines().last(), dropped);
+    EXPECT_EQ(console.lines().mid(console.lines().size() - 2, 1),
               QStringList(card == 0 ? QStringLiteral("/p/a.jpg") + kExists : QStringLiteral("/p/gone.jpg") + kMissing));
     EXPECT_NE(app->top<HomeScreen>(), nullptr);
     EXPECT_EQ(app->nav->depth(), 2);

@@ -107,7 +107,7 @@ TEST_F(PlayKeys, SlideShowStepsAndTheTimedShowGoesOnFromThere) {
   SlideShowState& s = slide->state();
   ConsoleCapture console;
   // The show's own lines; its photos are no files, and the photo area says so on the console too.
-  const auto showLines = [&] { return console.lines.filter(QStringLiteral("5秒後に実行される")); };
+  const auto showLines = [&] { return console.lines().filter(QStringLiteral("5秒後に実行される")); };
   key(Qt::Key_PageDown);  // before the show, the remote's "next" starts it
   ASSERT_FALSE(s.isStopped);
   EXPECT_EQ(s.currentIndex, 0);

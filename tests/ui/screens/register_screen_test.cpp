@@ -212,7 +212,7 @@ TEST_F(RegisterScreenTest, DroppedImageFilesAndFoldersAreAddedInOrderWithOneRedr
   ASSERT_TRUE(QTest::qWaitFor([&] { return redraws.count() > 0; }, 5000));
   EXPECT_EQ(s->registerState().registration.photoPathList, QStringList({a, c, t2, t10, tb, j}));
   EXPECT_EQ(s->grid()->paths(), s->registerState().registration.photoPathList);
-  EXPECT_EQ(console.lines, QStringList({QStringLiteral("No image file in the folder ") +
+  EXPECT_EQ(console.lines(), QStringList({QStringLiteral("No image file in the folder ") +
                                         QDir::toNativeSeparators(dir.filePath(QStringLiteral("folder.png")))}));
   ASSERT_TRUE(drainToQuiet());
   EXPECT_EQ(redraws.count(), 1);
@@ -220,8 +220,8 @@ TEST_F(RegisterScreenTest, DroppedImageFilesAndFoldersAreAddedInOrderWithOneRedr
   // A folder without images adds nothing, asks for no redraw and says so on the console.
   dir.mkpath(QStringLiteral("nothing"));
   ASSERT_TRUE(dropOn(s, {QUrl::fromLocalFile(dir.filePath(QStringLiteral("nothing")))}));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return console.lines.size() == 2; }, 5000));
-  EXPECT_EQ(console.lines[1], QStringLiteral("No image file in the folder ") +
+  ASSERT_TRUE(QTest::qWaitFor([&] { return console.lines().size() == 2; }, 5000));
+  EXPECT_EQ(console.lines()[1], QStringLiteral("No image file in the folder ") +
                                   QDir::toNativeSeparators(dir.filePath(QStringLiteral("nothing"))));
   ASSERT_TRUE(drainToQuiet());
   EXPECT_EQ(redraws.count(), 1);
@@ -313,7 +313,7 @@ TEST_F(RegisterScreenTest, AFailedWriteIsShownOverTheFreshList) {
   EXPECT_EQ(topDialog()->title()->text(), QStringLiteral("セットを保存できませんでした。"));
   // The host reads what happened in Japanese; the exact error is on the console.
   EXPECT_TRUE(topDialog()->body()->text().startsWith(QStringLiteral("表示されているセットは、ファイルに保存されていません。")));
-  EXPECT_EQ(console.lines.filter(QStringLiteral("Error saving preferences to disk: Could not create the folder")).size(), 1);
+  EXPECT_EQ(console.lines().filter(QStringLiteral("Error saving preferences to disk: Could not create the folder")).size(), 1);
   // Beneath the dialog, the fresh list shows the memory copy, as the store keeps it.
   auto* list = qobject_cast<EditListScreen*>(app->nav->entry(app->nav->depth() - 2));
   ASSERT_NE(list, nullptr);
@@ -336,10 +336,10 @@ TEST_F(RegisterScreenTest, Screenshots) {
     }, 5000));
     // The badge sits on the picture's top right corner.
     for (int k = 0; k < paths.size(); ++k) {
-      ThumbnailTile* t = s->grid()->tileAt(k);
+      EditTile* t = s->grid()->tileAt(k);
       const QRect badge = t->badge()->parentWidget()->geometry();
       EXPECT_TRUE(badge.intersects(t->pictureRect().toRect())) << k;
-      EXPECT_NEAR(badge.right(), t->pictureRect().right() + ThumbnailGrid::tileMargin, 2) << k;
+      EXPECT_NEAR(badge.right(), t->pictureRect().right() + EditGrid::tileMargin, 2) << k;
     }
     saveScreenshot(app->nav.get(), QStringLiteral("register_%1x%2").arg(size.width()).arg(size.height()));
   }

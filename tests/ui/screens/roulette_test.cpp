@@ -119,8 +119,8 @@ TEST(Roulette, AnAudioFailureIsLoggedAndTheSpinKeepsItsRhythm) {
   clock.advance(kTick + kSlowing);
   EXPECT_TRUE(state.canStart);
   EXPECT_EQ(state.currentIndex, (2 + 6) % 5);
-  ASSERT_FALSE(console.lines.isEmpty());
-  EXPECT_TRUE(console.lines.first().startsWith(QStringLiteral("Sound failed: ")));
+  ASSERT_FALSE(console.lines().isEmpty());
+  EXPECT_TRUE(console.lines().first().startsWith(QStringLiteral("Sound failed: ")));
   EXPECT_EQ(audio.soundsPlayed().last(), QStringLiteral("sounds/kime.mp3"));
 }
 

@@ -42,7 +42,7 @@ class ScreenFocus : public EditorFixture {
   static QList<QWidget*> tiles(SetEditorScreen* s) {
     QList<QWidget*> made;
     for (int k = 0; k < s->grid()->paths().size(); ++k)
-      if (ThumbnailTile* tile = s->grid()->tileAt(k)) made.append(tile);
+      if (EditTile* tile = s->grid()->tileAt(k)) made.append(tile);
     return made;
   }
   // Waits until a screen that reads the stored sets (a set list, an editor) has read them.

@@ -49,14 +49,14 @@ TEST_P(SetReadInRefusal, RefusesAndAddsNothing) {
   EXPECT_TRUE(bodyOf(message).contains(QString::fromUtf8(c.said))) << bodyOf(message).toStdString();
   EXPECT_TRUE(bodyOf(message).contains(QStringLiteral("セットは追加していません。")));
   // The exact reason goes to the console, once.
-  EXPECT_EQ(std::count_if(console.lines.cbegin(), console.lines.cend(),
+  EXPECT_EQ(std::ranges::count_if(console.lines(),
                           [](const QString& l) { return l.startsWith(QStringLiteral("The set was not read in: ")); }),
             1)
-      << console.lines.join(u'\n').toStdString();
+      << console.lines().join(u'\n').toStdString();
   EXPECT_EQ(savedFile(), store);
   // However large the file's texts, the message and the console quote a few lines of them.
   EXPECT_LT(bodyOf(message).size(), 1500);
-  for (const QString& line : console.lines) EXPECT_LT(line.size(), 5000);
+  for (const QString& line : console.lines()) EXPECT_LT(line.size(), 5000);
 }
 
 const QByteArray deepNesting = QByteArray(2000, '[') + QByteArray(2000, ']');

@@ -37,7 +37,7 @@ TEST_F(SetWriteOut, WritesTheSetOutAndReadsItBackWithDuplicateNamesAndAMissingPh
   EXPECT_TRUE(bodyOf(message).contains(QStringLiteral("写真 3 枚")));
   EXPECT_TRUE(bodyOf(message).contains(QStringLiteral("見つからなかった写真 1 枚")));
   EXPECT_TRUE(bodyOf(message).contains(gone));
-  EXPECT_TRUE(console.lines.contains(QStringLiteral("Left out of the write-out, not found: ") + gone));
+  EXPECT_TRUE(console.lines().contains(QStringLiteral("Left out of the write-out, not found: ") + gone));
 
   // The copies are the photos' very bytes, under distinct names, and the set file names them.
   const QString firstName = QFileInfo(first).fileName();
@@ -200,13 +200,13 @@ TEST_P(SetWriteOutFailure, RemovesWhatWasHalfWrittenAndSaysWhy) {
   DialogCard* message = messageOnTop();
   EXPECT_EQ(message->title()->text(), QStringLiteral("書き出せませんでした"));
   EXPECT_TRUE(bodyOf(message).contains(QString::fromUtf8(c.said)))
-      << bodyOf(message).toStdString() << "\n" << console.lines.join(u'\n').toStdString();
-  EXPECT_TRUE(std::any_of(console.lines.cbegin(), console.lines.cend(),
+      << bodyOf(message).toStdString() << "\n" << console.lines().join(u'\n').toStdString();
+  EXPECT_TRUE(std::ranges::any_of(console.lines(),
                           [](const QString& l) { return l.startsWith(QStringLiteral("The write-out to ")); }))
-      << console.lines.join(u'\n').toStdString();
+      << console.lines().join(u'\n').toStdString();
   if (japanese) {
     // The console keeps Qt's own words, in Japanese: the cause above was not read from them.
-    EXPECT_FALSE(console.lines.join(u'\n').contains(QStringLiteral("No space left"))) << console.lines.join(u'\n').toStdString();
+    EXPECT_FALSE(console.lines().join(u'\n').contains(QStringLiteral("No space left"))) << console.lines().join(u'\n').toStdString();
   }
   QStringList left = entriesUnder(destination());
   left.removeAll(QStringLiteral("filler"));

@@ -62,7 +62,7 @@ TEST_P(SlideShowRuns, ShowsEachPhotoFiveSecondsWithShutterAndLine) {
   clock.advance(1ms);
   EXPECT_TRUE(state.isStopped);
   EXPECT_EQ(state.currentIndex, 0);
-  EXPECT_EQ(console.lines, c.lines);
+  EXPECT_EQ(console.lines(), c.lines);
   EXPECT_EQ(shutterTimes(audio), c.shutters);
   std::vector<int> expected{0};
   for (int k = 1; k < c.photos; ++k) expected.push_back(k);
@@ -88,8 +88,8 @@ TEST(SampleSlideShow, RunsTenPhotosInFiftySeconds) {
   clock.advance(1ms);
   EXPECT_TRUE(state.isStopped);
   EXPECT_EQ(shutterTimes(audio).size(), 10u);
-  ASSERT_EQ(console.lines.size(), 9);
-  EXPECT_EQ(console.lines.last(), QStringLiteral("5秒後に実行される:9"));
+  ASSERT_EQ(console.lines().size(), 9);
+  EXPECT_EQ(console.lines().last(), QStringLiteral("5秒後に実行される:9"));
 
   state.start();  // a second show starts again at photo 0
   EXPECT_EQ(state.currentIndex, 0);
@@ -117,7 +117,7 @@ TEST(SlideShowScreen, LeavingForTheRouletteLetsTheShowEndByItself) {
   EXPECT_EQ(shutterTimes(audio).size(), 1u);
   clock.advance(1ms);  // the wait that was running ends with one more advance and its sound
   EXPECT_EQ(shutterTimes(audio), (std::vector<Millis>{0ms, 5000ms}));
-  EXPECT_EQ(console.lines, QStringList{QStringLiteral("5秒後に実行される:1")});
+  EXPECT_EQ(console.lines(), QStringList{QStringLiteral("5秒後に実行される:1")});
   clock.advance(4999ms);
   EXPECT_EQ(slide->state().currentIndex, 1);
   clock.advance(1ms);

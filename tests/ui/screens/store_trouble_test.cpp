@@ -70,9 +70,9 @@ TEST_F(StoreTrouble, AnUnreadableStoreIsSaidInJapaneseWithThePathAndCanBeSetAsid
     EXPECT_TRUE(plain(d->body()->text()).contains(QStringLiteral("壊れて")));
     EXPECT_TRUE(japaneseApartFrom(d->body()->text(), storeFile())) << d->body()->text().toStdString();
     // The exact technical text goes to the console.
-    ASSERT_EQ(console.lines.size(), 2);  // the load asked for again, and why it failed
-    EXPECT_TRUE(console.lines[1].startsWith(QStringLiteral("Nothing was saved, the stored sets could not be loaded: ")));
-    EXPECT_EQ(console.lines[1].mid(console.lines[1].indexOf(QStringLiteral(": ")) + 2), s->state().loadError);
+    ASSERT_EQ(console.lines().size(), 2);  // the load asked for again, and why it failed
+    EXPECT_TRUE(console.lines()[1].startsWith(QStringLiteral("Nothing was saved, the stored sets could not be loaded: ")));
+    EXPECT_EQ(console.lines()[1].mid(console.lines()[1].indexOf(QStringLiteral(": ")) + 2), s->state().loadError);
     ASSERT_EQ(d->buttonCount(), 2);
     EXPECT_EQ(d->button(0)->text(), QStringLiteral("戻る"));
     EXPECT_EQ(d->button(1)->text(), kSetAside);
@@ -85,7 +85,7 @@ TEST_F(StoreTrouble, AnUnreadableStoreIsSaidInJapaneseWithThePathAndCanBeSetAsid
     EXPECT_TRUE(isSetAsideName(moved[0])) << moved[0].toStdString();
     EXPECT_EQ(bytesOf(moved[0]), file);  // the original bytes, exactly
     const QString movedTo = QDir::toNativeSeparators(QDir(folder()).filePath(moved[0]));
-    EXPECT_TRUE(console.lines.contains(QStringLiteral("The unreadable store file \"%1\" was moved to \"%2\"; the store starts empty.")
+    EXPECT_TRUE(console.lines().contains(QStringLiteral("The unreadable store file \"%1\" was moved to \"%2\"; the store starts empty.")
                                            .arg(QDir::toNativeSeparators(storeFile()), movedTo)));
     // The "登録" that led here is finished: the set is in the new store file, the set list opens,
     // and one message tells the file's new name and that the set was saved.
@@ -139,7 +139,7 @@ TEST_F(StoreTrouble, TheSetListsSetAnUnreadableStoreAsideAndShowItEmpty) {
       EXPECT_FALSE(list->failureLine()->isVisible());
       EXPECT_FALSE(button->isVisible());
       EXPECT_TRUE(list->sets()->isEmpty());
-      EXPECT_EQ(console.lines.size(), 2);  // where the file went, and the list's new read
+      EXPECT_EQ(console.lines().size(), 2);  // where the file went, and the list's new read
       // The host is told where the file went, by its new name.
       ASSERT_NE(topDialog(), nullptr);
       EXPECT_EQ(topDialog()->title()->text(), QStringLiteral("壊れたファイルを退避しました。"));
@@ -163,7 +163,7 @@ TEST_F(StoreTrouble, AFailedSetAsideLeavesEverythingAsItWasAndSaysSo) {
   EXPECT_TRUE(plain(d->body()->text()).contains(QDir::toNativeSeparators(storeFile())));
   EXPECT_TRUE(d->body()->text().contains(QStringLiteral("権限")));
   EXPECT_TRUE(japaneseApartFrom(d->body()->text(), storeFile()));
-  EXPECT_EQ(console.lines,
+  EXPECT_EQ(console.lines(),
             QStringList{QStringLiteral("Could not move the unreadable store file \"%1\" aside; nothing was changed: 許可されていません")
                             .arg(QDir::toNativeSeparators(storeFile()))});
   EXPECT_EQ(storeFileBytes(), file);
@@ -270,7 +270,7 @@ TEST_P(AFailedWrite, IsSaidInJapaneseWithItsLikelyCauseAndThePath) {
   for (const WriteFailure& other : {WriteFailure{"", {}, QStringLiteral("空き容量")}, WriteFailure{"", {}, QStringLiteral("権限")},
                                     WriteFailure{"", {}, QStringLiteral("読み取り専用")}})
     EXPECT_EQ(body.contains(other.cause), other.cause == GetParam().cause) << other.cause.toStdString();
-  EXPECT_TRUE(console.lines.contains(QStringLiteral("Error saving preferences to disk: ") + GetParam().error.text));
+  EXPECT_TRUE(console.lines().contains(QStringLiteral("Error saving preferences to disk: ") + GetParam().error.text));
   // Beneath the dialog, the fresh list shows the set, as the store keeps it in memory.
   auto* list = qobject_cast<EditListScreen*>(app->nav->entry(app->nav->depth() - 2));
   ASSERT_NE(list, nullptr);

@@ -5,7 +5,7 @@
 #include "support/test_services.h"
 #include "ui/kit/floating_scroll_bar.h"
 #include "ui/screens/all_images_screen.h"
-#include "ui/widgets/photo_grid.h"
+#include "ui/widgets/show_grid.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ TEST_F(ScrollClearance, TheRightColumnsBadgesAndPicturesAreNeverUnderTheBar) {
     SCOPED_TRACE(std::to_string(size.width()));
     app.reset();
     RegisterScreen* s = openRegister(size);
-    ThumbnailGrid* grid = s->grid();
+    EditGrid* grid = s->grid();
     s->registerState().appendPhotos(paths.mid(0, 4));
     EXPECT_EQ(shownBar(grid), nullptr);
     EXPECT_NEAR(grid->cellSide(), grid->width() / 5.0, 0.01);  // nothing scrolls: the whole width
@@ -38,7 +38,7 @@ TEST_F(ScrollClearance, TheRightColumnsBadgesAndPicturesAreNeverUnderTheBar) {
     for (int row = 0; row * 5 < paths.size(); ++row) {
       grid->verticalScrollBar()->setValue(int(row * grid->cellSide()));
       const int k = std::min<int>(row * 5 + 4, int(paths.size()) - 1);
-      ThumbnailTile* tile = grid->tileAt(k);
+      EditTile* tile = grid->tileAt(k);
       ASSERT_NE(tile, nullptr) << k;
       ASSERT_TRUE(QTest::qWaitFor([&] { return tile->isDecoded(); }, 5000)) << k;
       const QWidget* badge = tile->badge()->parentWidget();
@@ -63,7 +63,7 @@ TEST_F(ScrollClearance, TheRightColumnsBadgesAndPicturesAreNeverUnderTheBar) {
   }
 }
 
-TEST_F(ScrollClearance, TheSetListsCardsAndThePhotoGridsPhotosEndLeftOfTheBar) {
+TEST_F(ScrollClearance, TheSetListsCardsAndTheShowGridsPhotosEndLeftOfTheBar) {
   QList<StoredSet> sets;
   for (int i = 0; i < 12; ++i) sets.append({QStringLiteral("セット%1").arg(i), {}});
   writeStoreFile(storeFileFor(sets));
@@ -82,7 +82,7 @@ TEST_F(ScrollClearance, TheSetListsCardsAndThePhotoGridsPhotosEndLeftOfTheBar) {
 
     app->nav->push(new AllImagesScreen(testContext(), std::make_shared<PhotoModel>(QStringLiteral("g"), paths)));
     app->settle();
-    PhotoGrid* grid = app->top<AllImagesScreen>()->grid();
+    ShowGrid* grid = app->top<AllImagesScreen>()->grid();
     app->nav->grab();  // tiles are asked for as they are first painted
     ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->hasPendingTiles(); }, 5000));
     FloatingScrollBar* gridBar = shownBar(grid);

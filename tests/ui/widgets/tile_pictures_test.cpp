@@ -37,7 +37,7 @@ class TilePicturesTest : public EditorFixture {
   }
 
   void edit(EditScreen* s, Edit e) {
-    ThumbnailGrid* g = s->grid();
+    EditGrid* g = s->grid();
     switch (e) {
       case Edit::remove:
         removeTile(s, 0);
@@ -84,11 +84,11 @@ class TilePicturesTest : public EditorFixture {
   // Every tile in view, drawn on screen in its own photo's colour.
   void expectEveryTileInViewShowsItsPhoto(EditScreen* s) {
     const QImage shown = app->nav->screen()->grabWindow(app->nav->winId()).toImage();
-    ThumbnailGrid* g = s->grid();
+    EditGrid* g = s->grid();
     const QRect view = g->viewport()->rect();
     int checked = 0;
     for (int k = 0; k < g->paths().size(); ++k) {
-      ThumbnailTile* tile = g->tileAt(k);
+      EditTile* tile = g->tileAt(k);
       if (!tile || !view.contains(tile->geometry().center())) continue;
       ++checked;
       const QRectF picture = tile->pictureRect();
@@ -107,7 +107,7 @@ class TilePicturesTest : public EditorFixture {
     return QTest::qWaitFor(
         [&] {
           for (int k = 0; k < s->grid()->paths().size(); ++k) {
-            ThumbnailTile* t = s->grid()->tileAt(k);
+            EditTile* t = s->grid()->tileAt(k);
             if (t && (!t->isAnswered() || !t->isDecoded())) return false;
           }
           return true;
@@ -149,7 +149,7 @@ TEST_F(TilePicturesTest, EveryTileInViewShowsItsOwnPhotoAfterEachKindOfEdit) {
         // Every photo decoded at tile size beforehand, as once the host has scrolled through the
         // set: after the edit every tile takes its picture from the cache, and no fresh decode
         // repaints the grid on its way.
-        const qreal inner = s->grid()->tileAt(0)->width() - 2 * ThumbnailGrid::tileMargin;
+        const qreal inner = s->grid()->tileAt(0)->width() - 2 * EditGrid::tileMargin;
         const int device = int(inner * s->grid()->devicePixelRatioF());
         for (const QString& p : std::as_const(paths)) testContext().images().prefetch(p, QSize(device, device));
         ASSERT_TRUE(QTest::qWaitFor([] { return testContext().images().isIdle(); }, 5000));

@@ -34,10 +34,10 @@ class TileReorderTest : public EditorFixture {
   QPoint inWindow(QWidget* w, QPointF local) const { return w->mapTo(w->window(), local.toPoint()); }
   // The centre of cell `slot` of the grid, in the window, at the current scroll position.
   QPoint cellCentre(SetEditorScreen* s, int slot) const {
-    ThumbnailGrid* g = s->grid();
+    EditGrid* g = s->grid();
     const qreal side = g->cellSide();
-    const QPointF c((slot % ThumbnailGrid::columns + 0.5) * side,
-                    (slot / ThumbnailGrid::columns + 0.5) * side - g->verticalScrollBar()->value());
+    const QPointF c((slot % EditGrid::columns + 0.5) * side,
+                    (slot / EditGrid::columns + 0.5) * side - g->verticalScrollBar()->value());
     return inWindow(g->viewport(), c);
   }
   void press(QPoint at) { QTest::mousePress(window(), Qt::LeftButton, {}, at); }
@@ -58,11 +58,11 @@ class TileReorderTest : public EditorFixture {
   }
   // Where tile k (by its index before the drag) is drawn, as a cell index.
   int shownSlot(SetEditorScreen* s, int k) const {
-    ThumbnailTile* t = s->grid()->tileAt(k);
+    EditTile* t = s->grid()->tileAt(k);
     if (!t) return -1;
     const qreal side = s->grid()->cellSide();
     const QPointF c = QRectF(t->geometry()).center() + QPointF(0, s->grid()->verticalScrollBar()->value());
-    return int(c.y() / side) * ThumbnailGrid::columns + int(c.x() / side);
+    return int(c.y() / side) * EditGrid::columns + int(c.x() / side);
   }
 
   QStringList names;
@@ -169,7 +169,7 @@ TEST_F(TileReorderTest, EscapePutsEverythingBack) {
 
 TEST_F(TileReorderTest, NearTheBottomEdgeTheGridScrollsAndTheTileGoesAcrossTheScroll) {
   RegisterScreen* s = registerWith(40);
-  ThumbnailGrid* g = s->grid();
+  EditGrid* g = s->grid();
   QScrollBar* bar = g->verticalScrollBar();
   ASSERT_GT(bar->maximum(), 0);
   pressAt(cellCentre(s, 0));

@@ -30,7 +30,7 @@
 #include "ui/widgets/dropped_images.h"
 #include "ui/widgets/editor_notice.h"
 #include "ui/widgets/name_field.h"
-#include "ui/widgets/thumbnail_grid.h"
+#include "ui/widgets/edit_grid.h"
 
 namespace {
 const QString kTitle = QStringLiteral("写真の追加・削除");
@@ -74,16 +74,16 @@ SetEditorScreen::SetEditorScreen(AppContext context, std::unique_ptr<SetEditorSt
       header_(new HeaderRow(kTitle, this)),
       name_(new NameField(this)),
       notice_(new EditorNotice(this)),
-      grid_(new ThumbnailGrid(context, this)),
+      grid_(new EditGrid(context, this)),
       add_(new RaisedButton(kAdd, theme::blue, theme::white, this)),
       second_(new RaisedButton(secondLabel, secondColor, theme::white, this)),
       register_(new RaisedButton(kRegister, theme::green, theme::white, this)) {
   setAcceptDrops(true);
   connect(state_.get(), &SetEditorState::changed, this, &Screen::rebuild);
   connect(name_, &NameField::titleEdited, state_.get(), &SetEditorState::setTitle);
-  connect(grid_, &ThumbnailGrid::removeRequested, state_.get(), &SetEditorState::removePhoto);
-  connect(grid_, &ThumbnailGrid::moveRequested, state_.get(), &SetEditorState::movePhoto);
-  connect(grid_, &ThumbnailGrid::replaceRequested, this, [this](int index) { runDetached(replacePhoto(this, index)); });
+  connect(grid_, &EditGrid::removeRequested, state_.get(), &SetEditorState::removePhoto);
+  connect(grid_, &EditGrid::moveRequested, state_.get(), &SetEditorState::movePhoto);
+  connect(grid_, &EditGrid::replaceRequested, this, [this](int index) { runDetached(replacePhoto(this, index)); });
   connect(notice_, &EditorNotice::findInFolderPressed, this, [this] { runDetached(findInFolder(this)); });
   connect(notice_, &EditorNotice::contentChanged, this, &SetEditorScreen::placeNoticeAndGrid);
   // What the notice said of the last action stays until the host's next one.
@@ -336,13 +336,13 @@ QCoro::Task<> SetEditorScreen::addDropped(QPointer<SetEditorScreen> self, QStrin
 }
 
 QCoro::Task<> SetEditorScreen::replacePhoto(QPointer<SetEditorScreen> self, int index) {
-  ThumbnailTile* tile = self->grid_->tileAt(index);
+  EditTile* tile = self->grid_->tileAt(index);
   const bool focused = tile && QApplication::focusWidget() == tile;
   auto replacing = self->state_->replaceByImageFile(index, self);
   co_await std::move(replacing);
   // The grid made its tiles anew: the keyboard stays on the photo that was mended.
   if (!self || !focused) co_return;
-  if (ThumbnailTile* mended = self->grid_->tileAt(index)) mended->setFocus(Qt::OtherFocusReason);
+  if (EditTile* mended = self->grid_->tileAt(index)) mended->setFocus(Qt::OtherFocusReason);
 }
 
 QCoro::Task<> SetEditorScreen::findInFolder(QPointer<SetEditorScreen> self) {

@@ -16,9 +16,9 @@ class NameField;
 class Navigator;
 class RaisedButton;
 class EditorNotice;
-class ThumbnailGrid;
+class EditGrid;
 
-// One implementation of the two set editors: header, name field, thumbnail grid and the action
+// One implementation of the two set editors: header, name field, editing grid and the action
 // row of "写真を追加", a second action and "登録". Image files and folders of them dropped on the
 // screen are added too.
 class SetEditorScreen : public Screen {
@@ -36,7 +36,7 @@ class SetEditorScreen : public Screen {
 
   HeaderRow* header() const { return header_; }
   NameField* nameField() const { return name_; }
-  ThumbnailGrid* grid() const { return grid_; }
+  EditGrid* grid() const { return grid_; }
   RaisedButton* addButton() const { return add_; }
   RaisedButton* secondButton() const { return second_; }
   RaisedButton* registerButton() const { return register_; }
@@ -93,7 +93,7 @@ class SetEditorScreen : public Screen {
   HeaderRow* header_;
   NameField* name_;
   EditorNotice* notice_;
-  ThumbnailGrid* grid_;
+  EditGrid* grid_;
   RaisedButton* add_;
   RaisedButton* second_;
   RaisedButton* register_;

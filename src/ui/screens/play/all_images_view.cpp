@@ -6,12 +6,12 @@
 #include "ui/kit/header_row.h"
 #include "ui/kit/icon_button.h"
 #include "ui/kit/theme.h"
-#include "ui/widgets/photo_grid.h"
+#include "ui/widgets/show_grid.h"
 
 AllImagesView::AllImagesView(AppContext context, const PhotoSource& source)
     : Screen(theme::white, context),
       header_(new HeaderRow(QStringLiteral("全写真"), this)),
-      grid_(new PhotoGrid(context, this)) {
+      grid_(new ShowGrid(context, this)) {
   QStringList paths;
   for (int k = 0; k < source.count(); ++k) paths << source.filePath(k);
   grid_->setPaths(paths);

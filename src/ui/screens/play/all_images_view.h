@@ -4,14 +4,14 @@
 #include "ui/screens/play/photo_source.h"
 
 class HeaderRow;
-class PhotoGrid;
+class ShowGrid;
 
 // Every photo of a set at once, five to a row; the two variants differ in photos and way back.
 class AllImagesView : public Screen {
   Q_OBJECT
  public:
   HeaderRow* header() const { return header_; }
-  PhotoGrid* grid() const { return grid_; }
+  ShowGrid* grid() const { return grid_; }
 
  protected:
   AllImagesView(AppContext context, const PhotoSource& source);
@@ -22,5 +22,5 @@ class AllImagesView : public Screen {
 
  private:
   HeaderRow* header_;
-  PhotoGrid* grid_;
+  ShowGrid* grid_;
 };

@@ -8,6 +8,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/system/app_context.h"
+#include "platform/system/assets.h"
 #include "platform/system/clock.h"
 
 // The state of one roulette screen and its spin loop, shared by the user's and the sample
@@ -65,7 +66,7 @@ class RouletteScreenState final : public RouletteState {
 class SampleRouletteScreenState final : public RouletteState {
   Q_OBJECT
  public:
-  explicit SampleRouletteScreenState(AppContext context) : RouletteState(context, [] { return 10; }) {}
+  explicit SampleRouletteScreenState(AppContext context) : RouletteState(context, [] { return assets::sampleCount; }) {}
   QCoro::Task<> startRoulette() { return runSpin(10); }
 
  protected:

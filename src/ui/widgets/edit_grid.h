@@ -15,13 +15,13 @@ class TileReorder;
 
 // One tile of the editors' grid: the photo (or the placeholder image) fitted into the tile, and
 // the remove badge on the photo's top right corner.
-class ThumbnailTile : public QWidget {
+class EditTile : public QWidget {
   Q_OBJECT
  public:
   static constexpr qreal badgeSide = 40;
 
   // The tile stays blank until it is told whether its file exists.
-  ThumbnailTile(QString path, AppContext context, QWidget* parent);
+  EditTile(QString path, AppContext context, QWidget* parent);
   void setExists(bool exists);
   bool isAnswered() const { return answered_; }
 
@@ -57,7 +57,7 @@ class ThumbnailTile : public QWidget {
   // A tile without its photo invites a click that chooses the file anew.
   void offerReplacement();
   void placeBadge();
-  static QCoro::Task<> fetch(QPointer<ThumbnailTile> tile, QString file, QSize box);
+  static QCoro::Task<> fetch(QPointer<EditTile> tile, QString file, QSize box);
 
   QString path_;
   const AppContext context_;
@@ -73,13 +73,13 @@ class ThumbnailTile : public QWidget {
 // too; a mouse drag on a tile moves the photo instead). Tiles are made only as they come into
 // view; the tiles made together ask off the UI thread, in one hand-over, whether their files
 // exist. A missing or undecodable file shows the placeholder image.
-class ThumbnailGrid : public QAbstractScrollArea {
+class EditGrid : public QAbstractScrollArea {
   Q_OBJECT
  public:
   static constexpr int columns = 5;
   static constexpr qreal tileMargin = 8;
 
-  explicit ThumbnailGrid(AppContext context, QWidget* parent = nullptr);
+  explicit EditGrid(AppContext context, QWidget* parent = nullptr);
 
   // Shows this list anew: every tile in view is made again. The scroll position is kept.
   void setPaths(QStringList paths);
@@ -87,7 +87,7 @@ class ThumbnailGrid : public QAbstractScrollArea {
 
   qreal cellSide() const;
   // Tile k if it is in view, and so made.
-  ThumbnailTile* tileAt(int k) const { return tiles_.value(k); }
+  EditTile* tileAt(int k) const { return tiles_.value(k); }
   int madeTiles() const { return int(tiles_.size()); }
   // How many tiles have been made since the grid was created.
   quint64 tilesMadeSoFar() const { return tilesMade_; }
@@ -117,11 +117,11 @@ class ThumbnailGrid : public QAbstractScrollArea {
   friend class TileReorder;
   void updateScrollRange();
   void placeTiles();
-  void dropTile(ThumbnailTile* tile);
-  static QCoro::Task<> askExistence(ExistenceTests tests, QList<QPointer<ThumbnailTile>> tiles, QStringList paths);
+  void dropTile(EditTile* tile);
+  static QCoro::Task<> askExistence(ExistenceTests tests, QList<QPointer<EditTile>> tiles, QStringList paths);
 
   QStringList paths_;
-  QHash<int, ThumbnailTile*> tiles_;
+  QHash<int, EditTile*> tiles_;
   FloatingScrollBar* overlayBar_;
   TileReorder* reorder_;
   QWidget* dropHighlight_;

@@ -1,4 +1,4 @@
-#include "ui/widgets/thumbnail_grid.h"
+#include "ui/widgets/edit_grid.h"
 
 #include <QDir>
 #include <QFontMetricsF>
@@ -65,7 +65,7 @@ class DropHighlight : public QWidget {
 
 }  // namespace
 
-ThumbnailTile::ThumbnailTile(QString path, AppContext context, QWidget* parent)
+EditTile::EditTile(QString path, AppContext context, QWidget* parent)
     : QWidget(parent),
       path_(std::move(path)),
       context_(context),
@@ -75,41 +75,41 @@ ThumbnailTile::ThumbnailTile(QString path, AppContext context, QWidget* parent)
   badge_->move((badgeDisc_->width() - badge_->width()) / 2, (badgeDisc_->height() - badge_->height()) / 2);
   badge_->setToolTip(QStringLiteral("削除"));
   badge_->setFocusPolicy(Qt::NoFocus);
-  connect(badge_, &QAbstractButton::clicked, this, &ThumbnailTile::removePressed);
+  connect(badge_, &QAbstractButton::clicked, this, &EditTile::removePressed);
 }
 
-void ThumbnailTile::setExists(bool exists) {
+void EditTile::setExists(bool exists) {
   if (std::exchange(answered_, true)) return;
   showsPhoto_ = exists;
   if (!exists) offerReplacement();
   sync();
 }
 
-void ThumbnailTile::offerReplacement() {
+void EditTile::offerReplacement() {
   setCursor(Qt::PointingHandCursor);
   setToolTip(QStringLiteral("「%1」が見つかりません。押すと、この写真を選び直せます").arg(QDir::toNativeSeparators(path_)));
 }
 
-QString ThumbnailTile::pictureFile() const { return showsPhoto_ ? path_ : placeholderFile(); }
+QString EditTile::pictureFile() const { return showsPhoto_ ? path_ : placeholderFile(); }
 
-QSize ThumbnailTile::deviceBox() const {
-  const qreal inner = width() - 2 * ThumbnailGrid::tileMargin;
+QSize EditTile::deviceBox() const {
+  const qreal inner = width() - 2 * EditGrid::tileMargin;
   const int device = int(inner * devicePixelRatioF());
   return device > 0 ? QSize(device, device) : QSize();
 }
 
-QRectF ThumbnailTile::pictureRect() const {
+QRectF EditTile::pictureRect() const {
   if (image_.isNull()) return {};
-  const qreal m = ThumbnailGrid::tileMargin;
+  const qreal m = EditGrid::tileMargin;
   return photoRectIn(QSizeF(image_.size()) / devicePixelRatioF(), QRectF(rect()).adjusted(m, m, -m, -m));
 }
 
-void ThumbnailTile::resizeEvent(QResizeEvent*) {
+void EditTile::resizeEvent(QResizeEvent*) {
   sync();
   placeBadge();
 }
 
-void ThumbnailTile::sync() {
+void EditTile::sync() {
   const QSize box = deviceBox();
   if (!answered_ || box.isEmpty() || box == requestedBox_) return;
   requestedBox_ = box;
@@ -121,7 +121,7 @@ void ThumbnailTile::sync() {
   runDetached(fetch(this, file, box));
 }
 
-void ThumbnailTile::showPicture(QImage image) {
+void EditTile::showPicture(QImage image) {
   if (image.isNull() && showsPhoto_) {
     showPlaceholder();
     return;
@@ -133,17 +133,17 @@ void ThumbnailTile::showPicture(QImage image) {
   update();
 }
 
-void ThumbnailTile::mousePressEvent(QMouseEvent* event) {
+void EditTile::mousePressEvent(QMouseEvent* event) {
   // Taken, so that the release comes here too; a press that becomes a drag never releases here.
   event->setAccepted(event->button() == Qt::LeftButton);
 }
 
-void ThumbnailTile::mouseReleaseEvent(QMouseEvent* event) {
+void EditTile::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
   if (answered_ && !showsPhoto_) Q_EMIT placeholderActivated();
 }
 
-void ThumbnailTile::keyPressEvent(QKeyEvent* event) {
+void EditTile::keyPressEvent(QKeyEvent* event) {
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   if (enter && event->modifiers() == Qt::NoModifier && answered_ && !showsPhoto_) {
     Q_EMIT placeholderActivated();
@@ -152,7 +152,7 @@ void ThumbnailTile::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
-void ThumbnailTile::showPlaceholder() {
+void EditTile::showPlaceholder() {
   // A file that exists but is no image shows the same picture as a missing one.
   showsPhoto_ = false;
   requestedBox_ = QSize();
@@ -160,24 +160,30 @@ void ThumbnailTile::showPlaceholder() {
   sync();
 }
 
-QCoro::Task<> ThumbnailTile::fetch(QPointer<ThumbnailTile> tile, QString file, QSize box) {
-  QImage image = co_await tile->context_.images().load(file, box);
+QCoro::Task<> EditTile::fetch(QPointer<EditTile> tile, QString file, QSize box) {
+  QCoro::Task<QImage> loading = loadPhotoOrPlaceholder(tile->context_.images(), file, box, [tile] {
+    // A file that exists but is no image shows the same picture as a missing one.
+    if (!tile) return;
+    tile->showsPhoto_ = false;
+    tile->offerReplacement();
+  });
+  QImage image = co_await std::move(loading);
   // The tile may have been dropped or resized while the decode ran.
-  if (!tile || tile->pictureFile() != file || tile->requestedBox_ != box) co_return;
+  if (!tile || tile->requestedBox_ != box) co_return;
   tile->showPicture(std::move(image));
 }
 
-void ThumbnailTile::placeBadge() {
+void EditTile::placeBadge() {
   // On the picture's top right corner, reaching a little past it into the tile's margin.
   const QRectF picture = pictureRect();
-  const qreal m = ThumbnailGrid::tileMargin;
+  const qreal m = EditGrid::tileMargin;
   const QRectF anchor = picture.isEmpty() ? QRectF(rect()).adjusted(m, m, -m, -m) : picture;
   const qreal x = std::clamp(anchor.right() + m - badgeSide, 0.0, qMax(0.0, width() - badgeSide));
   const qreal y = std::clamp(anchor.top() - m, 0.0, qMax(0.0, height() - badgeSide));
   badgeDisc_->move(QPointF(x, y).toPoint());
 }
 
-void ThumbnailTile::paintEvent(QPaintEvent*) {
+void EditTile::paintEvent(QPaintEvent*) {
   QPainter p(this);
   if (hasFocus()) {
     // The tile that Ctrl+Left and Ctrl+Right would move.
@@ -191,7 +197,7 @@ void ThumbnailTile::paintEvent(QPaintEvent*) {
   p.drawImage(picture, image_);
   if (!answered_ || showsPhoto_) return;
   // Which photo is missing: its file name, cut in the middle to the tile so its end stays.
-  const qreal m = ThumbnailGrid::tileMargin;
+  const qreal m = EditGrid::tileMargin;
   const QFont font = theme::font(qMax<qreal>(10, width() / 12));
   const QFontMetricsF fm(font);
   const QRectF band(m, picture.bottom() - fm.height() * 1.4, width() - 2 * m, fm.height() * 1.4);
@@ -201,14 +207,14 @@ void ThumbnailTile::paintEvent(QPaintEvent*) {
   p.drawText(band, Qt::AlignCenter | Qt::TextSingleLine, fm.elidedText(shownName(), Qt::ElideMiddle, band.width() - 8));
 }
 
-QString ThumbnailTile::shownName() const {
+QString EditTile::shownName() const {
   QString name = image_files::fileNameOf(path_);
   for (QChar& c : name)
     if (c.category() == QChar::Other_Control) c = u' ';
   return name;
 }
 
-ThumbnailGrid::ThumbnailGrid(AppContext context, QWidget* parent)
+EditGrid::EditGrid(AppContext context, QWidget* parent)
     : QAbstractScrollArea(parent),
       context_(context),
       overlayBar_(new FloatingScrollBar(this)),
@@ -221,20 +227,20 @@ ThumbnailGrid::ThumbnailGrid(AppContext context, QWidget* parent)
   // A mouse drag on a tile moves its photo, so only a finger drags the grid itself; the wheel, the
   // scroll bar and the edges during a move scroll it for the mouse.
   QScroller::grabGesture(viewport(), QScroller::TouchGesture);
-  connect(reorder_, &TileReorder::moveRequested, this, &ThumbnailGrid::moveRequested);
+  connect(reorder_, &TileReorder::moveRequested, this, &EditGrid::moveRequested);
 }
 
-void ThumbnailGrid::setFocusAnchor(QWidget* anchor) { reorder_->setFocusAnchor(anchor); }
+void EditGrid::setFocusAnchor(QWidget* anchor) { reorder_->setFocusAnchor(anchor); }
 
-void ThumbnailGrid::setDropHighlight(bool on) {
+void EditGrid::setDropHighlight(bool on) {
   dropHighlight_->setGeometry(rect());
   dropHighlight_->raise();
   dropHighlight_->setVisible(on);
 }
 
-bool ThumbnailGrid::isDropHighlighted() const { return dropHighlight_->isVisible(); }
+bool EditGrid::isDropHighlighted() const { return dropHighlight_->isVisible(); }
 
-void ThumbnailGrid::reveal(int k) {
+void EditGrid::reveal(int k) {
   const qreal side = cellSide();
   if (k < 0 || side <= 0) return;
   const qreal top = (k / columns) * side;
@@ -243,42 +249,40 @@ void ThumbnailGrid::reveal(int k) {
   else if (top + side > bar->value() + viewport()->height()) bar->setValue(int(std::ceil(top + side - viewport()->height())));
 }
 
-void ThumbnailGrid::setPaths(QStringList paths) {
+void EditGrid::setPaths(QStringList paths) {
   reorder_->reset();
   paths_ = std::move(paths);
   // Out of the list before they go: hiding the focused tile hands the focus on to the next one,
   // and a tile that takes the focus scrolls itself into view, which places tiles anew.
-  const QHash<int, ThumbnailTile*> old = std::exchange(tiles_, {});
-  for (ThumbnailTile* tile : old) dropTile(tile);
+  const QHash<int, EditTile*> old = std::exchange(tiles_, {});
+  for (EditTile* tile : old) dropTile(tile);
   updateScrollRange();
   placeTiles();
 }
 
-qreal ThumbnailGrid::cellSide() const { return overlayBar_->contentWidth() / qreal(columns); }
+qreal EditGrid::cellSide() const { return overlayBar_->contentWidth() / qreal(columns); }
 
-void ThumbnailGrid::resizeEvent(QResizeEvent* event) {
+void EditGrid::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   updateScrollRange();
   placeTiles();
 }
 
-void ThumbnailGrid::scrollContentsBy(int, int) { placeTiles(); }
+void EditGrid::scrollContentsBy(int, int) { placeTiles(); }
 
-void ThumbnailGrid::updateScrollRange() {
+void EditGrid::updateScrollRange() {
   // While the grid scrolls, its columns share the width left of the bar, so the right column's
   // badges and pictures are never under it.
-  const qsizetype rows = (paths_.size() + columns - 1) / columns;
-  overlayBar_->fitContent([rows](int width) { return int(std::ceil(rows * (width / qreal(columns)))); },
-                          [](int width) { return int(width / qreal(columns) / 4); });
+  overlayBar_->fitSquareCells(paths_.size(), columns);
 }
 
-void ThumbnailGrid::dropTile(ThumbnailTile* tile) {
+void EditGrid::dropTile(EditTile* tile) {
   // Later, not now: the tile's own badge may be the button whose press is being handled.
   tile->hide();
   tile->deleteLater();
 }
 
-void ThumbnailGrid::placeTiles() {
+void EditGrid::placeTiles() {
   const qreal side = cellSide();
   int first = 0;
   int end = 0;
@@ -295,7 +299,7 @@ void ThumbnailGrid::placeTiles() {
     end = std::min<int>(end + 1, int(paths_.size()));
   }
   const auto wanted = [&](int k) { return (k >= first && k < end) || k == dragged; };
-  QList<ThumbnailTile*> unwanted;
+  QList<EditTile*> unwanted;
   for (auto it = tiles_.begin(); it != tiles_.end();) {
     if (!wanted(it.key())) {
       unwanted.append(it.value());
@@ -305,18 +309,18 @@ void ThumbnailGrid::placeTiles() {
     }
   }
   // Only once the list is settled (see setPaths).
-  for (ThumbnailTile* tile : std::as_const(unwanted)) dropTile(tile);
-  QList<QPointer<ThumbnailTile>> made;
+  for (EditTile* tile : std::as_const(unwanted)) dropTile(tile);
+  QList<QPointer<EditTile>> made;
   QStringList madePaths;
   const auto place = [&](int k) {
-    ThumbnailTile* tile = tiles_.value(k);
+    EditTile* tile = tiles_.value(k);
     if (!tile) {
-      tile = new ThumbnailTile(paths_[k], context_, viewport());
+      tile = new EditTile(paths_[k], context_, viewport());
       made.append(tile);
       madePaths.append(paths_[k]);
       ++tilesMade_;
-      connect(tile, &ThumbnailTile::removePressed, this, [this, k] { Q_EMIT removeRequested(k); });
-      connect(tile, &ThumbnailTile::placeholderActivated, this, [this, k] { Q_EMIT replaceRequested(k); });
+      connect(tile, &EditTile::removePressed, this, [this, k] { Q_EMIT removeRequested(k); });
+      connect(tile, &EditTile::placeholderActivated, this, [this, k] { Q_EMIT replaceRequested(k); });
       reorder_->adopt(tile);
       tiles_.insert(k, tile);
       tile->show();
@@ -330,14 +334,14 @@ void ThumbnailGrid::placeTiles() {
   if (!made.isEmpty()) {
     QList<int> order = tiles_.keys();
     std::sort(order.begin(), order.end());
-    QList<ThumbnailTile*> ordered;
+    QList<EditTile*> ordered;
     for (int k : order) ordered.append(tiles_.value(k));
     reorder_->chainFocus(ordered);
   }
   if (!made.isEmpty()) runDetached(askExistence(context_.existence(), std::move(made), std::move(madePaths)));
 }
 
-QCoro::Task<> ThumbnailGrid::askExistence(ExistenceTests tests, QList<QPointer<ThumbnailTile>> tiles, QStringList paths) {
+QCoro::Task<> EditGrid::askExistence(ExistenceTests tests, QList<QPointer<EditTile>> tiles, QStringList paths) {
   // A file system that gives no answer shows the tile as missing.
   QCoro::Task<ExistenceAnswers> asking = filesExistAsync(std::move(tests), std::move(paths), /*failedIsMissing=*/true);
   const ExistenceAnswers answers = co_await std::move(asking);

@@ -17,14 +17,14 @@ class FloatingScrollBar;
 // Photos in five columns of square cells, scrolled vertically (also by dragging with the mouse).
 // Only the tiles in view are painted, and their photos are decoded at tile size as they come
 // into view; a file that cannot be decoded shows the placeholder image.
-class PhotoGrid : public QAbstractScrollArea {
+class ShowGrid : public QAbstractScrollArea {
   Q_OBJECT
 
  public:
   static constexpr int columns = 5;
   static constexpr qreal tileMargin = 8;
 
-  explicit PhotoGrid(AppContext context, QWidget* parent = nullptr);
+  explicit ShowGrid(AppContext context, QWidget* parent = nullptr);
 
   void setPaths(QStringList paths);
   const QStringList& paths() const { return paths_; }
@@ -56,7 +56,7 @@ class PhotoGrid : public QAbstractScrollArea {
   std::pair<int, int> visibleRange() const;  // first tile in view, one past the last
   void updateScrollRange();
   void syncTile(const QString& path, Tile& tile, QSize box);
-  static QCoro::Task<> fetch(QPointer<PhotoGrid> grid, QString path, QSize box);
+  static QCoro::Task<> fetch(QPointer<ShowGrid> grid, QString path, QSize box);
 
   QStringList paths_;
   // Photos of the tiles in view, by path, so a path listed twice decodes once.

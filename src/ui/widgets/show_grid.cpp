@@ -1,4 +1,4 @@
-#include "ui/widgets/photo_grid.h"
+#include "ui/widgets/show_grid.h"
 
 #include <QPainter>
 #include <QResizeEvent>
@@ -15,7 +15,7 @@
 #include "ui/kit/photo_view.h"
 #include "ui/kit/my_custom_scroll_behavior.h"
 
-PhotoGrid::PhotoGrid(AppContext context, QWidget* parent) : QAbstractScrollArea(parent), context_(context) {
+ShowGrid::ShowGrid(AppContext context, QWidget* parent) : QAbstractScrollArea(parent), context_(context) {
   setFrameShape(QFrame::NoFrame);
   viewport()->setAutoFillBackground(false);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -24,7 +24,7 @@ PhotoGrid::PhotoGrid(AppContext context, QWidget* parent) : QAbstractScrollArea(
   MyCustomScrollBehavior::apply(this);
 }
 
-void PhotoGrid::setPaths(QStringList paths) {
+void ShowGrid::setPaths(QStringList paths) {
   paths_ = std::move(paths);
   tiles_.clear();
   verticalScrollBar()->setValue(0);
@@ -32,14 +32,14 @@ void PhotoGrid::setPaths(QStringList paths) {
   viewport()->update();
 }
 
-qreal PhotoGrid::cellSide() const { return overlayBar_->contentWidth() / qreal(columns); }
+qreal ShowGrid::cellSide() const { return overlayBar_->contentWidth() / qreal(columns); }
 
-QRectF PhotoGrid::tileRect(int k) const {
+QRectF ShowGrid::tileRect(int k) const {
   const qreal side = cellSide();
   return {(k % columns) * side, (k / columns) * side, side, side};
 }
 
-QRectF PhotoGrid::photoRect(int k) const {
+QRectF ShowGrid::photoRect(int k) const {
   if (k < 0 || k >= paths_.size()) return {};
   const auto it = tiles_.constFind(paths_[k]);
   if (it == tiles_.constEnd()) return {};
@@ -47,18 +47,18 @@ QRectF PhotoGrid::photoRect(int k) const {
   return photoRectIn(it->image.size(), tileRect(k).adjusted(m, m, -m, -m));
 }
 
-bool PhotoGrid::hasPendingTiles() const {
+bool ShowGrid::hasPendingTiles() const {
   return std::any_of(tiles_.cbegin(), tiles_.cend(),
                      [](const Tile& t) { return t.requestedBox.isValid() && t.requestedBox != t.imageBox; });
 }
 
-QSize PhotoGrid::photoBox() const {
+QSize ShowGrid::photoBox() const {
   const qreal inner = cellSide() - 2 * tileMargin;
   const int device = int(inner * viewport()->devicePixelRatioF());
   return device > 0 ? QSize(device, device) : QSize();
 }
 
-std::pair<int, int> PhotoGrid::visibleRange() const {
+std::pair<int, int> ShowGrid::visibleRange() const {
   const qreal side = cellSide();
   if (side <= 0 || paths_.isEmpty()) return {0, 0};
   const qreal top = verticalScrollBar()->value();
@@ -67,21 +67,19 @@ std::pair<int, int> PhotoGrid::visibleRange() const {
   return {std::min<qsizetype>(firstRow * columns, paths_.size()), std::min<qsizetype>(endRow * columns, paths_.size())};
 }
 
-void PhotoGrid::updateScrollRange() {
+void ShowGrid::updateScrollRange() {
   // While the grid scrolls, its columns share the width left of the bar.
-  const qsizetype rows = (paths_.size() + columns - 1) / columns;
-  overlayBar_->fitContent([rows](int width) { return int(std::ceil(rows * (width / qreal(columns)))); },
-                          [](int width) { return int(width / qreal(columns) / 4); });
+  overlayBar_->fitSquareCells(paths_.size(), columns);
 }
 
-void PhotoGrid::resizeEvent(QResizeEvent* event) {
+void ShowGrid::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   updateScrollRange();
 }
 
-void PhotoGrid::scrollContentsBy(int, int) { viewport()->update(); }
+void ShowGrid::scrollContentsBy(int, int) { viewport()->update(); }
 
-void PhotoGrid::syncTile(const QString& path, Tile& tile, QSize box) {
+void ShowGrid::syncTile(const QString& path, Tile& tile, QSize box) {
   if (box == tile.imageBox) return;
   if (auto hit = context_.images().cached(path, box)) {
     tile.image = *hit;
@@ -94,20 +92,16 @@ void PhotoGrid::syncTile(const QString& path, Tile& tile, QSize box) {
   runDetached(fetch(this, path, box));
 }
 
-QCoro::Task<> PhotoGrid::fetch(QPointer<PhotoGrid> grid, QString path, QSize box) {
-  QImage image = co_await grid->context_.images().load(path, box);
+QCoro::Task<> ShowGrid::fetch(QPointer<ShowGrid> grid, QString path, QSize box) {
+  QCoro::Task<QImage> loading = loadPhotoOrPlaceholder(grid->context_.images(), path, box, [grid, path] {
+    // A file that is there but holds no photo shows the placeholder, not an empty cell.
+    if (!grid || grid->reportedUnusable_.contains(path)) return;
+    grid->reportedUnusable_.insert(path);
+    debug_console::print(QStringLiteral("Cannot show the photo ") + path);
+  });
+  QImage image = co_await std::move(loading);
   // The grid may have gone, or the tile scrolled away or been resized, while the decode ran.
   if (!grid) co_return;
-  if (image.isNull()) {
-    // A file that is there but holds no photo shows the placeholder, not an empty cell.
-    if (!grid->reportedUnusable_.contains(path)) {
-      grid->reportedUnusable_.insert(path);
-      debug_console::print(QStringLiteral("Cannot show the photo ") + path);
-    }
-    QCoro::Task<QImage> placeholder = grid->context_.images().load(placeholderFile(), box);
-    image = co_await std::move(placeholder);
-    if (!grid) co_return;
-  }
   auto it = grid->tiles_.find(path);
   if (it == grid->tiles_.end() || it->requestedBox != box) co_return;
   it->image = std::move(image);
@@ -115,7 +109,7 @@ QCoro::Task<> PhotoGrid::fetch(QPointer<PhotoGrid> grid, QString path, QSize box
   grid->viewport()->update();
 }
 
-void PhotoGrid::paintEvent(QPaintEvent*) {
+void ShowGrid::paintEvent(QPaintEvent*) {
   const QSize box = photoBox();
   const auto [first, end] = visibleRange();
   QPainter painter(viewport());

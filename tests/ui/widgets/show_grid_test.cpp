@@ -15,11 +15,11 @@
 #include "support/photo_files.h"
 #include "support/test_services.h"
 #include "ui/kit/floating_scroll_bar.h"
-#include "ui/widgets/photo_grid.h"
+#include "ui/widgets/show_grid.h"
 
 namespace {
 
-class PhotoGridTest : public ::testing::Test {
+class ShowGridTest : public ::testing::Test {
  protected:
   // A white page holding the grid, as the screen gives it.
   void SetUp() override {
@@ -27,7 +27,7 @@ class PhotoGridTest : public ::testing::Test {
     page.setPalette(QPalette(Qt::white));
     auto* layout = new QVBoxLayout(&page);
     layout->setContentsMargins(0, 0, 0, 0);
-    grid = new PhotoGrid(testContext(), &page);
+    grid = new ShowGrid(testContext(), &page);
     layout->addWidget(grid);
     page.resize(500, 300);
     page.show();
@@ -54,10 +54,10 @@ class PhotoGridTest : public ::testing::Test {
   PhotoFolder folder;
   QDir dir = folder.dir();
   QWidget page;
-  PhotoGrid* grid = nullptr;
+  ShowGrid* grid = nullptr;
 };
 
-TEST_F(PhotoGridTest, FiveSquareCellsAcrossWithoutSpacing) {
+TEST_F(ShowGridTest, FiveSquareCellsAcrossWithoutSpacing) {
   grid->setPaths(photos(11));
   const int bar = grid->findChild<FloatingScrollBar*>()->extent();
   // Three rows fit at 500 wide and take the whole width; at 1000 they scroll, and the cells share
@@ -75,7 +75,7 @@ TEST_F(PhotoGridTest, FiveSquareCellsAcrossWithoutSpacing) {
   }
 }
 
-TEST_F(PhotoGridTest, EachPhotoSitsWholeInsideItsTileMargin) {
+TEST_F(ShowGridTest, EachPhotoSitsWholeInsideItsTileMargin) {
   grid->setPaths({folder.photo("wide.jpg", {1000, 250}, "JPG"),
                   folder.photo("small.png", {40, 30}, "PNG"),
                   folder.photo("tall.png", {100, 400}, "PNG")});
@@ -86,7 +86,7 @@ TEST_F(PhotoGridTest, EachPhotoSitsWholeInsideItsTileMargin) {
   EXPECT_EQ(grid->photoRect(2), QRectF(200 + 50 - 10.5, 8, 21, 84));
 }
 
-TEST_F(PhotoGridTest, AnUnreadableFileShowsThePlaceholderInItsTileAlone) {
+TEST_F(ShowGridTest, AnUnreadableFileShowsThePlaceholderInItsTileAlone) {
   const QString red = folder.photo("red.png", {200, 200}, "PNG", Qt::red, Qt::red);
   const QString blue = folder.photo("blue.jpg", {200, 200}, "JPG", Qt::blue, Qt::blue);
   const QString text = folder.bytes("text.jpg", "no pixels here");
@@ -107,12 +107,12 @@ TEST_F(PhotoGridTest, AnUnreadableFileShowsThePlaceholderInItsTileAlone) {
   EXPECT_EQ(colourAt({3, 3}), QColor(Qt::white));  // the margin around a photo
   // One line for each file that holds no photo, however often it is shown.
   // (The two decodes run side by side, so their lines may come in either order.)
-  QStringList lines = console.lines;
+  QStringList lines = console.lines();
   lines.sort();
   EXPECT_EQ(lines, QStringList({"Cannot show the photo " + gone, "Cannot show the photo " + text}));
 }
 
-TEST_F(PhotoGridTest, DraggingOrTheWheelScrollsAndTilesLoadAsTheyComeIntoView) {
+TEST_F(ShowGridTest, DraggingOrTheWheelScrollsAndTilesLoadAsTheyComeIntoView) {
   grid->setPaths(photos(30));  // six rows of just under 100 (the bar takes its strip) in a view 300 high
   ASSERT_TRUE(settle());
   EXPECT_FALSE(grid->photoRect(0).isEmpty());
