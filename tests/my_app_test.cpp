@@ -28,8 +28,8 @@ TEST(MyApp, WindowShowsTheHomeScreenOnceAndF11TogglesFullScreen) {
   EXPECT_EQ(nav->depth(), 1);
   EXPECT_NE(qobject_cast<HomeScreen*>(nav->top()), nullptr);
   EXPECT_EQ(nav->transition(), nullptr);  // shown at once, no slide
-  EXPECT_EQ(console.lines.size(), 2);     // one width/height pair for the first build
-  EXPECT_TRUE(console.lines.value(0).startsWith(QStringLiteral("width")));
+  EXPECT_EQ(console.lines().size(), 2);  // one width/height pair for the first build
+  EXPECT_TRUE(console.lines().value(0).startsWith(QStringLiteral("width")));
   // Before any input the first button shows that it has the focus, for a host at the keyboard.
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
