@@ -18,6 +18,7 @@
 #include "platform/system/debug_console.h"
 #include "platform/system/file_dialog.h"
 #include "platform/system/qt_translation.h"
+#include "ui/kit/audience.h"
 #include "ui/kit/dialog_card.h"
 #include "ui/kit/focus_look.h"
 #include "ui/kit/navigator.h"
@@ -122,6 +123,7 @@ QIcon MyApp::icon() {
 
 QWidget* MyApp::createWindow(const AppContext& context) {
   auto* navigator = new Navigator;
+  navigator->audience()->setQuietTitle(QString::fromUtf8(title));
   auto* window = new MainWindow(navigator);
   window->setWindowTitle(QString::fromUtf8(title));
   window->setWindowIcon(icon());

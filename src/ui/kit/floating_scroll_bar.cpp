@@ -15,7 +15,7 @@ FloatingScrollBar::FloatingScrollBar(QAbstractScrollArea* area) : QScrollBar(Qt:
   connect(bar, &QScrollBar::rangeChanged, this, [this](int min, int max) {
     setRange(min, max);
     syncSteps();
-    setVisible(max > min);
+    setVisible(max > min && !keptHidden_);
   });
   connect(bar, &QScrollBar::valueChanged, this, &QScrollBar::setValue);
   connect(this, &QScrollBar::valueChanged, bar, &QScrollBar::setValue);
@@ -44,7 +44,12 @@ int FloatingScrollBar::fitContent(const std::function<int(int)>& heightFor, cons
 
 int FloatingScrollBar::contentWidth() const { return contentWidth_ >= 0 ? contentWidth_ : area_->viewport()->width(); }
 
-int FloatingScrollBar::extent() const { return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this); }
+int FloatingScrollBar::extent() const { return keptHidden_ ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this); }
+
+void FloatingScrollBar::keepHidden() {
+  keptHidden_ = true;
+  hide();
+}
 
 void FloatingScrollBar::syncSteps() {
   const QScrollBar* bar = area_->verticalScrollBar();

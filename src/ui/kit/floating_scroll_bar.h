@@ -30,6 +30,9 @@ class FloatingScrollBar : public QScrollBar {
   int contentWidth() const;
   // The bar's thickness: what content keeps clear of while it scrolls.
   int extent() const;
+  // For content that is scrolled from elsewhere (a view that follows another): the bar never
+  // shows, and the content takes the whole width.
+  void keepHidden();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -38,6 +41,7 @@ class FloatingScrollBar : public QScrollBar {
   // Takes over the page and single steps of the area's bar, which change without a signal.
   void syncSteps();
   void place();
+  bool keptHidden_ = false;
 
   QAbstractScrollArea* area_;
   int contentWidth_ = -1;

@@ -34,6 +34,12 @@ void HeaderRow::setMetrics(qreal backIconSize, qreal titlePixelSize) {
   place();
 }
 
+void HeaderRow::setSideButton(QWidget* button) {
+  side_ = button;
+  button->setParent(this);
+  place();
+}
+
 void HeaderRow::resizeEvent(QResizeEvent*) { place(); }
 
 void HeaderRow::place() {
@@ -44,4 +50,5 @@ void HeaderRow::place() {
   back_->move(0, (h - back_->height()) / 2);
   title_->setGeometry(back_->width() + gap, 0, titleW, h);
   inert_->move(width() - inert_->width(), (h - inert_->height()) / 2);
+  if (side_) side_->move(inert_->x() - side_->width() - h / 4, (h - side_->height()) / 2);
 }

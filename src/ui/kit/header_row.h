@@ -17,6 +17,8 @@ class HeaderRow : public QWidget {
 
   IconButton* backButton() const { return back_; }
   IconButton* inertButton() const { return inert_; }
+  // A small button beside the inert one, placed by the row, which takes it over.
+  void setSideButton(QWidget* button);
   QLabel* titleLabel() const { return title_; }
 
  Q_SIGNALS:
@@ -30,6 +32,7 @@ class HeaderRow : public QWidget {
   IconButton* back_;
   QLabel* title_;
   IconButton* inert_;
+  QWidget* side_ = nullptr;
 };
 
 // The shared press action of every inert button: takes nothing, does nothing.

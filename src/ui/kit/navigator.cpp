@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "platform/system/debug_console.h"
+#include "ui/kit/audience.h"
 #include "ui/kit/dialog_card.h"
 #include "ui/kit/elevation.h"
 #include "ui/kit/screen.h"
@@ -103,7 +104,7 @@ class DialogBarrier : public QWidget {
   Navigator* nav_;
 };
 
-Navigator::Navigator(QWidget* parent) : QWidget(parent) {
+Navigator::Navigator(QWidget* parent) : QWidget(parent), audience_(new Audience(this)) {
   focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
     keepFocusInDialog(now);
     keepFocusOnTop(now);
@@ -212,6 +213,7 @@ void Navigator::pushScreen(Screen* screen, Motion motion) {
   screen->show();
   screen->raise();
   screen->focusFirst();
+  audience_->topChanged();
   if (motion == Motion::None) {
     hideCovered();
     return;

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class Audience;
 class DialogBarrier;
 class Screen;
 
@@ -43,6 +44,8 @@ class Navigator : public QWidget {
   // The transition that is running, if any; tests step it by time.
   QVariantAnimation* transition() const { return transition_; }
   void finishTransition();
+  // The audience view of this window (the photo on a second screen).
+  Audience* audience() const { return audience_; }
 
  protected:
   void resizeEvent(QResizeEvent*) override;
@@ -72,4 +75,5 @@ class Navigator : public QWidget {
   QList<Entry> entries_;
   QPointer<QVariantAnimation> transition_;
   QSize builtSize_;
+  Audience* audience_;
 };

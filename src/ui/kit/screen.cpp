@@ -9,6 +9,7 @@
 
 #include <utility>
 
+#include "ui/kit/audience.h"
 #include "ui/kit/focus_look.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/photo_view.h"
@@ -26,10 +27,27 @@ class ScreenKeys : public QObject {
     qApp->installEventFilter(current);
   }
 
+  // F5 opens the audience view on a play screen and closes it anywhere; Escape closes it.
+  static bool audienceKey(Screen* screen, QKeyEvent* e) {
+    if (e->modifiers() != Qt::NoModifier || e->isAutoRepeat()) return false;
+    Navigator* navigator = Navigator::of(screen);
+    if (!navigator) return false;
+    Audience* audience = navigator->audience();
+    if (e->key() == Qt::Key_F5 && (audience->isOpen() || screen->hasAudienceView())) {
+      audience->toggle();
+      return true;
+    }
+    if (e->key() == Qt::Key_Escape && audience->isOpen()) {
+      audience->close();
+      return true;
+    }
+    return false;
+  }
+
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
     for (QWidget* w = static_cast<QWidget*>(watched); w; w = w->parentWidget()) {
-      if (auto* screen = qobject_cast<Screen*>(w)) return screen->screenKeyPress(static_cast<QKeyEvent*>(event));
+      if (auto* screen = qobject_cast<Screen*>(w)) return audienceKey(screen, static_cast<QKeyEvent*>(event)) || screen->screenKeyPress(static_cast<QKeyEvent*>(event));
       if (w->isWindow()) break;
     }
     return false;

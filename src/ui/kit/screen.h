@@ -30,6 +30,15 @@ class Screen : public QWidget {
   void cover();
   bool isCovered() const { return covered_; }
 
+  // The guests' part of this screen on the audience view (a TV): a new widget under `parent`,
+  // kept in step with this screen; nullptr when the guests see the app's title only. Made anew
+  // whenever the view opens or this screen comes on top.
+  virtual QWidget* makeAudienceView(QWidget* /*parent*/) { return nullptr; }
+  // Whether F5 opens the audience view here.
+  virtual bool hasAudienceView() const { return false; }
+  // The audience view opened (or this screen came on top while it is open), or it closed.
+  virtual void audienceShown(bool /*shown*/) {}
+
  protected:
   virtual void build(qreal W, qreal H) = 0;
   // Lets go of decoded data and of loads in progress; the screen is not shown again.

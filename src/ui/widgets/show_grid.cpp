@@ -52,6 +52,18 @@ bool ShowGrid::hasPendingTiles() const {
                      [](const Tile& t) { return t.requestedBox.isValid() && t.requestedBox != t.imageBox; });
 }
 
+qreal ShowGrid::topRow() const {
+  const qreal side = cellSide();
+  return side > 0 ? verticalScrollBar()->value() / side : 0;
+}
+
+void ShowGrid::setTopRow(qreal row) { verticalScrollBar()->setValue(qRound(row * cellSide())); }
+
+void ShowGrid::keepScrollBarHidden() {
+  overlayBar_->keepHidden();
+  updateScrollRange();
+}
+
 QSize ShowGrid::photoBox() const {
   const qreal inner = cellSide() - 2 * tileMargin;
   const int device = int(inner * viewport()->devicePixelRatioF());

@@ -38,6 +38,12 @@ class ShowGrid : public QAbstractScrollArea {
   QRectF photoRect(int k) const;
   // Some tile in view still waits for its photo.
   bool hasPendingTiles() const;
+  // How far the grid is scrolled, in rows (a fraction within a row): the same place in a grid of
+  // another width.
+  qreal topRow() const;
+  void setTopRow(qreal row);
+  // For a grid that follows another one's scrolling: no scroll bar of its own.
+  void keepScrollBarHidden();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

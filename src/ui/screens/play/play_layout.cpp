@@ -30,3 +30,9 @@ void layoutPlayScreen(qreal W, qreal H, HeaderRow* header, QWidget* photoArea, c
     y += item->height() + 2 * itemMargin;
   }
 }
+
+void placeOnAirNote(QWidget* note, const QRect& photoArea, qreal W) {
+  const int margin = qRound(W / 100);
+  note->move(photoArea.right() + 1 - note->width() - margin, photoArea.top() + margin);
+  note->raise();
+}

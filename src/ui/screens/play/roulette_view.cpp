@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/images/image_loader.h"
+#include "ui/kit/audience.h"
 #include "ui/kit/blank_curtain.h"
 #include "ui/kit/header_row.h"
 #include "ui/kit/photo_view.h"
@@ -32,7 +33,10 @@ RouletteView::RouletteView(AppContext context, std::shared_ptr<PhotoSource> sour
       startStop_(new RaisedButton(kStart, theme::yellow, theme::black, this)),
       pass_(new RaisedButton(kPass, theme::red, theme::white, this)),
       tooBad_(new RaisedButton(kTooBad, theme::blue, theme::white, this)),
-      curtain_(new BlankCurtain(this)) {
+      curtain_(new BlankCurtain(this)),
+      tv_(new AudienceButton),
+      onAir_(new OnAirNote(context, this)) {
+  header_->setSideButton(tv_);
   prompt_->setAlignment(Qt::AlignCenter);
   connect(state_.get(), &RouletteState::changed, this, &RouletteView::render);
   connect(startStop_, &QAbstractButton::clicked, this, [this] {
@@ -49,6 +53,7 @@ RouletteView::RouletteView(AppContext context, std::shared_ptr<PhotoSource> sour
 }
 
 void RouletteView::build(qreal W, qreal H) {
+  tv_->build(navigator(), W);
   header_->setMetrics(0, W / 30);
   prompt_->setFont(theme::font(W / 30, true));
   prompt_->adjustSize();
@@ -56,15 +61,33 @@ void RouletteView::build(qreal W, qreal H) {
   layoutPlayScreen(W, H, header_, photo_, {prompt_, startStop_, pass_, tooBad_});
   // A set saved without photos would otherwise open on an empty area and a disabled スタート.
   photo_->setNote(source_->count() == 0 ? noPhotosNote : QString(), W / 40);
+  onAir_->build(W);
+  placeOnAirNote(onAir_, photo_->geometry(), W);
   decodeAhead();
+}
+
+QWidget* RouletteView::makeAudienceView(QWidget* parent) {
+  audience_ = new AudiencePhoto(context(), parent);
+  render();
+  return audience_;
+}
+
+void RouletteView::audienceShown(bool shown) {
+  onAir_->setVisible(shown);
+  placeOnAirNote(onAir_, photo_->geometry(), width());
 }
 
 // The photos to come decode while the screen waits for スタート and while it spins, so every tick
 // shows its photo at once even where one photo takes longer to decode than a tick lasts (a phone's
 // HEIC). As many as a quarter of the loader's cache holds at this size, nearest first.
 void RouletteView::decodeAhead() {
+  decodeAheadFor(photo_->deviceBox());
+  // The TV's photo is decoded for its own size and scale.
+  if (audience_) decodeAheadFor(audience_->photoView()->deviceBox());
+}
+
+void RouletteView::decodeAheadFor(QSize box) {
   const int count = source_->count();
-  const QSize box = photo_->deviceBox();
   if (count == 0 || box.isEmpty()) return;
   const qint64 photoKb = std::max<qint64>(1, qint64(box.width()) * box.height() * 4 / 1024);
   const int ahead = int(std::clamp<qint64>(ImageLoader::cacheBudgetKb / 4 / photoKb, 1, count));
@@ -101,7 +124,9 @@ bool RouletteView::screenKeyPress(QKeyEvent* e) {
 
 void RouletteView::render() {
   const RouletteState& s = *state_;
-  photo_->setPhotoPath(s.isPhotoShown ? source_->filePath(s.currentIndex) : QString());
+  const QString shown = s.isPhotoShown ? source_->filePath(s.currentIndex) : QString();
+  photo_->setPhotoPath(shown);
+  if (audience_) audience_->setPhotoPath(shown);
   decodeAhead();
   if (s.isStopped) {
     startStop_->setText(kStart);

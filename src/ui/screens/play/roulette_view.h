@@ -1,12 +1,17 @@
 #pragma once
 
+#include <QPointer>
+
 #include <memory>
 
 #include "ui/kit/screen.h"
 #include "ui/screens/play/photo_source.h"
 #include "ui/screens/play/roulette_state.h"
 
+class AudienceButton;
+class AudiencePhoto;
 class BlankCurtain;
+class OnAirNote;
 class HeaderRow;
 class PhotoView;
 class QLabel;
@@ -24,6 +29,12 @@ class RouletteView : public Screen {
   RaisedButton* passButton() const { return pass_; }
   RaisedButton* tooBadButton() const { return tooBad_; }
   BlankCurtain* curtain() const { return curtain_; }
+  AudienceButton* audienceButton() const { return tv_; }
+  OnAirNote* onAirNote() const { return onAir_; }
+
+  QWidget* makeAudienceView(QWidget* parent) override;
+  bool hasAudienceView() const override { return true; }
+  void audienceShown(bool shown) override;
 
  protected:
   RouletteView(AppContext context, std::shared_ptr<PhotoSource> source, std::unique_ptr<RouletteState> state);
@@ -35,6 +46,7 @@ class RouletteView : public Screen {
  private:
   void render();
   void decodeAhead();
+  void decodeAheadFor(QSize box);
 
   std::shared_ptr<PhotoSource> source_;
   std::unique_ptr<RouletteState> state_;
@@ -45,4 +57,7 @@ class RouletteView : public Screen {
   RaisedButton* pass_;
   RaisedButton* tooBad_;
   BlankCurtain* curtain_;
+  AudienceButton* tv_;
+  OnAirNote* onAir_;
+  QPointer<AudiencePhoto> audience_;
 };

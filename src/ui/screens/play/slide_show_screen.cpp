@@ -2,7 +2,11 @@
 
 #include <QKeyEvent>
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/images/image_loader.h"
+#include "ui/kit/audience.h"
 #include "ui/kit/blank_curtain.h"
 #include "ui/kit/header_row.h"
 #include "ui/kit/photo_view.h"
@@ -27,7 +31,10 @@ SlideShowScreen::SlideShowScreen(AppContext context, std::shared_ptr<PhotoSource
       start_(new RaisedButton(kStart, theme::blue, theme::white, this)),
       all_(new RaisedButton(kAll, theme::grey, theme::white, this)),
       roulette_(new RaisedButton(kRoulette, theme::green, theme::white, this)),
-      curtain_(new BlankCurtain(this)) {
+      curtain_(new BlankCurtain(this)),
+      tv_(new AudienceButton),
+      onAir_(new OnAirNote(context, this)) {
+  header_->setSideButton(tv_);
   connect(state_.get(), &SlideShowState::changed, this, &SlideShowScreen::render);
   connect(start_, &QAbstractButton::clicked, this, [this] { state_->start(); });
   connect(all_, &QAbstractButton::clicked, this, [this] { leaveThen(&SlideShowScreen::openAllImages); });
@@ -42,9 +49,12 @@ void SlideShowScreen::leaveThen(void (SlideShowScreen::*move)()) {
 }
 
 void SlideShowScreen::build(qreal W, qreal H) {
+  tv_->build(navigator(), W);
   header_->setMetrics(0, W / 30);
   for (RaisedButton* b : {start_, all_, roulette_}) b->setMetrics(QSizeF(W / 5, W / 15), W / 50, false);
   layoutPlayScreen(W, H, header_, photo_, {start_, all_, roulette_});
+  onAir_->build(W);
+  placeOnAirNote(onAir_, photo_->geometry(), W);
   // A set saved without photos would otherwise open on an empty white area.
   photo_->setNote(source_->count() == 0 ? noPhotosNote : QString(), W / 40);
   render();
@@ -83,7 +93,9 @@ bool SlideShowScreen::screenKeyPress(QKeyEvent* e) {
 
 void SlideShowScreen::render() {
   const SlideShowState& s = *state_;
-  photo_->setPhotoPath(s.isStopped ? QString() : source_->filePath(s.currentIndex));
+  const QString shown = s.isStopped ? QString() : source_->filePath(s.currentIndex);
+  photo_->setPhotoPath(shown);
+  if (audience_) audience_->setPhotoPath(shown);
   // Once the show runs, the focus waits on the screen itself rather than passing to a button that
   // leaves it: a remote's Space or Enter for "next" must not open the grid.
   start_->setEnabledKeepingFocus(s.isStopped, this);
@@ -91,5 +103,35 @@ void SlideShowScreen::render() {
   if (!s.isStopped) {
     const QString next = source_->filePath(s.currentIndex + 1);
     if (!next.isEmpty()) context().images().prefetch(next, photo_->deviceBox());
+    if (!next.isEmpty() && audience_) context().images().prefetch(next, audience_->photoView()->deviceBox());
   }
+  tickOnAir();
+}
+
+QWidget* SlideShowScreen::makeAudienceView(QWidget* parent) {
+  audience_ = new AudiencePhoto(context(), parent);
+  render();
+  return audience_;
+}
+
+void SlideShowScreen::audienceShown(bool shown) {
+  onAir_->setVisible(shown);
+  onAir_->raise();
+  tickOnAir();
+}
+
+void SlideShowScreen::tickOnAir() {
+  const SlideShowState& s = *state_;
+  if (!onAir_->isVisibleTo(this)) return;
+  const QString next = s.isStopped ? QString() : source_->filePath(s.currentIndex + 1);
+  const Millis left = s.nextChange() - context().clock().now();
+  onAir_->setNext(next, int(std::max<qint64>(0, (left.count() + 999) / 1000)));
+  placeOnAirNote(onAir_, photo_->geometry(), width());
+  if (next.isEmpty() || std::exchange(onAirTicking_, true)) return;
+  QPointer<SlideShowScreen> self(this);
+  context().clock().schedule(Millis(250), [self] {
+    if (!self) return;
+    self->onAirTicking_ = false;
+    self->tickOnAir();
+  });
 }

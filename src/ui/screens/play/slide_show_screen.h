@@ -1,13 +1,18 @@
 #pragma once
 
+#include <QPointer>
+
 #include <memory>
 
 #include "ui/kit/screen.h"
 #include "ui/screens/play/photo_source.h"
 #include "ui/screens/play/slide_show_state.h"
 
+class AudienceButton;
+class AudiencePhoto;
 class BlankCurtain;
 class HeaderRow;
+class OnAirNote;
 class PhotoView;
 class RaisedButton;
 
@@ -22,6 +27,12 @@ class SlideShowScreen : public Screen {
   RaisedButton* allImagesButton() const { return all_; }
   RaisedButton* rouletteButton() const { return roulette_; }
   BlankCurtain* curtain() const { return curtain_; }
+  AudienceButton* audienceButton() const { return tv_; }
+  OnAirNote* onAirNote() const { return onAir_; }
+
+  QWidget* makeAudienceView(QWidget* parent) override;
+  bool hasAudienceView() const override { return true; }
+  void audienceShown(bool shown) override;
 
  protected:
   SlideShowScreen(AppContext context, std::shared_ptr<PhotoSource> source, std::unique_ptr<SlideShowState> state);
@@ -35,6 +46,9 @@ class SlideShowScreen : public Screen {
  private:
   void render();
   void leaveThen(void (SlideShowScreen::*move)());
+  // The host's note of the next photo and its seconds, kept up to date on the app's clock while
+  // the audience view is open.
+  void tickOnAir();
 
   std::shared_ptr<PhotoSource> source_;
   std::unique_ptr<SlideShowState> state_;
@@ -44,4 +58,8 @@ class SlideShowScreen : public Screen {
   RaisedButton* all_;
   RaisedButton* roulette_;
   BlankCurtain* curtain_;
+  AudienceButton* tv_;
+  OnAirNote* onAir_;
+  QPointer<AudiencePhoto> audience_;
+  bool onAirTicking_ = false;
 };

@@ -16,6 +16,7 @@ void SlideShowState::stop() {
 
 void SlideShowState::start() {
   isStopped = false;
+  nextChange_ = context_.clock().now() + showTime;
   Q_EMIT changed();
   runDetached(startLoop());
 }

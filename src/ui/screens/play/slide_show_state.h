@@ -8,6 +8,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/system/app_context.h"
+#include "platform/system/assets.h"
 #include "platform/system/clock.h"
 
 // The state of one slide-show screen and its show loop: each photo for five seconds, with the
@@ -34,6 +35,8 @@ class SlideShowState : public QObject {
   // The host's own step while the show runs: photo `index` of the show (kept within it) at once,
   // with the shutter sound, for a whole showing time from now; the timed show goes on from there.
   void showPhoto(int index);
+  // When the photo on show gives way to the next, on the app's clock, while the show runs.
+  Millis nextChange() const { return nextChange_; }
 
  Q_SIGNALS:
   void changed();
@@ -71,7 +74,7 @@ class SampleSlideScreenState final : public SlideShowState {
   Q_OBJECT
  public:
   using SlideShowState::SlideShowState;
-  QCoro::Task<> startSlide() { return runShow(10); }
+  QCoro::Task<> startSlide() { return runShow(assets::sampleCount); }
 
  protected:
   QCoro::Task<> startLoop() override { return startSlide(); }
