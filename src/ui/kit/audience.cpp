@@ -73,14 +73,19 @@ void AudienceWindow::forward(QKeyEvent* e) {
   QApplication::sendEvent(target, &copy);
 }
 
-AudiencePhoto::AudiencePhoto(AppContext context, QWidget* parent) : QWidget(parent), photo_(new PhotoView(context, this)) {}
+AudiencePhoto::AudiencePhoto(AppContext context, QWidget* parent) : QWidget(parent), photo_(new PhotoView(context, this)) {
+  photo_->setEnlargesToFill(true);
+}
 
 void AudiencePhoto::setPhotoPath(const QString& path) { photo_->setPhotoPath(path); }
+
+void AudiencePhoto::setBlank(bool blank) { photo_->setVisible(!blank); }
 
 void AudiencePhoto::resizeEvent(QResizeEvent*) {
   // The photo as large as the screen allows, with a thin black edge that a TV's overscan may eat.
   const qreal margin = std::min(width(), height()) / 40.0;
   photo_->setGeometry(QRectF(rect()).adjusted(margin, margin, -margin, -margin).toRect());
+  Q_EMIT boxChanged();
 }
 
 const QString AudienceButton::openLabel = QStringLiteral("テレビに映す");

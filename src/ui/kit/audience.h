@@ -49,6 +49,12 @@ class AudiencePhoto : public QWidget {
   AudiencePhoto(AppContext context, QWidget* parent);
   PhotoView* photoView() const { return photo_; }
   void setPhotoPath(const QString& path);
+  // The host laid the blank curtain over their screen: the TV goes black too.
+  void setBlank(bool blank);
+
+ Q_SIGNALS:
+  // The photo's box changed with the window: what is decoded ahead must be decoded for it.
+  void boxChanged();
 
  protected:
   void resizeEvent(QResizeEvent*) override;

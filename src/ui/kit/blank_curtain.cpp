@@ -12,6 +12,7 @@ BlankCurtain::BlankCurtain(QWidget* screen) : QWidget(screen) {
 bool BlankCurtain::takeKey(const QKeyEvent* event) {
   if (isVisible()) {
     hide();
+    Q_EMIT laid(false);
     return true;
   }
   const bool blankKey = event->key() == Qt::Key_B || event->key() == Qt::Key_Period;
@@ -19,6 +20,7 @@ bool BlankCurtain::takeKey(const QKeyEvent* event) {
   setGeometry(parentWidget()->rect());
   show();
   raise();
+  Q_EMIT laid(true);
   return true;
 }
 
@@ -31,5 +33,6 @@ void BlankCurtain::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), Qt
 
 void BlankCurtain::mousePressEvent(QMouseEvent* event) {
   hide();
+  Q_EMIT laid(false);
   event->accept();
 }

@@ -14,6 +14,10 @@ class BlankCurtain : public QWidget {
   // True when the key was taken: to lay the curtain over, or to take it away.
   bool takeKey(const QKeyEvent* event);
 
+ Q_SIGNALS:
+  // Laid over (true) or taken away (false): a TV showing the screen goes black with it.
+  void laid(bool over);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent*) override;

@@ -47,7 +47,12 @@ void PhotoView::setNote(const QString& text, qreal pixelSize) {
   update();
 }
 
-QRectF PhotoView::photoRect() const { return photoRectIn(image_.size(), rect()); }
+QRectF PhotoView::photoRect() const {
+  if (!enlarges_ || image_.isNull()) return photoRectIn(image_.size(), rect());
+  const qreal scale = std::min(width() / qreal(image_.width()), height() / qreal(image_.height()));
+  const QSizeF shown = QSizeF(image_.size()) * scale;
+  return {QRectF(rect()).center() - QPointF(shown.width() / 2, shown.height() / 2), shown};
+}
 
 QSize PhotoView::deviceBox() const {
   const qreal dpr = devicePixelRatioF();

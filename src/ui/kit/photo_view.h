@@ -44,6 +44,8 @@ class PhotoView : public QWidget {
   const QImage& shownImage() const { return image_; }
   // Where the photo is drawn in widget coordinates; empty while blank.
   QRectF photoRect() const;
+  // A photo smaller than the area is drawn enlarged to fill it, as a TV shows it to a room.
+  void setEnlargesToFill(bool on) { enlarges_ = on; }
   // True once the photo at photoPath() is on show, or known to be unusable.
   bool isSettled() const { return path_.isEmpty() || (imageBox_.isValid() && imageBox_ == deviceBox()); }
   // The box, in device pixels, that the photo is decoded to fit.
@@ -61,6 +63,7 @@ class PhotoView : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  bool enlarges_ = false;
   const AppContext context_;
   // Takes the photo for the current size from the cache, or asks for it; called before each paint
   // so a resize or a move to a screen of another pixel ratio decodes afresh.

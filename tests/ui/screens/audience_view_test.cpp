@@ -12,6 +12,7 @@
 #include "support/test_services.h"
 #include "support/virtual_clock.h"
 #include "ui/kit/audience.h"
+#include "ui/kit/blank_curtain.h"
 #include "ui/kit/header_row.h"
 #include "ui/kit/icon_button.h"
 #include "ui/kit/photo_view.h"
@@ -94,6 +95,14 @@ TEST_F(AudienceView, F5OpensOnTheTvAtItsSizeAndEveryPlayScreenStaysInStep) {
   QTest::keyClick(window, Qt::Key_Right);
   EXPECT_EQ(slide->state().currentIndex, 2);
   EXPECT_EQ(tvPhoto()->photoView()->photoPath(), model->photoPathList[2]);
+  // The remote's blank key blacks out the TV with the host's screen, and any key brings both back.
+  QTest::keyClick(window, Qt::Key_B);
+  EXPECT_TRUE(slide->curtain()->isVisible());
+  EXPECT_FALSE(tvPhoto()->photoView()->isVisibleTo(window));
+  QTest::keyClick(window, Qt::Key_Space);
+  EXPECT_FALSE(slide->curtain()->isVisible());
+  EXPECT_TRUE(tvPhoto()->photoView()->isVisibleTo(window));
+  EXPECT_EQ(slide->state().currentIndex, 2);
 
   // The roulette ticks on both.
   slide->rouletteButton()->click();

@@ -68,6 +68,9 @@ void RouletteView::build(qreal W, qreal H) {
 
 QWidget* RouletteView::makeAudienceView(QWidget* parent) {
   audience_ = new AudiencePhoto(context(), parent);
+  connect(audience_, &AudiencePhoto::boxChanged, this, &RouletteView::decodeAhead);
+  connect(curtain_, &BlankCurtain::laid, audience_, &AudiencePhoto::setBlank);
+  audience_->setBlank(curtain_->isVisible());
   render();
   return audience_;
 }

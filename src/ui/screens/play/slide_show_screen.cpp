@@ -110,6 +110,9 @@ void SlideShowScreen::render() {
 
 QWidget* SlideShowScreen::makeAudienceView(QWidget* parent) {
   audience_ = new AudiencePhoto(context(), parent);
+  connect(audience_, &AudiencePhoto::boxChanged, this, &SlideShowScreen::render);
+  connect(curtain_, &BlankCurtain::laid, audience_, &AudiencePhoto::setBlank);
+  audience_->setBlank(curtain_->isVisible());
   render();
   return audience_;
 }
