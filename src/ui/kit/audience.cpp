@@ -25,6 +25,8 @@ constexpr int kMessageMs = 3000;
 AudienceWindow::AudienceWindow(Navigator* navigator, const QString& quietTitle)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), navigator_(navigator), quiet_(new QLabel(quietTitle, this)) {
   setAttribute(Qt::WA_DeleteOnClose, false);
+  // The app ends with the host's window, whatever the TV still shows.
+  setAttribute(Qt::WA_QuitOnClose, false);
   // The host keeps the keyboard in their own window when the view opens.
   setAttribute(Qt::WA_ShowWithoutActivating);
   setWindowTitle(quietTitle);
@@ -227,6 +229,14 @@ void Audience::open() {
   window_->windowHandle()->setScreen(target);
   window_->setGeometry(target->geometry());
   window_->showFullScreen();
+  // The host's window moved onto the TV: the view goes to the screen the host left.
+  if (QWindow* host = navigator_->window()->windowHandle())
+    connect(host, &QWindow::screenChanged, window_, [this](QScreen* now) {
+      if (now != screen_) return;
+      close();
+      open();
+    });
+  navigator_->window()->installEventFilter(this);
   shownFor_ = nullptr;
   topChanged();
   Q_EMIT openChanged(true);
@@ -273,5 +283,9 @@ void Audience::placeMessage() {
 
 bool Audience::eventFilter(QObject* watched, QEvent* event) {
   if (watched == navigator_ && event->type() == QEvent::Resize && message_->isVisible()) placeMessage();
+  // The host's window closed or hid: the TV goes dark with it.
+  if (watched == navigator_->window() && (event->type() == QEvent::Close || event->type() == QEvent::Hide) &&
+      window_)
+    QMetaObject::invokeMethod(this, &Audience::close, Qt::QueuedConnection);
   return false;
 }

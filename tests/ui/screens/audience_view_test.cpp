@@ -170,6 +170,17 @@ TEST_F(AudienceView, EscapeInEitherWindowAndTheHeaderButtonClose) {
   }
 }
 
+TEST_F(AudienceView, ClosingTheHostsWindowTakesTheTvsAlong) {
+  screens.add(QStringLiteral("TV"), kTv);
+  play->nav->showFirst(new SlideScreen(testContext(), model));
+  pressInHost(Qt::Key_F5);
+  ASSERT_TRUE(audience()->isOpen());
+  EXPECT_FALSE(audience()->window()->testAttribute(Qt::WA_QuitOnClose));
+  play->nav->close();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(audience()->isOpen());
+}
+
 TEST_F(AudienceView, UnpluggingTheTvClosesItAndTheShowGoesOn) {
   screens.add(QStringLiteral("TV"), kTv);
   play->nav->showFirst(new SlideScreen(testContext(), model));
