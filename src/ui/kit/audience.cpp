@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/kit/blank_curtain.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/photo_view.h"
 #include "ui/kit/screen.h"
@@ -75,13 +76,15 @@ void AudienceWindow::forward(QKeyEvent* e) {
   QApplication::sendEvent(target, &copy);
 }
 
-AudiencePhoto::AudiencePhoto(AppContext context, QWidget* parent) : QWidget(parent), photo_(new PhotoView(context, this)) {
+AudiencePhoto::AudiencePhoto(AppContext context, const BlankCurtain* curtain, QWidget* parent)
+    : QWidget(parent), photo_(new PhotoView(context, this)) {
   photo_->setEnlargesToFill(true);
+  photo_->setVisible(!curtain->isVisible());
+  connect(curtain, &BlankCurtain::laid, photo_, [this](bool over) { photo_->setVisible(!over); });
 }
 
 void AudiencePhoto::setPhotoPath(const QString& path) { photo_->setPhotoPath(path); }
 
-void AudiencePhoto::setBlank(bool blank) { photo_->setVisible(!blank); }
 
 void AudiencePhoto::resizeEvent(QResizeEvent*) {
   // The photo as large as the screen allows, with a thin black edge that a TV's overscan may eat.

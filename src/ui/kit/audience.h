@@ -8,6 +8,7 @@
 #include "platform/system/app_context.h"
 #include "ui/kit/raised_button.h"
 
+class BlankCurtain;
 class Navigator;
 class PhotoView;
 class QLabel;
@@ -46,11 +47,10 @@ class AudienceWindow : public QWidget {
 class AudiencePhoto : public QWidget {
   Q_OBJECT
  public:
-  AudiencePhoto(AppContext context, QWidget* parent);
+  // Black while the host's screen is under `curtain` (a remote's blank key).
+  AudiencePhoto(AppContext context, const BlankCurtain* curtain, QWidget* parent);
   PhotoView* photoView() const { return photo_; }
   void setPhotoPath(const QString& path);
-  // The host laid the blank curtain over their screen: the TV goes black too.
-  void setBlank(bool blank);
 
  Q_SIGNALS:
   // The photo's box changed with the window: what is decoded ahead must be decoded for it.

@@ -67,10 +67,8 @@ void RouletteView::build(qreal W, qreal H) {
 }
 
 QWidget* RouletteView::makeAudienceView(QWidget* parent) {
-  audience_ = new AudiencePhoto(context(), parent);
+  audience_ = new AudiencePhoto(context(), curtain_, parent);
   connect(audience_, &AudiencePhoto::boxChanged, this, &RouletteView::decodeAhead);
-  connect(curtain_, &BlankCurtain::laid, audience_, &AudiencePhoto::setBlank);
-  audience_->setBlank(curtain_->isVisible());
   render();
   return audience_;
 }

@@ -109,10 +109,8 @@ void SlideShowScreen::render() {
 }
 
 QWidget* SlideShowScreen::makeAudienceView(QWidget* parent) {
-  audience_ = new AudiencePhoto(context(), parent);
+  audience_ = new AudiencePhoto(context(), curtain_, parent);
   connect(audience_, &AudiencePhoto::boxChanged, this, &SlideShowScreen::render);
-  connect(curtain_, &BlankCurtain::laid, audience_, &AudiencePhoto::setBlank);
-  audience_->setBlank(curtain_->isVisible());
   render();
   return audience_;
 }
