@@ -66,8 +66,7 @@ void SetList::build(qreal W, qreal H) {
 }
 
 QCoro::Task<> SetList::read(QPointer<SetList> self, quint64 generation) {
-  HostSets& sets = self->hostSets_;
-  auto listing = sets.list();
+  auto listing = self->hostSets_.list();
   HostSets::Listing outcome = co_await std::move(listing);
   // Said on screen too: an empty list would make the host believe the sets are gone. The
   // screen's buttons keep working, and the store file is left as it is.
@@ -78,7 +77,8 @@ QCoro::Task<> SetList::read(QPointer<SetList> self, quint64 generation) {
     self->show(std::move(outcome));
     co_return;
   }
-  sets.release(std::move(outcome.sets));
+  // A list gone with its window (the app ending) frees what it read here and now.
+  if (self) self->hostSets_.release(std::move(outcome.sets));
 }
 
 void SetList::release() {

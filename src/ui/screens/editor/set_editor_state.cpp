@@ -13,14 +13,13 @@
 
 QCoro::Task<> SetEditorState::initPhotoList() {
   QPointer<SetEditorState> self(this);
-  HostSets& sets = context_.sets();
   loading_ = true;
   loadError.clear();
-  auto listing = sets.list();
+  auto listing = HostSets::list();
   HostSets::Listing loaded = co_await std::move(listing);
   if (!self) co_return;
   if (released_) {
-    sets.release(std::move(loaded.sets));
+    context_.sets().release(std::move(loaded.sets));
   } else {
     photoModelList = std::move(loaded.sets);
     loadError = loaded.failure ? errorText(loaded.failure) : QString();
