@@ -110,9 +110,10 @@ void AudienceButton::build(Navigator* navigator, qreal W) {
     connect(navigator->audience(), &Audience::openChanged, this, &AudienceButton::sync);
     connect(navigator->audience(), &Audience::screensChanged, this, &AudienceButton::sync);
   }
-  const QFontMetricsF fm(theme::font(W / 70));
+  const qreal labelSize = std::max(W / 70, 11.0);
+  const QFontMetricsF fm(theme::font(labelSize));
   const qreal width = std::max(fm.horizontalAdvance(openLabel), fm.horizontalAdvance(closeLabel)) + W / 40;
-  setMetrics(QSizeF(width, fm.height() + W / 120), W / 70, false);
+  setMetrics(QSizeF(width, fm.height() + W / 120), labelSize, false);
   sync();
 }
 
@@ -141,8 +142,9 @@ OnAirNote::OnAirNote(AppContext context, QWidget* parent)
 
 void OnAirNote::build(qreal W) {
   W_ = W;
-  label_->setFont(theme::font(W / 70, true));
-  seconds_->setFont(theme::font(W / 80));
+  // Never smaller than the host can read at a glance on a small window.
+  label_->setFont(theme::font(std::max(W / 70, 11.0), true));
+  seconds_->setFont(theme::font(std::max(W / 80, 10.0)));
   place();
 }
 

@@ -149,10 +149,21 @@ TEST_F(AudienceView, F5OpensOnTheTvAtItsSizeAndEveryPlayScreenStaysInStep) {
   play->settle();
   EXPECT_NE(tvPhoto(), nullptr);
 
+  // A small host window keeps the note inside the photo area.
+  play->resize(QSize(640, 400));
+  auto* small = play->top<SlideScreen>();
+  small->startButton()->click();
+  EXPECT_TRUE(small->photoView()->geometry().contains(small->onAirNote()->geometry()));
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    play->nav->grab();
+    return !small->photoView()->shownImage().isNull() && !small->onAirNote()->nextView()->shownImage().isNull();
+  }, 5000));
+  saveScreenshot(play->nav.get(), QStringLiteral("audience_slide_host_640x400"));
+
   // F5 again closes it; the host's window goes on as it was.
   pressInHost(Qt::Key_F5);
   EXPECT_FALSE(audience()->isOpen());
-  EXPECT_FALSE(play->top<SlideScreen>()->onAirNote()->isVisibleTo(play->top<SlideScreen>()));
+  EXPECT_FALSE(small->onAirNote()->isVisibleTo(small));
 }
 
 TEST_F(AudienceView, EscapeInEitherWindowAndTheHeaderButtonClose) {
