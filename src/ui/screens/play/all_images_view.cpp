@@ -45,7 +45,8 @@ void AllImagesView::audienceShown(bool shown) {
 }
 
 bool AllImagesView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == audience_ && event->type() == QEvent::Resize) {
+  // The type first: a grid that is being destroyed sends events too, and is no ShowGrid by then.
+  if (event->type() == QEvent::Resize && watched == audience_) {
     QPointer<ShowGrid> view = audience_;
     QMetaObject::invokeMethod(this, [this, view] {
       if (view) view->setTopRow(grid_->topRow());
