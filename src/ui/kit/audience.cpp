@@ -25,7 +25,6 @@ constexpr int kMessageMs = 3000;
 
 AudienceWindow::AudienceWindow(Navigator* navigator, const QString& quietTitle)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), navigator_(navigator), quiet_(new QLabel(quietTitle, this)) {
-  setAttribute(Qt::WA_DeleteOnClose, false);
   // The app ends with the host's window, whatever the TV still shows.
   setAttribute(Qt::WA_QuitOnClose, false);
   // The host keeps the keyboard in their own window when the view opens.

@@ -127,7 +127,6 @@ class Audience : public QObject {
   QScreen* otherScreen() const;
   bool isOpen() const { return window_ != nullptr; }
   AudienceWindow* window() const { return window_; }
-  QScreen* screen() const { return screen_; }
   // F5 and the header button: opens the view on the other screen, or closes it; with one screen,
   // says briefly that no other screen is joined.
   void toggle();
