@@ -9,6 +9,7 @@
 
 #include "my_app.h"
 #include "platform/store/pending_saves.h"
+#include "platform/store/preferences_store.h"
 #include "platform/system/app_services.h"
 #include "platform/system/debug_console.h"
 #include "platform/system/end_requests.h"
@@ -35,15 +36,46 @@ void quitWhenAsked() {
 
 // The host started the app while a copy that holds the store hangs, or while something blocks the
 // check for one: this one never touches the store, and says why it does not open.
-int tellWhyNotStarted(QApplication& app, const QString& message) {
+QMessageBox* whyNotStarted(QApplication& app, const QString& message) {
   // The app's own font: the system's may have no Japanese glyphs.
   MyApp::applyTheme(app);
-  QMessageBox box(QMessageBox::Warning, QString::fromUtf8(MyApp::title), message, QMessageBox::Ok);
-  box.setWindowIcon(MyApp::icon());
-  QObject::connect(&box, &QMessageBox::finished, &app, &QCoreApplication::quit);
-  box.show();
+  auto* box = new QMessageBox(QMessageBox::Warning, QString::fromUtf8(MyApp::title), message, QMessageBox::Ok);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowIcon(MyApp::icon());
+  QObject::connect(box, &QMessageBox::finished, &app, [] { QCoreApplication::exit(1); });
+  box->show();
+  return box;
+}
+
+int tellWhyNotStarted(QApplication& app, const QString& message) {
+  whyNotStarted(app, message);
   app.exec();
   return 1;
+}
+
+// The check for a running copy ended after the window opened. Until then the store was shut;
+// now it opens, or this copy hands over to the one that holds it and ends, having written nothing.
+void actOnLateDecision(QApplication& app, SingleInstance& instance, QWidget* window) {
+  switch (instance.outcome()) {
+    case SingleInstance::Outcome::first:
+    case SingleInstance::Outcome::unguarded:
+    case SingleInstance::Outcome::pending:
+      PreferencesStore::open();
+      return;
+    case SingleInstance::Outcome::handedOver:
+      PreferencesStore::handOver(instance.handOverToRunningCopy());
+      window->hide();
+      QCoreApplication::exit(0);
+      return;
+    case SingleInstance::Outcome::notAnswering:
+    case SingleInstance::Outcome::lockBlocked:
+      PreferencesStore::shutForGood();
+      window->hide();
+      whyNotStarted(app, instance.outcome() == SingleInstance::Outcome::notAnswering
+                             ? SingleInstance::notAnsweringMessage()
+                             : SingleInstance::lockBlockedMessage(instance.lockPath()));
+      return;
+  }
 }
 
 }  // namespace
@@ -62,8 +94,15 @@ int run(QApplication& app, const std::function<void(QWidget* window)>& started) 
     return tellWhyNotStarted(app, SingleInstance::notAnsweringMessage());
   if (instance->outcome() == SingleInstance::Outcome::lockBlocked)
     return tellWhyNotStarted(app, SingleInstance::lockBlockedMessage(instance->lockPath()));
+  // A folder slow to answer: the window opens now, and the store waits for the decision.
+  const bool decided = instance->outcome() != SingleInstance::Outcome::pending;
+  if (!decided) PreferencesStore::waitForTheCheck();
   const std::unique_ptr<QWidget> window(MyApp::start(app, services, sets));
   instance->setWindow(window.get());
+  instance->setSetTaker(&HostSets::takeHandedOver);
+  if (!decided)
+    QObject::connect(instance.get(), &SingleInstance::decided, window.get(),
+                     [&app, &instance, &window] { actOnLateDecision(app, *instance, window.get()); });
   std::atexit(&finishSavesAtExit);
   if (started) started(window.get());
   const int status = app.exec();

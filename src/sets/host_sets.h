@@ -12,6 +12,7 @@
 
 #include "model/photo_model.h"
 #include "platform/files/file_error.h"
+#include "sets/set_change.h"
 #include "sets/store_messages.h"
 #include "sets/transfer/set_read_in.h"
 #include "sets/transfer/set_write_out.h"
@@ -41,7 +42,34 @@ class HostSets {
   // Stores `sets`, as they are at the call, in place of the whole stored list: a new set appended,
   // an edited one replaced, a deleted one left out. A list asked for after the call sees them,
   // before the file is written; the task ends with the write and delivers why it failed.
-  static QCoro::Task<FileError> store(const QList<PhotoModelPtr>& sets);
+  // A change the host confirmed, as keep() numbered it.
+  struct Kept {
+    std::optional<qint64> seq;  // its number in the store's journal; none when there is none
+  };
+  enum class OnDisk {
+    kept,        // the change is on the disk, in the journal
+    notKept,     // the console says why; it is kept once the store file is written
+    handedOver,  // another copy of the app holds the store, and the change went there
+  };
+  struct Keeping {
+    Kept kept;
+    QCoro::Task<OnDisk> onDisk;
+  };
+  // `kept` is the confirmed change the list holds, when it holds one.
+  static QCoro::Task<FileError> store(const QList<PhotoModelPtr>& sets, Kept kept);
+
+  // Keeps a change the host confirmed on the disk, in the store's journal, before anything else of
+  // it happens and without waiting for the stored sets' load: should the app end before the store
+  // file holds the change, its next start applies it. When it cannot be kept, the console says
+  // why, and the change is kept once the store file is written.
+  // Its number comes at once, so the store may take the change before the journal's write ends;
+  // show the change as done only once `onDisk` has ended.
+  static Keeping keep(SetChange change);
+  // A kept change that will not be stored after all, because the host was told so.
+  static void forget(const Kept& kept);
+  // A set that a later launch registered and handed over to this copy: kept, then stored at the
+  // end of the list. True once it is kept on the disk.
+  static QCoro::Task<bool> takeHandedOver(QString setText);
 
   // A save the host asked for, held from the press until its write has ended: however the app is
   // asked to end, it finishes the held saves first.
@@ -86,6 +114,8 @@ class HostSets {
   void release(std::optional<QList<PhotoModelPtr>> sets);
 
  private:
+  static QCoro::Task<> storeHandedOver(PhotoModel set, Kept kept, SaveHold hold);
+
   AppServices& services_;
   std::unique_ptr<QThreadPool> releases_;
   set_write_out::Pace writeOutPace_;

@@ -24,11 +24,11 @@ struct Decoded {
   std::exception_ptr error;
 };
 
-QCoro::Task<FileError> storePhotoSets(QList<PhotoModelPtr> sets) {
+QCoro::Task<FileError> storePhotoSets(QList<PhotoModelPtr> sets, std::optional<qint64> kept) {
   PreferencesStore* store = co_await PreferencesStore::instance();
   // Turning a thousand sets into their texts takes tens of milliseconds: the store does it on a
   // worker thread of its own.
-  auto storing = store->setStringListFrom(kPhotoListKey, [sets = std::move(sets)] { return encodePhotoModels(sets); });
+  auto storing = store->setStringListFrom(kPhotoListKey, [sets = std::move(sets)] { return encodePhotoModels(sets); }, kept);
   co_return co_await std::move(storing);
 }
 
@@ -58,11 +58,12 @@ QCoro::Task<std::optional<QStringList>> SharedPreferencesUtil::getPhotoList() {
   co_return co_await std::move(reading);
 }
 
-QCoro::Task<FileError> SharedPreferencesUtil::setPhotoList(const QList<PhotoModelPtr>& photoModelList) {
+QCoro::Task<FileError> SharedPreferencesUtil::setPhotoList(const QList<PhotoModelPtr>& photoModelList,
+                                                          std::optional<qint64> kept) {
   // Copied before anything waits, so the sets are stored as they were at the call; the copies
   // share their texts' data with the sets, so this costs next to nothing.
   QList<PhotoModelPtr> sets;
   sets.reserve(photoModelList.size());
   for (const PhotoModelPtr& set : photoModelList) sets.append(std::make_shared<PhotoModel>(*set));
-  return storePhotoSets(std::move(sets));
+  return storePhotoSets(std::move(sets), kept);
 }

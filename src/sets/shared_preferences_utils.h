@@ -29,5 +29,7 @@ class SharedPreferencesUtil {
   // or the file is still being written. The task ends when the write has ended and delivers why
   // the write failed (no error when the file was written); it fails only when the store itself cannot
   // be made, so start it with runDetached() or catch.
-  static QCoro::Task<FileError> setPhotoList(const QList<PhotoModelPtr>& photoModelList);
+  // `kept` names the change in the store's journal that the list holds, when it holds one.
+  static QCoro::Task<FileError> setPhotoList(const QList<PhotoModelPtr>& photoModelList,
+                                             std::optional<qint64> kept = std::nullopt);
 };

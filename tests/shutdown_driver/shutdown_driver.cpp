@@ -4,8 +4,9 @@
 // loaded) or "loading" (press at once, while they are still loading), and "close" to close the
 // window right after the press.
 // With "set-list" as its only argument it opens the set list instead, says on stderr what the list
-// shows once it has read the store, and closes the window.
+// shows once it has read the store (and the last set's title), and closes the window.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,7 +14,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "app_run.h"
 #include "ui/kit/navigator.h"
@@ -40,10 +43,32 @@ void press(QWidget* window, const QString& title, bool waitForLoad, bool close) 
     QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
     QApplication::sendEvent(screen->nameField()->lineEdit(), &key);
   }
+  QElapsedTimer sincePress;
+  sincePress.start();
   QTest::mouseClick(screen->registerButton(), Qt::LeftButton);
   std::fprintf(stderr, "driver: pressed %s\n", screen->state().isLoading() ? "while loading" : "after the load");
   std::fflush(stderr);
-  if (close) window->close();
+  if (close) {
+    window->close();
+    return;
+  }
+  // Until the set list comes, as the host sees the press done: how long, and the longest the UI
+  // thread was held meanwhile (a timer that should tick every millisecond).
+  auto* tick = new QTimer(window);
+  tick->setTimerType(Qt::PreciseTimer);
+  tick->setInterval(1);
+  auto last = std::make_shared<qint64>(0);
+  auto longest = std::make_shared<qint64>(0);
+  QObject::connect(tick, &QTimer::timeout, window, [=] {
+    const qint64 now = sincePress.nsecsElapsed() / 1000;
+    *longest = std::max(*longest, now - *last);
+    *last = now;
+    if (!qobject_cast<EditListScreen*>(nav->top())) return;
+    tick->stop();
+    std::fprintf(stderr, "driver: done after %.1f ms, longest stall %.1f ms\n", now / 1000.0, *longest / 1000.0);
+    std::fflush(stderr);
+  });
+  tick->start();
 }
 
 void showSetList(QWidget* window) {
@@ -57,6 +82,8 @@ void showSetList(QWidget* window) {
                             ? screen->list()->failureLine()->text()
                             : QStringLiteral("%1 sets").arg(screen->list()->sets() ? screen->list()->sets()->size() : -1);
   std::fprintf(stderr, "driver: set list: %s\n", shown.toUtf8().constData());
+  if (screen->list()->sets() && !screen->list()->sets()->isEmpty())
+    std::fprintf(stderr, "driver: last set: %s\n", screen->list()->sets()->last()->title.toUtf8().constData());
   std::fflush(stderr);
   window->close();
 }

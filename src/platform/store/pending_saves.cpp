@@ -32,9 +32,10 @@ FileThreadEnd waitForFileThread(qint64 leftMs) {
   if (!AppServices::exists()) return FileThreadEnd::done;
   const std::shared_ptr<PreferencesStoreState> store = PreferencesStore::services().store();
   if (!store) return FileThreadEnd::done;
-  // A folder that never answered still holds the file thread with its first look, and whatever
-  // waits behind it cannot reach the disk however long the end waits.
-  if (PreferencesStore::folderNotAnswering() && store->fileThread.activeThreadCount() > 0) {
+  // A folder that never answered still holds the file thread with its first look, or the store
+  // still waits for the check for a running copy: whatever waits behind cannot reach the disk
+  // however long the end waits.
+  if (PreferencesStore::folderNotAnswering() && (store->fileThread.activeThreadCount() > 0 || !store->gate.isFinished())) {
     debug_console::print(QStringLiteral("The store's folder does not answer: the app ends without waiting for it."));
     return FileThreadEnd::folderNotAnswering;
   }

@@ -38,14 +38,21 @@ std::shared_ptr<StoreFolder> storeFolder() {
   const std::shared_ptr<AppSupportFolder> lookup = PreferencesStore::services().appSupportFolder();
   if (!lookup) throw PreferencesStoreError("No application-support folder lookup is registered.");
   const std::shared_ptr<PreferencesStoreState> s = PreferencesStore::services().store();
-  if (!s->folder || s->folder->lookup() != lookup) s->folder = std::make_shared<StoreFolder>(lookup);
+  if (!s->folder || s->folder->lookup() != lookup) {
+    s->folder = std::make_shared<StoreFolder>(lookup);
+    s->journal = std::make_shared<StoreJournal>(s->folder);
+  }
   return s->folder;
 }
 
-// Whether the folder has answered its first look within the bound, on the app's clock. A folder
-// that answered once answers at once.
-QCoro::Task<bool> folderAnswered(std::shared_ptr<StoreFolder> folder) {
-  QFuture<void> answered = folder->answered();
+// The journal beside the store file of the services' current lookup.
+std::shared_ptr<StoreJournal> storeJournal() {
+  storeFolder();
+  return PreferencesStore::services().store()->journal;
+}
+
+// Whether `answered` finishes within the bound, on the app's clock.
+QCoro::Task<bool> answeredWithin(QFuture<void> answered) {
   if (answered.isFinished()) co_return true;
   struct Race {
     QPromise<void> first;
@@ -62,7 +69,14 @@ QCoro::Task<bool> folderAnswered(std::shared_ptr<StoreFolder> folder) {
   PreferencesStore::services().clock().schedule(PreferencesStore::folderAnswerWithin, [race] { race->end(); });
   answered.then(QCoreApplication::instance(), [race] { race->end(); });
   co_await first;
-  if (answered.isFinished()) co_return true;
+  co_return answered.isFinished();
+}
+
+// Whether the folder has answered its first look within the bound. A folder that answered once
+// answers at once.
+QCoro::Task<bool> folderAnswered(std::shared_ptr<StoreFolder> folder) {
+  QCoro::Task<bool> waiting = answeredWithin(folder->answered());
+  if (co_await std::move(waiting)) co_return true;
   folder->gaveUpWaiting();
   co_return false;
 }
@@ -72,12 +86,13 @@ struct ReadOutcome {
   std::optional<QString> path;     // the store file; nothing when there is no folder for it
   std::exception_ptr folderFailure;  // the folder lookup's own error
   StoreContent content;
+  QStringList replayed;  // keys whose lists the journal's leftover changes changed
   QString readError;
   QString decodeError;
   bool notAnObject = false;
 };
 
-ReadOutcome readAndDecode(PreferencesFileAccess& access, const QString& file) {
+ReadOutcome readAndDecode(PreferencesFileAccess& access, const QString& file, StoreJournal& journal) {
   ReadOutcome outcome;
   PreferencesFileAccess::Read read;
   try {
@@ -89,26 +104,44 @@ ReadOutcome readAndDecode(PreferencesFileAccess& access, const QString& file) {
     outcome.readError = read.error;
     return outcome;
   }
-  if (!read.exists) return outcome;
-  try {
-    outcome.content = store_content::decode(read.bytes);
-  } catch (const store_content::NotAnObject& e) {
-    outcome.decodeError = QString::fromUtf8(e.what());
-    outcome.notAnObject = true;
-  } catch (const json_text::DecodeError& e) {
-    outcome.decodeError = QString::fromUtf8(e.what());
+  if (read.exists) {
+    try {
+      outcome.content = store_content::decode(read.bytes);
+    } catch (const store_content::NotAnObject& e) {
+      outcome.decodeError = QString::fromUtf8(e.what());
+      outcome.notAnObject = true;
+      return outcome;
+    } catch (const json_text::DecodeError& e) {
+      outcome.decodeError = QString::fromUtf8(e.what());
+      return outcome;
+    }
   }
+  // Changes confirmed in a run that ended before the file held them.
+  outcome.replayed = journal.replayOnto(outcome.content, read.bytes);
   return outcome;
 }
 
-QCoro::Task<StoreContent> readStoreContent() {
+struct ReadContent {
+  StoreContent content;
+  QStringList replayed;
+};
+
+QCoro::Task<ReadContent> readStoreContent() {
+  QCoro::Task<bool> opening = PreferencesStore::opened();
+  if (!co_await std::move(opening)) {
+    if (PreferencesStore::services().store()->shut) throw PreferencesStoreError("Another copy of the app holds the store.");
+    throw StoreFolderNotAnswering(QStringLiteral("The check for a running copy did not end within %1 s.")
+                                      .arg(PreferencesStore::folderAnswerWithin.count() / 1000.0)
+                                      .toStdString());
+  }
   const std::shared_ptr<StoreFolder> folder = storeFolder();
+  const std::shared_ptr<StoreJournal> journal = storeJournal();
   const std::shared_ptr<PreferencesFileAccess> access = PreferencesStore::services().preferencesFileAccess();
   // Futures are made before the co_await: temporaries inside a co_await expression are not safe
   // with every compiler the app is built with.
   // Handed over by pointer: a future gives out copies of its result, and copying a large store
   // on the UI thread would stall the window as long as decoding it there did.
-  QFuture<std::shared_ptr<ReadOutcome>> reading = onFileThread([access, folder] {
+  QFuture<std::shared_ptr<ReadOutcome>> reading = onFileThread([access, folder, journal] {
     auto outcome = std::make_shared<ReadOutcome>();
     try {
       outcome->path = folder->filePath();
@@ -118,7 +151,7 @@ QCoro::Task<StoreContent> readStoreContent() {
     }
     if (outcome->path && access) {
       const std::optional<QString> path = outcome->path;
-      *outcome = readAndDecode(*access, *path);
+      *outcome = readAndDecode(*access, *path, *journal);
       outcome->path = path;
     }
     return outcome;
@@ -131,7 +164,7 @@ QCoro::Task<StoreContent> readStoreContent() {
   const std::shared_ptr<ReadOutcome> read = co_await reading;
   ReadOutcome& outcome = *read;
   if (outcome.folderFailure) std::rethrow_exception(outcome.folderFailure);
-  if (!outcome.path) co_return StoreContent();
+  if (!outcome.path) co_return ReadContent();
   if (!access) throw PreferencesStoreError("No preferences store is registered.");
   const QString& path = *outcome.path;
   if (!outcome.readError.isEmpty())
@@ -140,7 +173,7 @@ QCoro::Task<StoreContent> readStoreContent() {
     throw StoreFileMalformed(QStringLiteral("\"%1\" is not a store file: %2.").arg(path, outcome.decodeError).toStdString());
   if (!outcome.decodeError.isEmpty())
     throw StoreFileMalformed(QStringLiteral("\"%1\" is not valid JSON: %2").arg(path, outcome.decodeError).toStdString());
-  co_return std::move(outcome.content);
+  co_return ReadContent{std::move(outcome.content), std::move(outcome.replayed)};
 }
 
 // The one thread that turns the lists of saves into their texts, in the order they were asked for.
@@ -215,10 +248,12 @@ struct StoreMaking {
 
   static QCoro::Task<> run(std::weak_ptr<PreferencesStoreState> owner, std::shared_ptr<StoreMaking> making) {
     std::unique_ptr<PreferencesStore> made;
+    QStringList replayed;
     try {
-      QCoro::Task<StoreContent> reading = readStoreContent();
-      StoreContent content = co_await std::move(reading);
-      made.reset(new PreferencesStore(std::move(content)));
+      QCoro::Task<ReadContent> reading = readStoreContent();
+      ReadContent read = co_await std::move(reading);
+      replayed = std::move(read.replayed);
+      made.reset(new PreferencesStore(std::move(read.content)));
     } catch (...) {
       making->error = std::current_exception();
     }
@@ -230,6 +265,8 @@ struct StoreMaking {
     }
     if (made) {
       making->store = made.get();
+      // The changes applied from the journal reach the file ahead of any save asked for now.
+      made->writeReplayed(replayed);
       if (s->making == making) {
         s->store = std::move(made);
       } else {
@@ -282,14 +319,24 @@ QCoro::Task<std::optional<QStringList>> PreferencesStore::getStringList(QString 
 }
 
 QCoro::Task<FileError> PreferencesStore::setStringList(QString key, QStringList value) {
-  return store(std::move(key), madeTexts(std::move(value)));
+  return store(std::move(key), madeTexts(std::move(value)), std::nullopt);
 }
 
-QCoro::Task<FileError> PreferencesStore::setStringListFrom(QString key, std::function<QStringList()> makeTexts) {
-  return store(std::move(key), startMaking(std::move(makeTexts)));
+QCoro::Task<FileError> PreferencesStore::setStringListFrom(QString key, std::function<QStringList()> makeTexts,
+                                                           std::optional<qint64> kept) {
+  return store(std::move(key), startMaking(std::move(makeTexts)), kept);
 }
 
-QCoro::Task<FileError> PreferencesStore::store(QString key, ListTexts texts) {
+void PreferencesStore::writeReplayed(const QStringList& keys) {
+  for (const QString& key : keys) {
+    const QFuture<QStringList> list = lists_.value(key);
+    // Its failure is on the console, and the journal keeps the changes for the next write.
+    runDetached([](QCoro::Task<FileError> writing) -> QCoro::Task<> { co_await std::move(writing); }(
+        store(key, madeTexts(list.result()), std::nullopt)));
+  }
+}
+
+QCoro::Task<FileError> PreferencesStore::store(QString key, ListTexts texts, std::optional<qint64> kept) {
   // Reads see the new list at once; the file's object follows on the file thread.
   {
     QFuture<QStringList> replaced = lists_.take(key);
@@ -309,11 +356,14 @@ QCoro::Task<FileError> PreferencesStore::store(QString key, ListTexts texts) {
     co_return error;
   }
   const std::shared_ptr<PreferencesFileAccess> access = services().preferencesFileAccess();
+  // The changes the file written next holds, as the copy in memory holds them now.
+  const std::shared_ptr<StoreJournal> journal = services().store()->journal;
+  const std::vector<qint64> held = journal ? journal->noteHeld(kept) : std::vector<qint64>();
   // The file's object changes even when it cannot be written now, so a later save writes this
   // list too. Changed and encoded on the file thread: a large store takes tens of milliseconds.
   // The folder is looked up there too, after the change, so a folder that does not answer holds
   // back the write and never the window.
-  QFuture<WriteOutcome> writing = onFileThread([object = fileObject_, key, texts = texts.forWrite, access, folder] {
+  QFuture<WriteOutcome> writing = onFileThread([object = fileObject_, key, texts = texts.forWrite, access, folder, journal, held] {
     QStringList value;
     try {
       value = texts.get();
@@ -331,11 +381,16 @@ QCoro::Task<FileError> PreferencesStore::store(QString key, ListTexts texts) {
     }
     if (!file) return WriteOutcome{FileError::plain(QStringLiteral("Unable to determine where to write preferences.")), true};
     if (!access) return WriteOutcome{FileError::plain(QStringLiteral("No preferences store is registered."))};
+    WriteOutcome outcome;
     try {
-      return WriteOutcome{access->write(*file, QByteArray::fromStdString(json_text::encode(*object)))};
+      const QByteArray bytes = QByteArray::fromStdString(json_text::encode(*object));
+      if (journal) journal->beforeWrite(held, bytes);
+      outcome.error = access->write(*file, bytes);
     } catch (const std::exception& e) {
-      return WriteOutcome{FileError::plain(QString::fromUtf8(e.what()))};
+      outcome.error = FileError::plain(QString::fromUtf8(e.what()));
     }
+    if (journal) journal->afterWrite(held, !outcome.error.failed());
+    return outcome;
   });
   const WriteOutcome outcome = co_await writing;
   if (outcome.noFolder) {
@@ -359,15 +414,106 @@ std::optional<QString> PreferencesStore::filePath() {
 bool PreferencesStore::folderNotAnswering() {
   if (!AppServices::exists()) return false;
   const std::shared_ptr<PreferencesStoreState> s = services().store();
-  return s && s->folder && s->folder->notAnswering();
+  return s && ((s->folder && s->folder->notAnswering()) || (s->gaveUpOnGate && !s->gate.isFinished()));
+}
+
+QCoro::Task<bool> PreferencesStore::opened() {
+  std::shared_ptr<PreferencesStoreState> s = services().store();
+  QFuture<void> gate = s->gate;
+  if (!gate.isFinished()) {
+    QCoro::Task<bool> waiting = answeredWithin(gate);
+    if (!co_await std::move(waiting)) s->gaveUpOnGate = true;
+  }
+  co_return gate.isFinished() && !s->shut;
+}
+
+void PreferencesStore::waitForTheCheck() {
+  const std::shared_ptr<PreferencesStoreState> s = services().store();
+  s->opening = std::make_shared<QPromise<void>>();
+  s->opening->start();
+  s->gate = s->opening->future();
+}
+
+void PreferencesStore::open() {
+  const std::shared_ptr<PreferencesStoreState> s = services().store();
+  if (s->opening) s->opening->finish();
+  s->opening.reset();
+  s->gaveUpOnGate = false;
+  if (std::exchange(s->sweepAsked, false)) sweepLeftovers();
+}
+
+void PreferencesStore::shutForGood() {
+  const std::shared_ptr<PreferencesStoreState> s = services().store();
+  s->shut = true;
+  if (s->opening) s->opening->finish();
+  s->opening.reset();
+}
+
+void PreferencesStore::handOver(std::function<bool(const QString& text)> toRunningCopy) {
+  services().store()->toRunningCopy = std::move(toRunningCopy);
+  shutForGood();
+}
+
+namespace {
+
+QCoro::Task<StoreJournal::Appended> notKept(QString why) {
+  co_return StoreJournal::Appended{std::nullopt, FileError::plain(std::move(why))};
+}
+
+}  // namespace
+
+PreferencesStore::Keeping PreferencesStore::keep(JournalChange change) {
+  std::shared_ptr<StoreJournal> journal;
+  try {
+    journal = storeJournal();
+  } catch (const std::exception& e) {
+    return {std::nullopt, notKept(QString::fromUtf8(e.what()))};
+  }
+  const qint64 seq = journal->reserve();
+  return {seq, writeKept(journal, seq, std::move(change))};
+}
+
+QCoro::Task<StoreJournal::Appended> PreferencesStore::writeKept(std::shared_ptr<StoreJournal> journal, qint64 seq,
+                                                                JournalChange change) {
+  QCoro::Task<bool> opening = opened();
+  if (!co_await std::move(opening)) {
+    journal->abandon(seq);
+    const std::function<bool(const QString&)> toRunningCopy = services().store()->toRunningCopy;
+    if (!toRunningCopy || change.op != JournalChange::Op::append)
+      co_return StoreJournal::Appended{std::nullopt, FileError::plain(QStringLiteral("The store is not open."))};
+    // Over a local connection that may wait for the other copy's disk: off the UI thread.
+    QFuture<bool> handing = QtConcurrent::run(&services().store()->journalThread, [toRunningCopy, text = change.text] { return toRunningCopy(text); });
+    const bool kept = co_await handing;
+    if (!kept) debug_console::print(QStringLiteral("The running copy of the app did not take the set registered here."));
+    co_return StoreJournal::Appended{std::nullopt, kept ? FileError() : FileError::plain(QStringLiteral("Not handed over.")), kept};
+  }
+  // On a thread of the journal's own: the file thread may be reading a large store or waiting for
+  // a slow folder, and the change must not wait behind it.
+  QFuture<StoreJournal::Appended> appending = QtConcurrent::run(
+      &services().store()->journalThread, [journal, seq, change = std::move(change)] { return journal->append(seq, change); });
+  co_return co_await appending;
+}
+
+void PreferencesStore::forget(qint64 kept) {
+  const std::shared_ptr<PreferencesStoreState> s = services().store();
+  if (const std::shared_ptr<StoreJournal> journal = s->journal)
+    s->journalThread.start([journal, kept] { journal->cancel(kept); });
 }
 
 void PreferencesStore::startEmpty(PreferencesStoreState& s) {
   if (s.store) s.retired.push_back(std::move(s.store));
-  s.store.reset(new PreferencesStore(StoreContent()));
+  // The changes confirmed in the last run that the unreadable file could not take go to the new one.
+  StoreContent content;
+  const QStringList replayed = s.journal ? s.journal->replayOnto(content, QByteArray()) : QStringList();
+  s.store.reset(new PreferencesStore(std::move(content)));
+  s.store->writeReplayed(replayed);
 }
 
 void PreferencesStore::sweepLeftovers() {
+  if (!services().store()->gate.isFinished()) {
+    services().store()->sweepAsked = true;
+    return;
+  }
   std::shared_ptr<StoreFolder> folder;
   try {
     folder = storeFolder();
@@ -391,6 +537,13 @@ void PreferencesStore::waitForWrites() {
   fileThread().waitForDone();
 }
 
-PreferencesStoreState::PreferencesStoreState() { fileThread.setMaxThreadCount(1); }
+PreferencesStoreState::PreferencesStoreState() {
+  fileThread.setMaxThreadCount(1);
+  journalThread.setMaxThreadCount(1);
+  QPromise<void> open;
+  open.start();
+  open.finish();
+  gate = open.future();
+}
 
 PreferencesStoreState::~PreferencesStoreState() = default;

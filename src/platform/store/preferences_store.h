@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QFuture>
+#include <QPromise>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
@@ -18,6 +19,7 @@
 
 #include "platform/files/file_error.h"
 #include "platform/store/store_content.h"
+#include "platform/store/store_journal.h"
 
 class PreferencesStoreError : public std::runtime_error {
  public:
@@ -76,7 +78,31 @@ class PreferencesStore {
   // after another, so that a long list costs the UI thread nothing. Reads asked for from now on
   // wait for the texts, and the file thread writes them after the writes asked for before. Should
   // making them fail, the file keeps its list and the task delivers why.
-  QCoro::Task<FileError> setStringListFrom(QString key, std::function<QStringList()> makeTexts);
+  // `kept`, when given, is the journal's number of the change this list holds (keep()): once the
+  // file holds it, the journal lets go of it.
+  QCoro::Task<FileError> setStringListFrom(QString key, std::function<QStringList()> makeTexts,
+                                           std::optional<qint64> kept = std::nullopt);
+
+  // Keeps a change the host confirmed in the journal beside the store file, on the disk, before
+  // anything else of it happens: a process that dies before the store file holds it applies it at
+  // its next start. Never waits for the store's load or its writes. Its number comes back, or why
+  // it could not be kept (the change is then kept only once the store file is written).
+  struct Keeping {
+    std::optional<qint64> seq;  // its number at once; none when there is no journal
+    QCoro::Task<StoreJournal::Appended> onDisk;  // ends once it is on the disk, or why not
+  };
+  static Keeping keep(JournalChange change);
+  // A kept change that will not be stored after all (the host was told so).
+  static void forget(qint64 kept);
+
+  // While the check for a running copy is still out, the store stays shut: no read, no write, no
+  // journal. Shut from now until open() or shutForGood() (another copy holds the store).
+  static void waitForTheCheck();
+  static void open();
+  static void shutForGood();
+  // Shut for good because another copy holds the store: a set registered here meanwhile (an
+  // append to a list) goes to that copy through `toRunningCopy`, true once it is kept there.
+  static void handOver(std::function<bool(const QString& text)> toRunningCopy);
 
   // The services of the running app that the store works with: its state, its workers, the folder
   // lookup and the file access. The store is reached through SharedPreferencesUtil's operations,
@@ -104,6 +130,9 @@ class PreferencesStore {
   static constexpr std::chrono::milliseconds folderAnswerWithin{5000};
   // True once a load has given up waiting for the folder, until the folder answers.
   static bool folderNotAnswering();
+  // Whether the store is open (the check for a running copy let this copy in), within the bound of
+  // folderAnswerWithin on the app's clock; false when it is shut for good or the check is still out.
+  static QCoro::Task<bool> opened();
 
   struct SetAside {
     QString file;     // the store file, when its place is known
@@ -120,7 +149,10 @@ class PreferencesStore {
 
  private:
   explicit PreferencesStore(StoreContent content);
-  QCoro::Task<FileError> store(QString key, ListTexts texts);
+  QCoro::Task<FileError> store(QString key, ListTexts texts, std::optional<qint64> kept);
+  static QCoro::Task<StoreJournal::Appended> writeKept(std::shared_ptr<StoreJournal> journal, qint64 seq, JournalChange change);
+  // Writes the lists that the journal's leftover changes changed.
+  void writeReplayed(const QStringList& keys);
   // An empty store in place of the one in use, which stays alive for whoever still holds it.
   static void startEmpty(PreferencesStoreState& state);
   friend struct StoreMaking;
@@ -145,5 +177,15 @@ struct PreferencesStoreState {
   std::vector<std::unique_ptr<PreferencesStore>> retired;
   // Where the store file lies, found by the file thread; remade when the services' lookup changes.
   std::shared_ptr<StoreFolder> folder;
-  QThreadPool fileThread;  // one thread
+  // The confirmed changes not yet in the store file, beside it; made with the folder.
+  std::shared_ptr<StoreJournal> journal;
+  QThreadPool fileThread;     // one thread
+  QThreadPool journalThread;  // one thread: a change is kept while the file thread reads or writes
+  // Open unless the check for a running copy is still out (waitForTheCheck).
+  QFuture<void> gate;
+  std::shared_ptr<QPromise<void>> opening;
+  bool shut = false;
+  std::function<bool(const QString& text)> toRunningCopy;
+  bool gaveUpOnGate = false;
+  bool sweepAsked = false;
 };

@@ -86,7 +86,7 @@ AppServices::~AppServices() {
 
   // 3. A save handed over just before the window closed still reaches the disk, unless the disk
   // does not answer: then the writes and workers still running are left to the end of the process.
-  std::vector<QThreadPool*> workers{&store_->fileThread};
+  std::vector<QThreadPool*> workers{&store_->journalThread, &store_->fileThread};
   for (auto& [tag, pool] : serialPools_) workers.push_back(pool.get());
   if (waitUntil(workers, std::chrono::steady_clock::now() + storeWait_)) {
     serialPools_.clear();

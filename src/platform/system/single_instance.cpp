@@ -12,17 +12,23 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <condition_variable>
 #include <exception>
-#include <future>
+#include <mutex>
 #include <thread>
 
 #include "platform/store/app_support_folder.h"
 #include "platform/system/debug_console.h"
+#include "platform/system/detached_task.h"
 
 namespace {
 
 const QByteArray kRequest = "raise\n";
 const QByteArray kAnswer = "raised\n";
+// A set handed over by a later launch: the request names it, and the answer says it is kept.
+const QByteArray kSetRequest = "set ";
+const QByteArray kSetKept = "kept\n";
+const QByteArray kSetRefused = "refused\n";
 
 // The name the lock's holder wrote into its lock, when it is one in this user's own place.
 std::optional<QString> recordedName(const QString& lockPath) {
@@ -39,11 +45,12 @@ std::optional<QString> recordedName(const QString& lockPath) {
   return std::nullopt;
 }
 
-// Asks the running copy to bring its window to the front; true once it says it has. It is called
-// by the name its lock records, whatever path reached the folder, else (a lock written by the
-// system's lock alone) by `folderName`. The lock is read again at each try: the copy may have
-// taken it a moment ago and not be listening yet.
-bool askToComeForward(const QString& lockPath, const std::optional<QString>& folderName, int withinMs) {
+// Sends `request` to the running copy and true once it answers `expected`. It is called by the
+// name its lock records, whatever path reached the folder, else (a lock written by the system's
+// lock alone) by `folderName`. The lock is read again at each try: the copy may have taken it a
+// moment ago and not be listening yet.
+bool askRunningCopy(const QString& lockPath, const std::optional<QString>& folderName, const QByteArray& request,
+                    const QByteArray& expected, int withinMs) {
   QElapsedTimer clock;
   clock.start();
   const auto left = [&] { return int(qMax<qint64>(0, withinMs - clock.elapsed())); };
@@ -58,15 +65,32 @@ bool askToComeForward(const QString& lockPath, const std::optional<QString>& fol
     if (left() == 0) return false;
     QThread::msleep(qMin(50, left()));
   }
-  socket.write(kRequest);
-  if (!socket.waitForBytesWritten(left())) return false;
+  socket.write(request);
+  while (socket.bytesToWrite() > 0) {
+    if (!socket.waitForBytesWritten(left())) return false;
+  }
   while (!socket.canReadLine()) {
     if (!socket.waitForReadyRead(left())) return false;
   }
-  return socket.readLine() == kAnswer;
+  return socket.readLine() == expected;
 }
 
 }  // namespace
+
+struct SingleInstance::Decision {
+  Outcome outcome = Outcome::unguarded;
+  std::unique_ptr<QLockFile> lock;
+  QString lockPath;
+  std::optional<QString> name;  // the name this copy listens under, or calls the running copy by
+};
+
+struct SingleInstance::Pending {
+  std::mutex mutex;
+  std::condition_variable ready;
+  std::optional<Decision> decision;
+  bool folderAnswered = false;      // the data folder was found: the rest does not wait on it long
+  SingleInstance* owner = nullptr;  // set and cleared on the UI thread, under the mutex
+};
 
 QString SingleInstance::lockBlockedMessage(const QString& lockPath) {
   return QStringLiteral("ピカリモを起動できません。ピカリモが起動中かどうかを確かめるファイルの場所に、"
@@ -82,54 +106,90 @@ QString SingleInstance::notAnsweringMessage() {
                         "（Windows ではタスク マネージャーで「タスクの終了」）から起動してください。");
 }
 
-SingleInstance::SingleInstance(const QString& folder, int answerWithin)
-    : lock_(std::make_unique<QLockFile>(folder + QLatin1Char('/') + QString::fromLatin1(lockFileName))) {
+SingleInstance::SingleInstance(const QString& folder, int answerWithin) : answerWithin_(answerWithin) {
+  adopt(decide(folder, answerWithin));
+}
+
+SingleInstance::Decision SingleInstance::decide(const QString& folder, int answerWithin) {
+  Decision decision;
+  decision.lock = std::make_unique<QLockFile>(folder + QLatin1Char('/') + QString::fromLatin1(lockFileName));
+  QLockFile& lock = *decision.lock;
+  decision.lockPath = lock.fileName();
   // A folder (or a link, a FIFO) at the lock's name can never be taken as a lock, and nothing says
   // whether a copy runs: starting would risk a second writer, so this launch ends and says what to
   // remove.
-  const QFileInfo lockInfo(lock_->fileName());
+  const QFileInfo lockInfo(lock.fileName());
   if (lockInfo.isSymLink() || (lockInfo.exists() && !lockInfo.isFile())) {
-    outcome_ = Outcome::lockBlocked;
-    debug_console::print(QStringLiteral("The lock \"%1\" is not a file; this launch ends.").arg(lock_->fileName()));
-    return;
+    decision.outcome = Outcome::lockBlocked;
+    debug_console::print(QStringLiteral("The lock \"%1\" is not a file; this launch ends.").arg(lock.fileName()));
+    return decision;
   }
   // A lock is stale only when the copy holding it has gone, however long it has been held.
-  lock_->setStaleLockTime(0);
-  const std::optional<QString> name = serverName(folder);
-  if (!name) debug_console::print(QStringLiteral("No private place for the name later launches call; they cannot bring this window forward."));
+  lock.setStaleLockTime(0);
+  decision.name = serverName(folder);
+  if (!decision.name) debug_console::print(QStringLiteral("No private place for the name later launches call; they cannot bring this window forward."));
   // A lock that names this very process was left by a copy that ended without removing it, its
   // number since given to this one (Wine numbers processes afresh with each start of its server).
-  const auto takeOverOwnNumber = [this] {
+  const auto takeOverOwnNumber = [&lock] {
     qint64 holder = 0;
     QString host, app;
-    if (lock_->error() != QLockFile::LockFailedError || !lock_->getLockInfo(&holder, &host, &app) ||
-        holder != QCoreApplication::applicationPid() || !lock_->removeStaleLockFile() || !lock_->tryLock(0))
+    if (lock.error() != QLockFile::LockFailedError || !lock.getLockInfo(&holder, &host, &app) ||
+        holder != QCoreApplication::applicationPid() || !lock.removeStaleLockFile() || !lock.tryLock(0))
       return false;
     debug_console::print(QStringLiteral("The lock left by a copy that ended under this process's number is taken over."));
     return true;
   };
-  if (lock_->tryLock(0) || takeOverOwnNumber()) {
-    outcome_ = Outcome::first;
-    if (name && listen(*name))
-      single_instance_platform::addToLock(lock_->fileName(), QByteArray(serverLinePrefix) + name->toUtf8() + '\n');
-    return;
+  if (lock.tryLock(0) || takeOverOwnNumber()) {
+    decision.outcome = Outcome::first;
+    return decision;
   }
-  if (lock_->error() != QLockFile::LockFailedError) {
+  if (lock.error() != QLockFile::LockFailedError) {
     debug_console::print(QStringLiteral("Cannot take the lock \"%1\"; starting without the check for a running copy.")
-                             .arg(lock_->fileName()));
-    return;
+                             .arg(lock.fileName()));
+    decision.lock.reset();
+    return decision;
   }
   qint64 pid = 0;
   QString host, app;
-  if (lock_->getLockInfo(&pid, &host, &app)) single_instance_platform::allowToComeForward(pid);
-  if (askToComeForward(lock_->fileName(), name, answerWithin)) {
-    outcome_ = Outcome::handedOver;
+  if (lock.getLockInfo(&pid, &host, &app)) single_instance_platform::allowToComeForward(pid);
+  decision.lock.reset();
+  if (askRunningCopy(decision.lockPath, decision.name, kRequest, kAnswer, answerWithin)) {
+    decision.outcome = Outcome::handedOver;
     debug_console::print(QStringLiteral("Already running: brought the open window to the front."));
-    return;
+    return decision;
   }
   // The lock's holder is alive: starting anyway would make two writers of one store.
-  outcome_ = Outcome::notAnswering;
+  decision.outcome = Outcome::notAnswering;
   debug_console::print(QStringLiteral("The running copy (process %1) holds the store but did not answer; this launch ends.").arg(pid));
+  return decision;
+}
+
+void SingleInstance::adopt(Decision decision) {
+  outcome_ = decision.outcome;
+  lock_ = std::move(decision.lock);
+  lockPath_ = decision.lockPath;
+  name_ = decision.name;
+  if (outcome_ == Outcome::first && name_ && listen(*name_))
+    single_instance_platform::addToLock(lockPath_, QByteArray(serverLinePrefix) + name_->toUtf8() + '\n');
+}
+
+void SingleInstance::takeDecision() {
+  std::optional<Decision> decision;
+  {
+    const std::lock_guard<std::mutex> lock(pending_->mutex);
+    decision.swap(pending_->decision);
+  }
+  if (!decision || outcome_ != Outcome::pending) return;
+  adopt(std::move(*decision));
+  Q_EMIT decided(outcome_);
+}
+
+std::function<bool(const QString&)> SingleInstance::handOverToRunningCopy() const {
+  return [lockPath = lockPath_, name = name_, within = answerWithin_](const QString& setText) {
+    const QByteArray request = kSetRequest + setText.toUtf8().toBase64() + '\n';
+    // The running copy keeps the set on its disk before it answers.
+    return askRunningCopy(lockPath, name, request, kSetKept, 5 * within);
+  };
 }
 
 std::unique_ptr<SingleInstance> SingleInstance::forStoreFolder() {
@@ -138,41 +198,65 @@ std::unique_ptr<SingleInstance> SingleInstance::forStoreFolder() {
 
 std::unique_ptr<SingleInstance> SingleInstance::forStoreFolder(std::shared_ptr<AppSupportSystem> system,
                                                                std::chrono::milliseconds within) {
-  // Looked for on a thread of its own: a network home or a mounted folder that hangs would hold
-  // the start, and the window, for as long as it hangs. A look that never ends keeps its thread
-  // to the end of the process.
-  struct Looked {
+  // Decided on a thread of its own: a network home or a mounted folder that hangs would hold the
+  // start, and the window, for as long as it hangs. A look that never ends keeps its thread to the
+  // end of the process.
+  auto pending = std::make_shared<Pending>();
+  std::thread([pending, system = std::move(system)] {
+    Decision decision;
     std::optional<QString> folder;
     QString error;
-  };
-  auto promise = std::make_shared<std::promise<Looked>>();
-  std::future<Looked> looked = promise->get_future();
-  std::thread([promise, system = std::move(system)] {
-    Looked result;
     try {
-      result.folder = AppSupportFolder(system).path();
+      folder = AppSupportFolder(system).path();
     } catch (const std::exception& e) {
-      result.error = QString::fromUtf8(e.what());
+      error = QString::fromUtf8(e.what());
     }
-    promise->set_value(std::move(result));
+    {
+      const std::lock_guard<std::mutex> lock(pending->mutex);
+      pending->folderAnswered = true;
+      pending->ready.notify_all();
+    }
+    if (folder) {
+      decision = decide(*folder, answerWithinMs);
+    } else {
+      debug_console::print(QStringLiteral("No data folder for the check for a running copy: ") +
+                           (error.isEmpty() ? QStringLiteral("none was found.") : error));
+    }
+    const std::lock_guard<std::mutex> lock(pending->mutex);
+    pending->decision = std::move(decision);
+    pending->ready.notify_all();
+    // The owner goes on the UI thread only under this lock, before the application object.
+    if (pending->owner)
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(), [pending] { if (pending->owner) pending->owner->takeDecision(); }, Qt::QueuedConnection);
   }).detach();
-  if (looked.wait_for(within) != std::future_status::ready) {
-    debug_console::print(QStringLiteral("The data folder did not answer within %1 ms; starting without the check for a running copy.")
-                             .arg(within.count()));
-    return std::unique_ptr<SingleInstance>(new SingleInstance(Outcome::unguarded));
+  std::unique_ptr<SingleInstance> instance(new SingleInstance(Outcome::pending));
+  instance->pending_ = pending;
+  {
+    std::unique_lock<std::mutex> lock(pending->mutex);
+    // A folder that answers at once is decided before the window opens, however long a running
+    // copy takes to answer; only a folder slow to answer lets the window come first.
+    if (pending->ready.wait_for(lock, within, [&] { return pending->folderAnswered; }))
+      pending->ready.wait(lock, [&] { return pending->decision.has_value(); });
+    if (!pending->decision) {
+      pending->owner = instance.get();
+      lock.unlock();
+      debug_console::print(QStringLiteral("The data folder did not answer within %1 ms; the window opens, and the sets wait for the check for a running copy.")
+                               .arg(within.count()));
+      return instance;
+    }
   }
-  const Looked found = looked.get();
-  if (!found.folder) {
-    debug_console::print(QStringLiteral("No data folder for the check for a running copy: ") +
-                         (found.error.isEmpty() ? QStringLiteral("none was found.") : found.error));
-    return std::unique_ptr<SingleInstance>(new SingleInstance(Outcome::unguarded));
-  }
-  return std::make_unique<SingleInstance>(*found.folder);
+  instance->takeDecision();
+  return instance;
 }
 
 SingleInstance::SingleInstance(Outcome outcome) : outcome_(outcome) {}
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance() {
+  if (!pending_) return;
+  const std::lock_guard<std::mutex> lock(pending_->mutex);
+  pending_->owner = nullptr;
+}
 
 void SingleInstance::setWindow(QWidget* window) { window_ = window; }
 
@@ -208,24 +292,44 @@ bool SingleInstance::listen(const QString& name) {
   return true;
 }
 
-QString SingleInstance::lockPath() const { return lock_ ? lock_->fileName() : QString(); }
+QString SingleInstance::lockPath() const { return lockPath_; }
 
 void SingleInstance::answer() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     // A connection that asks nothing would otherwise be held for good.
-    QTimer::singleShot(idleConnectionMs, socket, [socket] { socket->abort(); });
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+    auto* idle = new QTimer(socket);
+    idle->setSingleShot(true);
+    connect(idle, &QTimer::timeout, socket, [socket] { socket->abort(); });
+    idle->start(idleConnectionMs);
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket, idle] {
       if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > kRequest.size()) socket->abort();
+        const qint64 longest = socket->peek(kSetRequest.size()) == kSetRequest ? maxHandedOverBytes * 4 / 3 + 16 : kRequest.size();
+        if (socket->bytesAvailable() > longest) socket->abort();
         return;
       }
-      if (socket->readLine() == kRequest) {
+      const QByteArray line = socket->readLine();
+      if (line == kRequest) {
         bringToFront(window_);
         socket->write(kAnswer);
         debug_console::print(QStringLiteral("A second launch brought the window to the front."));
+      } else if (line.startsWith(kSetRequest) && line.endsWith('\n') && setTaker_) {
+        idle->stop();
+        const QString setText = QString::fromUtf8(QByteArray::fromBase64(line.mid(kSetRequest.size()).chopped(1)));
+        runDetached(keepHandedOver(QPointer<QLocalSocket>(socket), setTaker_, setText));
+        return;
       }
       socket->disconnectFromServer();
     });
   }
+}
+
+QCoro::Task<> SingleInstance::keepHandedOver(QPointer<QLocalSocket> socket, SetTaker taker, QString setText) {
+  QCoro::Task<bool> taking = taker(std::move(setText));
+  const bool kept = co_await std::move(taking);
+  debug_console::print(kept ? QStringLiteral("A later launch handed over a set it registered; it is kept.")
+                            : QStringLiteral("A later launch handed over a set it registered; it could not be kept."));
+  if (!socket) co_return;
+  socket->write(kept ? kSetKept : kSetRefused);
+  socket->disconnectFromServer();
 }

@@ -4,12 +4,16 @@
 #include <QPointer>
 #include <QString>
 
+#include <QCoro/QCoroTask>
+
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class AppSupportSystem;
 class QLocalServer;
+class QLocalSocket;
 class QLockFile;
 class QWidget;
 
@@ -19,6 +23,11 @@ class QWidget;
 // under a name of its folder (however the folder is reached), user and session, in a place only
 // the user can create names in; a later launch asks it to bring its window to the front and
 // ends, and when it does not answer, says so and ends all the same.
+//
+// Only the lock decides, never a clock: a data folder that is slow to answer (a network share, a
+// waking disk) delays the decision, and meanwhile the window may open, but the store stays shut
+// until this copy holds the lock. A set registered in a copy that then hands over goes to the
+// running copy, which keeps it.
 class SingleInstance : public QObject {
   Q_OBJECT
  public:
@@ -28,6 +37,7 @@ class SingleInstance : public QObject {
     notAnswering,  // another copy holds the lock but did not answer: end this one, saying so
     lockBlocked,   // something other than a file stands at the lock's name: end this one, saying which
     unguarded,     // this copy runs, without the guard (no folder, or no lock can be taken)
+    pending,       // the folder has not answered yet: decided() comes once it has
   };
 
   static constexpr int answerWithinMs = 2000;
@@ -40,8 +50,9 @@ class SingleInstance : public QObject {
 
   // Takes the lock in `folder`, or hands over to the copy that holds it.
   explicit SingleInstance(const QString& folder, int answerWithin = answerWithinMs);
-  // The guard for the store's folder as the store would find it; unguarded when it cannot be found,
-  // or when the folder does not answer within `within` (the window must not wait on it).
+  // The guard for the store's folder as the store would find it; unguarded when it cannot be found.
+  // Decided on a thread of its own; pending when that takes longer than `within` (the window need
+  // not wait for a slow folder), and then decided() follows.
   static std::unique_ptr<SingleInstance> forStoreFolder();
   static std::unique_ptr<SingleInstance> forStoreFolder(std::shared_ptr<AppSupportSystem> system,
                                                         std::chrono::milliseconds within);
@@ -53,6 +64,16 @@ class SingleInstance : public QObject {
   QString lockPath() const;
   // The window that later launches bring to the front.
   void setWindow(QWidget* window);
+
+  // What the running copy does with a set handed over by a later launch, given as the set's stored
+  // text: true once the set is kept on the disk.
+  using SetTaker = std::function<QCoro::Task<bool>(QString setText)>;
+  void setSetTaker(SetTaker taker) { setTaker_ = std::move(taker); }
+  // For a copy that handed over: gives a set registered in it to the running copy, which keeps it;
+  // true once it says so. Blocks up to answerWithinMs: call it off the UI thread.
+  std::function<bool(const QString& setText)> handOverToRunningCopy() const;
+  // The longest a set's text handed over may be.
+  static constexpr qint64 maxHandedOverBytes = qint64(64) << 20;
 
   // The lock file's name in the folder.
   static constexpr auto lockFileName = "pikarimo_roulette.lock";
@@ -66,15 +87,30 @@ class SingleInstance : public QObject {
   // Shows the window if it was minimised or hidden, raises it and makes it the active window.
   static void bringToFront(QWidget* window);
 
+ Q_SIGNALS:
+  // Once, on the UI thread, when a pending outcome is decided.
+  void decided(SingleInstance::Outcome outcome);
+
  private:
+  struct Decision;
+  struct Pending;
   explicit SingleInstance(Outcome outcome);
+  static Decision decide(const QString& folder, int answerWithin);
+  void adopt(Decision decision);
+  void takeDecision();
   bool listen(const QString& name);
   void answer();
+  static QCoro::Task<> keepHandedOver(QPointer<QLocalSocket> socket, SetTaker taker, QString setText);
 
   Outcome outcome_ = Outcome::unguarded;
   std::unique_ptr<QLockFile> lock_;
+  QString lockPath_;
+  std::optional<QString> name_;
+  int answerWithin_ = answerWithinMs;
   QLocalServer* server_ = nullptr;
   QPointer<QWidget> window_;
+  SetTaker setTaker_;
+  std::shared_ptr<Pending> pending_;
 };
 
 namespace single_instance_platform {

@@ -46,33 +46,12 @@ void EditScreen::showAlert() {
     nav->removeDialog(dialog);
     if (button != 1) return;
     // The set is deleted as stored: changes made on this screen go nowhere.
-    confirm([this](QList<PhotoModelPtr> stored) {
-      // A store started anew no longer holds the set: there is nothing to delete.
-      if (editState().startedAnew && setIndex >= stored.size()) return stored;
-      checkIndex(stored);
-      stored.removeAt(setIndex);
-      return stored;
-    });
+    confirm([this] { return SetChange::remove(setIndex, editState().startedAnew); });
   });
   nav->pushDialog(dialog, true);
 }
 
-QList<PhotoModelPtr> EditScreen::savedList(QList<PhotoModelPtr> stored) {
-  auto saved = std::make_shared<PhotoModel>(photoModel->title, photoModel->photoPathList);
+SetChange EditScreen::savedChange() {
   // Once the unreadable store has been set aside, the set comes back as the new store's last.
-  if (editState().startedAnew && setIndex >= stored.size()) {
-    stored.append(std::move(saved));
-    return stored;
-  }
-  checkIndex(stored);
-  stored[setIndex] = std::move(saved);
-  return stored;
-}
-
-void EditScreen::checkIndex(const QList<PhotoModelPtr>& stored) const {
-  if (setIndex < 0 || setIndex >= stored.size())
-    throw std::out_of_range(QStringLiteral("The set is no longer at position %1 of the %2 stored sets.")
-                                .arg(setIndex)
-                                .arg(stored.size())
-                                .toStdString());
+  return SetChange::replace(setIndex, PhotoModel(photoModel->title, photoModel->photoPathList), editState().startedAnew);
 }

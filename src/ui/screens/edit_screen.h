@@ -36,10 +36,9 @@ class EditScreen final : public SetEditorScreen {
 
  protected:
   void secondAction() override;
-  QList<PhotoModelPtr> savedList(QList<PhotoModelPtr> stored) override;
+  SetChange savedChange() override;
 
  private:
-  void checkIndex(const QList<PhotoModelPtr>& stored) const;
 
   RaisedButton* writeOut_;
 };

@@ -13,9 +13,7 @@ RegisterScreen::RegisterScreen(AppContext context)
 
 void RegisterScreen::secondAction() { registerState().clearPhotos(); }
 
-QList<PhotoModelPtr> RegisterScreen::savedList(QList<PhotoModelPtr> stored) {
-  // The new set takes the unsaved set's own list: this screen is not shown again.
-  PhotoModelRegistration& unsaved = registerState().registration;
-  stored.append(std::make_shared<PhotoModel>(unsaved.title, std::move(unsaved.photoPathList)));
-  return stored;
+SetChange RegisterScreen::savedChange() {
+  const PhotoModelRegistration& unsaved = registerState().registration;
+  return SetChange::add(PhotoModel(unsaved.title, unsaved.photoPathList));
 }

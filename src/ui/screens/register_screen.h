@@ -30,5 +30,5 @@ class RegisterScreen final : public SetEditorScreen {
 
  protected:
   void secondAction() override;
-  QList<PhotoModelPtr> savedList(QList<PhotoModelPtr> stored) override;
+  SetChange savedChange() override;
 };

@@ -29,6 +29,8 @@ namespace {
 
 const QString kHandedOver = QStringLiteral("Already running: brought the open window to the front.");
 const QString kBroughtForward = QStringLiteral("A second launch brought the window to the front.");
+const QString kWindowFirst =
+    QStringLiteral("The data folder did not answer within %1 ms; the window opens, and the sets wait for the check for a running copy.");
 
 class AppProcess {
  public:
@@ -79,6 +81,18 @@ class AppProcess {
   static const QTemporaryDir& runtimeDir() {
     static const QTemporaryDir dir;
     return dir;
+  }
+
+  // What the launch said of the check for a running copy. On a machine too busy to answer within
+  // the window's wait, the window opens first and its home screen says its width: the store
+  // stays shut all the same, so those lines tell nothing of the check.
+  QStringList decisionLines() {
+    QStringList all = lines();
+    const qsizetype early = all.indexOf(kWindowFirst.arg(SingleInstance::folderAnswerWithinMs));
+    if (early < 0) return all;
+    all.removeAt(early);
+    all.removeIf([](const QString& l) { return l.startsWith(QStringLiteral("width")); });
+    return all;
   }
 
   // Every console line so far, without Qt's own notes about the platform.
@@ -134,7 +148,7 @@ TEST_F(SingleInstanceTest, ASecondLaunchBringsTheRunningWindowForwardAndEnds) {
     ASSERT_TRUE(second.waitForEnd());
     EXPECT_EQ(second.exitCode(), 0);
     // It ended before making a window or reading the store.
-    EXPECT_EQ(second.lines(), QStringList{kHandedOver});
+    EXPECT_EQ(second.decisionLines(), QStringList{kHandedOver});
   }
   EXPECT_TRUE(first.waitForLine(kBroughtForward, 2));
   EXPECT_TRUE(first.running());
@@ -155,7 +169,7 @@ TEST_F(SingleInstanceTest, AfterTheRunningCopyDiedTheNextStartsInItsPlace) {
   // It took over the lock and the listening: a later launch hands over to it.
   AppProcess later(dataHome.path());
   ASSERT_TRUE(later.waitForEnd());
-  EXPECT_EQ(later.lines(), QStringList{kHandedOver});
+  EXPECT_EQ(later.decisionLines(), QStringList{kHandedOver});
   EXPECT_TRUE(next.waitForLine(kBroughtForward));
 }
 
@@ -187,7 +201,7 @@ TEST_F(SingleInstanceTest, TheSameFolderThroughALinkIsTheSameRunningCopy) {
   ASSERT_TRUE(first.waitForLine(QStringLiteral("width")));
   AppProcess second(linked);
   ASSERT_TRUE(second.waitForEnd());
-  EXPECT_EQ(second.lines(), QStringList{kHandedOver});
+  EXPECT_EQ(second.decisionLines(), QStringList{kHandedOver});
   EXPECT_TRUE(first.waitForLine(kBroughtForward));
 }
 
@@ -211,7 +225,7 @@ TEST_F(SingleInstanceTest, ANamePlantedFirstNeitherStopsTheGuardNorLetsASecondWr
     ASSERT_TRUE(first.waitForLine(QStringLiteral("width")));
     AppProcess second(dataHome.path());
     ASSERT_TRUE(second.waitForEnd());
-    EXPECT_EQ(second.lines(), QStringList{kHandedOver});
+    EXPECT_EQ(second.decisionLines(), QStringList{kHandedOver});
   }
   QTemporaryDir shared;
   const QString taken = shared.path() + QStringLiteral("/pikarimo-runtime-%1").arg(::getuid());
@@ -252,7 +266,7 @@ TEST_F(SingleInstanceTest, TheSameFolderThroughABindMountIsTheSameRunningCopy) {
     ASSERT_TRUE(first.waitForLine(QStringLiteral("width")));
     AppProcess second(mounted);
     ASSERT_TRUE(second.waitForEnd());
-    EXPECT_EQ(second.lines(), QStringList{kHandedOver});
+    EXPECT_EQ(second.decisionLines(), QStringList{kHandedOver});
     EXPECT_TRUE(first.waitForLine(kBroughtForward));
   }
   ::umount2(QFile::encodeName(mounted).constData(), MNT_DETACH);
@@ -274,16 +288,16 @@ TEST_F(SingleInstanceTest, AFolderAtTheLocksNameIsNamedToTheHost) {
   EXPECT_TRUE(SingleInstance::lockBlockedMessage(lockPath).endsWith(QStringLiteral("次のものを削除して、もう一度起動してください。\n\n") + lockPath));
 }
 
-// The store's folder on a file system that never answers: the home screen comes all the same,
-// the set list says the folder does not answer, and the window closes without waiting for it.
+// The store's folder on a file system that never answers: the home screen comes all the same, the
+// store stays shut (no launch ever starts without the check for a running copy), the set list says
+// the folder does not answer, and the window closes without waiting for it.
 TEST_F(SingleInstanceTest, AStoreFolderThatNeverAnswersHoldsNeitherTheWindowNorTheEnd) {
   HungMount hung(dataHome.path() + QStringLiteral("/Pikarimo"));
   if (!hung.mounted()) GTEST_SKIP() << "no FUSE mount can be made on this machine";
   AppProcess app(dataHome.path(), {}, QStringLiteral("pikarimo_shutdown_driver"), {QStringLiteral("set-list")});
   ASSERT_TRUE(app.waitForLine(QStringLiteral("width"), 1, 30000)) << app.lines().join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(app.lines().contains(
-      QStringLiteral("The data folder did not answer within %1 ms; starting without the check for a running copy.")
-          .arg(SingleInstance::folderAnswerWithinMs)));
+      kWindowFirst.arg(SingleInstance::folderAnswerWithinMs)));
   ASSERT_TRUE(app.waitForLine(QStringLiteral("driver: set list: "), 1, 60000)) << app.lines().join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(app.lines().contains(QStringLiteral("driver: set list: ") +
                                    store_messages::listFailedLine(store_messages::LoadProblem::NotAnswering)))

@@ -7,6 +7,7 @@
 
 #include <iostream>
 
+#include "platform/store/store_journal.h"
 #include "support/console_capture.h"
 #include "support/editor_fixture.h"
 #include "support/full_tmpfs.h"
@@ -77,9 +78,11 @@ TEST_P(EditorOnAFullDisk, TheStoreKeepsItsBytesAndTheHostIsTold) {
   EXPECT_TRUE(std::ranges::any_of(console.lines(),
                           [](const QString& line) { return line.startsWith(QStringLiteral("Error saving preferences to disk: ")); }))
       << console.lines().join(QLatin1Char('\n')).toStdString();
-  // Nothing of the failed write is left beside the store file.
+  // Nothing of the failed write is left beside the store file (the journal of confirmed changes
+  // lives there for good).
   QStringList left = QDir(folder()).entryList(QDir::Files | QDir::Hidden);
   left.removeAll(QStringLiteral("filler"));
+  left.removeAll(QString::fromLatin1(StoreJournal::fileName));
   EXPECT_EQ(left, c.storeExists ? QStringList{PreferencesStore::fileName} : QStringList());
 }
 

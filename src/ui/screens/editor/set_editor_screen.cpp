@@ -93,7 +93,7 @@ SetEditorScreen::SetEditorScreen(AppContext context, std::unique_ptr<SetEditorSt
   connect(add_, &QAbstractButton::clicked, this, [this] { runDetached(state_->openImageFile(this)); });
   connect(second_, &QAbstractButton::clicked, this, [this] { secondAction(); });
   connect(register_, &QAbstractButton::clicked, this,
-          [this] { confirm([this](QList<PhotoModelPtr> stored) { return savedList(std::move(stored)); }); });
+          [this] { confirm([this] { return savedChange(); }); });
   // Tab goes from the field through the tiles in view (to move them by keys) and along the action
   // row; the grid itself and the badges are for the mouse.
   grid_->setFocusPolicy(Qt::NoFocus);
@@ -207,29 +207,47 @@ void SetEditorScreen::confirm(ListChange change) {
 }
 
 QCoro::Task<> SetEditorScreen::commit(QPointer<SetEditorScreen> self, ListChange change, HostSets::SaveHold hold) {
+  // Kept on the disk at once, whatever the store is doing: however the app ends from here on, its
+  // next start has the change. The screen shows it done only once it is there.
+  const SetChange confirmed = change();
+  HostSets::Keeping keeping = HostSets::keep(confirmed);
+  const HostSets::Kept kept = keeping.kept;
   auto loading = self->state_->ensureLoaded();
   const bool loaded = co_await std::move(loading);
   if (!self) co_return;
+  if (!loaded) {
+    const HostSets::OnDisk onDisk = co_await std::move(keeping.onDisk);
+    if (!self) co_return;
+    // The copy of the app that holds the store has the set; this one is ending.
+    if (onDisk == HostSets::OnDisk::handedOver) {
+      self->busy_ = false;
+      co_return;
+    }
+  }
   self->busy_ = false;
   // The process may be ending without its window (the display lost): then only the write is left
   // to do, and no screen is shown.
   const bool ending = HostSets::endingWithoutWindow();
   if (!loaded) {
+    HostSets::forget(kept);
     if (ending) debug_console::print(QStringLiteral("Nothing was saved, the stored sets could not be loaded: ") + self->state_->loadError);
     else self->showLoadFailure(std::move(change));
     co_return;
   }
   QList<PhotoModelPtr> list;
   try {
-    list = change(*self->state_->photoModelList);
+    list = confirmed.applyTo(*self->state_->photoModelList);
   } catch (const std::exception& e) {
+    HostSets::forget(kept);
     debug_console::print(QStringLiteral("Nothing was saved: ") + QString::fromUtf8(e.what()));
     if (!ending) showMessage(self->navigator(), kNotLoaded, store_messages::setMovedBody());
     co_return;
   }
   self->left_ = true;
   // The write is handed to the store before the fresh list reads it, and is not waited for.
-  runDetached(storeAndReport(std::move(list), self->navigator(), std::move(hold)));
+  runDetached(storeAndReport(std::move(list), kept, self->navigator(), std::move(hold)));
+  co_await std::move(keeping.onDisk);
+  if (!self) co_return;
   if (!ending) backAnimation(new EditListScreen(self->context()), self);
 }
 
@@ -264,19 +282,25 @@ QCoro::Task<> SetEditorScreen::setAsideAndSave(QPointer<SetEditorScreen> self, L
   if (!self) co_return;
   std::optional<QList<PhotoModelPtr>> list;
   QString notSaved;  // why the set was not saved
+  const SetChange confirmed = change();
+  HostSets::Keeping keeping = HostSets::keep(confirmed);
+  const HostSets::Kept kept = keeping.kept;
+  co_await std::move(keeping.onDisk);
+  if (!self) co_return;
   if (!self->state_->photoModelList) {
     debug_console::print(QStringLiteral("Nothing was saved, the new store could not be loaded: ") + self->state_->loadError);
     notSaved = store_messages::loadFailedBody(self->state_->loadProblem, HostSets::storeFile());
   } else {
     try {
-      list = change(*self->state_->photoModelList);
+      list = confirmed.applyTo(*self->state_->photoModelList);
     } catch (const std::exception& e) {
       debug_console::print(QStringLiteral("Nothing was saved: ") + QString::fromUtf8(e.what()));
       notSaved = store_messages::setMovedBody();
     }
   }
+  if (!list) HostSets::forget(kept);
   if (list) {
-    auto saving = HostSets::store(*list);
+    auto saving = HostSets::store(*list, kept);
     const FileError error = co_await std::move(saving);
     hold.reset();
     if (!self) co_return;
@@ -296,9 +320,9 @@ QCoro::Task<> SetEditorScreen::setAsideAndSave(QPointer<SetEditorScreen> self, L
   if (navigator) showMessage(navigator, store_messages::setAsideDoneTitle, body);
 }
 
-QCoro::Task<> SetEditorScreen::storeAndReport(QList<PhotoModelPtr> list, QPointer<Navigator> navigator,
-                                               HostSets::SaveHold hold) {
-  auto saving = HostSets::store(list);
+QCoro::Task<> SetEditorScreen::storeAndReport(QList<PhotoModelPtr> list, HostSets::Kept kept,
+                                               QPointer<Navigator> navigator, HostSets::SaveHold hold) {
+  auto saving = HostSets::store(list, kept);
   const FileError error = co_await std::move(saving);
   hold.reset();
   if (!error.failed() || !navigator || HostSets::endingWithoutWindow()) co_return;

@@ -31,8 +31,8 @@ class SetEditorScreen : public Screen {
     qreal actionRowMargin;     // fixed units around the action row
     qreal registerWidthDivisor = 0;  // "登録" W / this wide; 0 for its natural width
   };
-  // A change of the stored list for a confirmed action; throws when it cannot be made.
-  using ListChange = std::function<QList<PhotoModelPtr>(QList<PhotoModelPtr> stored)>;
+  // The change of the stored sets that a confirmed action makes, as the store stands when asked.
+  using ListChange = std::function<SetChange()>;
 
   HeaderRow* header() const { return header_; }
   NameField* nameField() const { return name_; }
@@ -58,11 +58,12 @@ class SetEditorScreen : public Screen {
   // Puts a further button into the action row, before "登録".
   void addActionButton(RaisedButton* button);
   virtual void secondAction() = 0;
-  // What "登録" makes of the stored list.
-  virtual QList<PhotoModelPtr> savedList(QList<PhotoModelPtr> stored) = 0;
+  // What "登録" changes of the stored sets.
+  virtual SetChange savedChange() = 0;
 
-  // Waits for the stored list if it is still loading, then stores `change` of it without waiting
-  // for the write and opens a fresh set list. A list that cannot be loaded is never written over.
+  // Keeps the change on the disk, waits for the stored list if it is still loading, then stores the
+  // change of it without waiting for the write and opens a fresh set list. A list that cannot be
+  // loaded is never written over.
   void confirm(ListChange change);
   // Opens a fresh set list with the back-slide move; nothing is written.
   void leave();
@@ -84,7 +85,8 @@ class SetEditorScreen : public Screen {
   // Sets the unreadable store file aside, then finishes the save that was asked for.
   static QCoro::Task<> setAsideAndSave(QPointer<SetEditorScreen> self, ListChange change, HostSets::SaveHold hold);
   void showLoadFailure(ListChange change);
-  static QCoro::Task<> storeAndReport(QList<PhotoModelPtr> list, QPointer<Navigator> navigator, HostSets::SaveHold hold);
+  static QCoro::Task<> storeAndReport(QList<PhotoModelPtr> list, HostSets::Kept kept, QPointer<Navigator> navigator,
+                                      HostSets::SaveHold hold);
   void render();
   void placeActionRow(qreal top, qreal innerLeft, qreal innerW);
 
