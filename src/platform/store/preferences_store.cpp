@@ -491,7 +491,16 @@ QCoro::Task<StoreJournal::Appended> PreferencesStore::writeKept(std::shared_ptr<
   // a slow folder, and the change must not wait behind it.
   QFuture<StoreJournal::Appended> appending = QtConcurrent::run(
       &services().store()->journalThread, [journal, seq, change = std::move(change)] { return journal->append(seq, change); });
-  co_return co_await appending;
+  // A folder that does not answer holds the journal's first look: the change is then given up
+  // (the host is told it was not saved), and never applied later.
+  QCoro::Task<bool> waiting = answeredWithin(QFuture<void>(appending));
+  if (!co_await std::move(waiting)) {
+    journal->abandon(seq);
+    debug_console::print(QStringLiteral("The journal's folder did not answer within %1 s; the change was not kept.")
+                             .arg(folderAnswerWithin.count() / 1000.0));
+    co_return StoreJournal::Appended{std::nullopt, FileError::plain(QStringLiteral("The journal's folder did not answer."))};
+  }
+  co_return appending.result();
 }
 
 void PreferencesStore::forget(qint64 kept) {

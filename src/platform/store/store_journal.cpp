@@ -177,10 +177,13 @@ bool StoreJournal::openLocked(bool create) {
   file_ = std::move(file);
   size_ = whole;
   bool leftToApply = false;
-  for (const Leftover::Change& change : leftover->changes) {
-    if (leftover->cancelled.contains(change.seq)) continue;
-    outstanding_.insert(change.seq);
-    leftToApply = true;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    for (const Leftover::Change& change : leftover->changes) {
+      if (leftover->cancelled.contains(change.seq)) continue;
+      outstanding_.insert(change.seq);
+      leftToApply = true;
+    }
   }
   leftover->replayed = !leftToApply;
   leftover_ = std::move(leftover);
@@ -209,61 +212,77 @@ qint64 StoreJournal::reserve() {
 }
 
 StoreJournal::Appended StoreJournal::append(qint64 seq, const JournalChange& change) {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  inFlight_.remove(seq);
+  const std::lock_guard<std::mutex> io(io_);
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!inFlight_.contains(seq)) return {std::nullopt, FileError::plain(QStringLiteral("The change was given up."))};
+  }
+  FileError error;
   if (!openLocked(true)) {
-    outstanding_.remove(seq);
-    return {std::nullopt, FileError::plain(QStringLiteral("The journal of confirmed changes cannot be used."))};
+    error = FileError::plain(QStringLiteral("The journal of confirmed changes cannot be used."));
+  } else {
+    ordered_json record = ordered_json::object();
+    record["seq"] = seq;
+    record["key"] = json_text::toUtf8(change.key);
+    record["op"] = opName(change.op);
+    record["index"] = change.index;
+    record["text"] = json_text::toUtf8(change.text);
+    record["ifGone"] = ifGoneName(change.ifGone);
+    error = appendLineLocked(payloadOf(record));
+    if (error.failed()) debug_console::print(QStringLiteral("A confirmed change could not be kept in the journal: ") + error.text);
   }
-  ordered_json record = ordered_json::object();
-  record["seq"] = seq;
-  record["key"] = json_text::toUtf8(change.key);
-  record["op"] = opName(change.op);
-  record["index"] = change.index;
-  record["text"] = json_text::toUtf8(change.text);
-  record["ifGone"] = ifGoneName(change.ifGone);
-  const FileError error = appendLineLocked(payloadOf(record));
-  if (error.failed()) {
-    debug_console::print(QStringLiteral("A confirmed change could not be kept in the journal: ") + error.text);
-    outstanding_.remove(seq);
-    emptyIfDoneLocked();
-    return {std::nullopt, error};
+  bool givenUp = false;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    inFlight_.remove(seq);
+    givenUp = abandoned_.remove(seq);
+    if (error.failed()) outstanding_.remove(seq);
   }
+  // Given up while it was being written (the host was told it was not saved): never applied.
+  if (givenUp && !error.failed()) cancelLocked(seq);
   // The store file may already hold it (written while this record waited for the disk).
   emptyIfDoneLocked();
+  if (error.failed() || givenUp) return {std::nullopt, error.failed() ? error : FileError::plain(QStringLiteral("The change was given up."))};
   return {seq, {}};
 }
 
 void StoreJournal::cancel(qint64 seq) {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  if (!file_ || !outstanding_.remove(seq)) return;
-  held_.remove(seq);
+  const std::lock_guard<std::mutex> io(io_);
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!outstanding_.remove(seq)) return;
+    held_.remove(seq);
+  }
+  cancelLocked(seq);
+  emptyIfDoneLocked();
+}
+
+void StoreJournal::cancelLocked(qint64 seq) {
+  if (!file_) return;
   ordered_json record = ordered_json::object();
   record["seq"] = seq;
   record["cancel"] = true;
   const FileError error = appendLineLocked(payloadOf(record));
   if (error.failed()) debug_console::print(QStringLiteral("The journal could not note a change that was not stored: ") + error.text);
-  emptyIfDoneLocked();
 }
 
 void StoreJournal::abandon(qint64 seq) {
   const std::lock_guard<std::mutex> lock(mutex_);
-  inFlight_.remove(seq);
   outstanding_.remove(seq);
   held_.remove(seq);
-  emptyIfDoneLocked();
+  if (inFlight_.contains(seq)) abandoned_.insert(seq);
 }
 
 std::vector<qint64> StoreJournal::noteHeld(std::optional<qint64> seq) {
   const std::lock_guard<std::mutex> lock(mutex_);
-  if (seq) held_.insert(*seq);
+  if (seq && outstanding_.contains(*seq)) held_.insert(*seq);
   std::vector<qint64> held(held_.cbegin(), held_.cend());
   std::sort(held.begin(), held.end());
   return held;
 }
 
 void StoreJournal::beforeWrite(const std::vector<qint64>& held, const QByteArray& bytes) {
-  const std::lock_guard<std::mutex> lock(mutex_);
+  const std::lock_guard<std::mutex> io(io_);
   if (!file_ || held.empty() || size_ == 0) return;
   ordered_json record = ordered_json::object();
   record["stored"] = held;
@@ -273,24 +292,31 @@ void StoreJournal::beforeWrite(const std::vector<qint64>& held, const QByteArray
 }
 
 void StoreJournal::afterWrite(const std::vector<qint64>& held, bool written) {
-  const std::lock_guard<std::mutex> lock(mutex_);
   if (!written) return;
-  for (const qint64 seq : held) outstanding_.remove(seq);
+  const std::lock_guard<std::mutex> io(io_);
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    for (const qint64 seq : held) outstanding_.remove(seq);
+  }
   emptyIfDoneLocked();
 }
 
 void StoreJournal::emptyIfDoneLocked() {
-  // A record still on its way to the file would otherwise land in an emptied journal with no note
-  // that the store file holds it.
-  if (!file_ || size_ == 0 || !outstanding_.isEmpty() || !inFlight_.isEmpty()) return;
+  if (!file_ || size_ == 0) return;
   if (leftover_ && !leftover_->replayed) return;
+  {
+    // A record still on its way to the file would otherwise land in an emptied journal with no
+    // note that the store file holds it.
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!outstanding_.isEmpty() || !inFlight_.isEmpty()) return;
+    held_.clear();
+  }
   const FileError error = file_->truncate(0);
   if (error.failed()) {
     debug_console::print(QStringLiteral("The journal could not be emptied: ") + error.text);
     return;
   }
   size_ = 0;
-  held_.clear();
 }
 
 namespace {
@@ -316,7 +342,7 @@ bool apply(QStringList& list, const JournalChange& change) {
 }  // namespace
 
 QStringList StoreJournal::replayOnto(StoreContent& content, const QByteArray& storeBytes) {
-  const std::lock_guard<std::mutex> lock(mutex_);
+  const std::lock_guard<std::mutex> io(io_);
   if (!openLocked(false) || !leftover_ || leftover_->replayed) return {};
   leftover_->replayed = true;
   // The latest note whose hash is the file's says which changes the file already holds; with
@@ -330,6 +356,7 @@ QStringList StoreJournal::replayOnto(StoreContent& content, const QByteArray& st
   }
   QStringList changed;
   int applied = 0;
+  std::unique_lock<std::mutex> lock(mutex_);
   for (const Leftover::Change& kept : leftover_->changes) {
     if (leftover_->cancelled.contains(kept.seq) || inFile.contains(kept.seq)) {
       outstanding_.remove(kept.seq);
@@ -351,6 +378,7 @@ QStringList StoreJournal::replayOnto(StoreContent& content, const QByteArray& st
     held_.insert(kept.seq);
     if (!changed.contains(change.key)) changed.append(change.key);
   }
+  lock.unlock();
   if (applied > 0)
     debug_console::print(QStringLiteral("%1 change(s) confirmed in the last run and not yet in the store file were applied to it.").arg(applied));
   emptyIfDoneLocked();

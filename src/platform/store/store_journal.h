@@ -42,8 +42,9 @@ struct JournalChange {
 // change is applied exactly once whichever moment the process died at. Once the file holds every
 // change, the journal is emptied.
 //
-// Every member is safe to call from any thread; the first use opens the file, which needs the
-// store's folder, so only the store's worker threads make it.
+// Every member is safe to call from any thread; reserve(), noteHeld() and abandon() never touch
+// the disk and are the UI thread's; the others are the store's worker threads' (the first use
+// opens the file, which needs the store's folder).
 class StoreJournal {
  public:
   static constexpr auto fileName = "pikarimo_preferences.journal";
@@ -91,9 +92,14 @@ class StoreJournal {
   // makes a missing file (the first change kept). True when the journal can be written.
   bool openLocked(bool create);
   FileError appendLineLocked(const QByteArray& payload);
+  void cancelLocked(qint64 seq);
   void emptyIfDoneLocked();
 
   std::shared_ptr<StoreFolder> folder_;
+  // The file and what was read of it are the journal's threads' own, under io_, which may be held
+  // for as long as the disk takes; the numbers below are under mutex_, which never waits on the
+  // disk, so the UI thread may take it. Taken in that order.
+  std::mutex io_;
   std::mutex mutex_;
   bool tried_ = false;     // the file was looked for
   bool missing_ = false;   // and was not there
@@ -104,5 +110,6 @@ class StoreJournal {
   QSet<qint64> outstanding_;  // numbered, and neither written to the store file nor cancelled
   QSet<qint64> held_;         // in the store's copy in memory
   QSet<qint64> inFlight_;     // numbered, and not yet written to the journal
+  QSet<qint64> abandoned_;    // given up while in flight: never to be applied
   std::unique_ptr<Leftover> leftover_;
 };
