@@ -144,6 +144,7 @@ QWidget* MyApp::createWindow(const AppContext& context) {
 QWidget* MyApp::start(QApplication& app, AppServices& services, HostSets& sets) {
   services.registerPlatformServices();
   PreferencesStore::sweepLeftovers();
+  PreferencesStore::openJournalWhenOpen();
   // Ties the window to the installed desktop entry, whose icon a Wayland dock then shows.
   QGuiApplication::setDesktopFileName(QStringLiteral("pikarimo_roulette"));
   applyTheme(app);

@@ -30,9 +30,10 @@ void slowly() { std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
 int result(int r) { return r < 0 ? -errno : r; }
 
 void* init(fuse_conn_info*, fuse_config* config) {
-  // Nothing is kept in the kernel's caches: every lookup comes here, and waits.
-  config->entry_timeout = 0;
-  config->attr_timeout = 0;
+  // The kernel keeps what it looked up for a second, as a network share's client does; a name
+  // not there is looked up again every time.
+  config->entry_timeout = 1;
+  config->attr_timeout = 1;
   config->negative_timeout = 0;
   config->use_ino = 1;
   return nullptr;

@@ -51,8 +51,8 @@ std::shared_ptr<StoreJournal> storeJournal() {
   return PreferencesStore::services().store()->journal;
 }
 
-// Whether `answered` finishes within the bound, on the app's clock.
-QCoro::Task<bool> answeredWithin(QFuture<void> answered) {
+// Whether `answered` finishes within `bound`, on the app's clock.
+QCoro::Task<bool> answeredWithin(QFuture<void> answered, std::chrono::milliseconds bound = PreferencesStore::folderAnswerWithin) {
   if (answered.isFinished()) co_return true;
   struct Race {
     QPromise<void> first;
@@ -66,7 +66,7 @@ QCoro::Task<bool> answeredWithin(QFuture<void> answered) {
   auto race = std::make_shared<Race>();
   race->first.start();
   QFuture<void> first = race->first.future();
-  PreferencesStore::services().clock().schedule(PreferencesStore::folderAnswerWithin, [race] { race->end(); });
+  PreferencesStore::services().clock().schedule(bound, [race] { race->end(); });
   answered.then(QCoreApplication::instance(), [race] { race->end(); });
   co_await first;
   co_return answered.isFinished();
@@ -131,7 +131,7 @@ QCoro::Task<ReadContent> readStoreContent() {
   if (!co_await std::move(opening)) {
     if (PreferencesStore::services().store()->shut) throw PreferencesStoreError("Another copy of the app holds the store.");
     throw StoreFolderNotAnswering(QStringLiteral("The check for a running copy did not end within %1 s.")
-                                      .arg(PreferencesStore::folderAnswerWithin.count() / 1000.0)
+                                      .arg(PreferencesStore::checkWithin.count() / 1000.0)
                                       .toStdString());
   }
   const std::shared_ptr<StoreFolder> folder = storeFolder();
@@ -421,7 +421,7 @@ QCoro::Task<bool> PreferencesStore::opened() {
   std::shared_ptr<PreferencesStoreState> s = services().store();
   QFuture<void> gate = s->gate;
   if (!gate.isFinished()) {
-    QCoro::Task<bool> waiting = answeredWithin(gate);
+    QCoro::Task<bool> waiting = answeredWithin(gate, checkWithin);
     if (!co_await std::move(waiting)) s->gaveUpOnGate = true;
   }
   co_return gate.isFinished() && !s->shut;
@@ -440,6 +440,7 @@ void PreferencesStore::open() {
   s->opening.reset();
   s->gaveUpOnGate = false;
   if (std::exchange(s->sweepAsked, false)) sweepLeftovers();
+  if (std::exchange(s->journalAsked, false)) prepareJournal();
 }
 
 void PreferencesStore::shutForGood() {
@@ -470,7 +471,31 @@ PreferencesStore::Keeping PreferencesStore::keep(JournalChange change) {
     return {std::nullopt, notKept(QString::fromUtf8(e.what()))};
   }
   const qint64 seq = journal->reserve();
+  // Where the disk is known to be quick, the change is on it before the press's handler returns:
+  // a process killed a moment after the press still has it.
+  if (services().store()->gate.isFinished() && !services().store()->shut) {
+    if (std::optional<StoreJournal::Appended> now = journal->tryAppendNow(seq, change))
+      return {seq, [](StoreJournal::Appended done) -> QCoro::Task<StoreJournal::Appended> { co_return done; }(*now)};
+  }
   return {seq, writeKept(journal, seq, std::move(change))};
+}
+
+void PreferencesStore::openJournalWhenOpen() {
+  if (services().store()->gate.isFinished()) {
+    prepareJournal();
+  } else {
+    services().store()->journalAsked = true;
+  }
+}
+
+void PreferencesStore::prepareJournal() {
+  std::shared_ptr<StoreJournal> journal;
+  try {
+    journal = storeJournal();
+  } catch (const std::exception&) {
+    return;  // the first change says why
+  }
+  services().store()->journalThread.start([journal] { journal->open(); });
 }
 
 QCoro::Task<StoreJournal::Appended> PreferencesStore::writeKept(std::shared_ptr<StoreJournal> journal, qint64 seq,

@@ -94,6 +94,10 @@ class PreferencesStore {
   static Keeping keep(JournalChange change);
   // A kept change that will not be stored after all (the host was told so).
   static void forget(qint64 kept);
+  // Opens the journal off the UI thread once the store is open, so that the first change kept
+  // does not wait for the folder; the app asks for it at start-up.
+  static void openJournalWhenOpen();
+  static void prepareJournal();
 
   // While the check for a running copy is still out, the store stays shut: no read, no write, no
   // journal. Shut from now until open() or shutForGood() (another copy holds the store).
@@ -128,10 +132,13 @@ class PreferencesStore {
   // and made when missing, on the file thread) before it fails with StoreFolderNotAnswering. The
   // file thread goes on waiting, and a later load finds the folder once it answers.
   static constexpr std::chrono::milliseconds folderAnswerWithin{5000};
+  // How long a load or a confirmed change waits for the check for a running copy (which looks in
+  // the same folder, several times) before it gives up the same way.
+  static constexpr std::chrono::milliseconds checkWithin{15000};
   // True once a load has given up waiting for the folder, until the folder answers.
   static bool folderNotAnswering();
   // Whether the store is open (the check for a running copy let this copy in), within the bound of
-  // folderAnswerWithin on the app's clock; false when it is shut for good or the check is still out.
+  // checkWithin on the app's clock; false when it is shut for good or the check is still out.
   static QCoro::Task<bool> opened();
 
   struct SetAside {
@@ -188,4 +195,5 @@ struct PreferencesStoreState {
   std::function<bool(const QString& text)> toRunningCopy;
   bool gaveUpOnGate = false;
   bool sweepAsked = false;
+  bool journalAsked = false;
 };

@@ -1,6 +1,7 @@
 #include "platform/store/store_journal.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -193,7 +194,10 @@ bool StoreJournal::openLocked(bool create) {
 
 FileError StoreJournal::appendLineLocked(const QByteArray& payload) {
   const QByteArray line = checksum(payload) + ' ' + payload + '\n';
+  QElapsedTimer took;
+  took.start();
   const FileError error = file_->append(line);
+  lastWriteMs_ = took.elapsed();
   if (error.failed()) {
     // A part of the line may have reached the file: the next record must not follow it.
     file_->truncate(size_);
@@ -213,6 +217,21 @@ qint64 StoreJournal::reserve() {
 
 StoreJournal::Appended StoreJournal::append(qint64 seq, const JournalChange& change) {
   const std::lock_guard<std::mutex> io(io_);
+  return appendLocked(seq, change);
+}
+
+std::optional<StoreJournal::Appended> StoreJournal::tryAppendNow(qint64 seq, const JournalChange& change) {
+  std::unique_lock<std::mutex> io(io_, std::try_to_lock);
+  if (!io.owns_lock() || !file_ || lastWriteMs_ > quickWriteMs) return std::nullopt;
+  return appendLocked(seq, change);
+}
+
+void StoreJournal::open() {
+  const std::lock_guard<std::mutex> io(io_);
+  openLocked(true);
+}
+
+StoreJournal::Appended StoreJournal::appendLocked(qint64 seq, const JournalChange& change) {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     if (!inFlight_.contains(seq)) return {std::nullopt, FileError::plain(QStringLiteral("The change was given up."))};

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -69,6 +70,13 @@ class StoreJournal {
     bool handedOver = false;  // kept by the running copy of the app instead (PreferencesStore::handOver)
   };
   Appended append(qint64 seq, const JournalChange& change);
+  // The same at once, on the calling thread (the UI thread), when that cannot wait long: the file
+  // is open, nothing else is writing to it, and its last write took at most quickWriteMs. Nothing
+  // otherwise: then append() on the journal's own thread.
+  std::optional<Appended> tryAppendNow(qint64 seq, const JournalChange& change);
+  static constexpr qint64 quickWriteMs = 20;
+  // Opens (and makes) the file ahead of the first change, so that the first one is quick too.
+  void open();
   // A kept change that will never be stored (the host was told so): the journal forgets it.
   void cancel(qint64 seq);
   // A number reserved for a change that never reaches the journal.
@@ -91,6 +99,7 @@ class StoreJournal {
   // Opens the file, reading what an earlier run left, at the first call; with `create`, also
   // makes a missing file (the first change kept). True when the journal can be written.
   bool openLocked(bool create);
+  Appended appendLocked(qint64 seq, const JournalChange& change);
   FileError appendLineLocked(const QByteArray& payload);
   void cancelLocked(qint64 seq);
   void emptyIfDoneLocked();
@@ -105,6 +114,7 @@ class StoreJournal {
   bool missing_ = false;   // and was not there
   std::unique_ptr<JournalFile> file_;
   qint64 size_ = 0;
+  std::atomic<qint64> lastWriteMs_ = 0;
   qint64 runTag_;
   qint64 nextSeq_ = 1;
   QSet<qint64> outstanding_;  // numbered, and neither written to the store file nor cancelled

@@ -169,8 +169,12 @@ void SingleInstance::adopt(Decision decision) {
   lock_ = std::move(decision.lock);
   lockPath_ = decision.lockPath;
   name_ = decision.name;
-  if (outcome_ == Outcome::first && name_ && listen(*name_))
-    single_instance_platform::addToLock(lockPath_, QByteArray(serverLinePrefix) + name_->toUtf8() + '\n');
+  if (outcome_ == Outcome::first && name_ && listen(*name_)) {
+    // A write in the data folder, which may be slow to answer: never on the UI thread.
+    std::thread([lockPath = lockPath_, line = QByteArray(serverLinePrefix) + name_->toUtf8() + '\n'] {
+      single_instance_platform::addToLock(lockPath, line);
+    }).detach();
+  }
 }
 
 void SingleInstance::takeDecision() {

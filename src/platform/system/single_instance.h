@@ -40,7 +40,9 @@ class SingleInstance : public QObject {
     pending,       // the folder has not answered yet: decided() comes once it has
   };
 
-  static constexpr int answerWithinMs = 2000;
+  // How long a later launch waits for the running copy's answer: its lock is read again at each
+  // try, which on a folder slow to answer takes a second or more.
+  static constexpr int answerWithinMs = 5000;
   // How long the running copy keeps a connection that asks nothing.
   static constexpr int idleConnectionMs = 2000;
   // What the host reads when the running copy does not answer.

@@ -109,6 +109,7 @@ class Driver {
     return ended;
   }
   void signal(int number) { ::kill(pid_t(process_.processId()), number); }
+  bool running() const { return process_.state() != QProcess::NotRunning; }
   std::string output() {
     output_ += process_.readAll();
     return output_.toStdString();
@@ -174,9 +175,9 @@ TEST_P(ConfirmedSet, KilledRightAfterRegisterTheSetIsThereAtTheNextStart) {
   }
   Driver next(dataHome, runtime.path(), {QStringLiteral("set-list")});
   ASSERT_TRUE(next.waitFor("driver: set list: ", 240000)) << next.output();
+  ASSERT_TRUE(next.waitForEnd());
   EXPECT_EQ(next.lineAfter("driver: set list: "), QStringLiteral("%1 sets").arg(sets + 1)) << next.output();
   EXPECT_EQ(next.lineAfter("driver: last set: "), title) << next.output();
-  ASSERT_TRUE(next.waitForEnd());
   // The next start wrote it into the store file.
   const std::optional<QStringList> titles = storedTitles(source + kFolder + QStringLiteral("/pikarimo_preferences.json"));
   ASSERT_TRUE(titles.has_value());
@@ -218,7 +219,8 @@ TEST(ConfirmedSets, TheDisplayLostWhileALargeStoreLoadsKeepsTheSet) {
     ASSERT_TRUE(app.waitForEnd()) << app.output();
   }
   Driver next(home.path(), runtime.path(), {QStringLiteral("set-list")});
-  ASSERT_TRUE(next.waitFor("driver: last set: ", 240000)) << next.output();
+  ASSERT_TRUE(next.waitFor("driver: set list: ", 240000)) << next.output();
+  ASSERT_TRUE(next.waitForEnd());
   EXPECT_EQ(next.lineAfter("driver: set list: "), QStringLiteral("%1 sets").arg(sets + 1)) << next.output();
   EXPECT_EQ(next.lineAfter("driver: last set: "), title) << next.output();
 }
@@ -239,16 +241,26 @@ TEST(ConfirmedSets, TwoLaunchesOnASlowFolderMakeOneWriterAndKeepBothSets) {
   Driver second(dataHome, runtime.path(), {QStringLiteral("新年会 二台目"), QStringLiteral("loading")});
   ASSERT_TRUE(first.waitFor("driver: pressed")) << first.output();
   ASSERT_TRUE(second.waitFor("driver: pressed")) << second.output();
-  // The later one hands over and ends; its set went to the running copy.
-  ASSERT_TRUE(second.waitForEnd(240000)) << second.output();
-  EXPECT_NE(second.output().find("Already running: brought the open window to the front."), std::string::npos) << second.output();
-  EXPECT_EQ(second.output().find("starting without the check"), std::string::npos) << second.output();
-  ASSERT_TRUE(first.waitFor("A later launch handed over a set it registered; it is kept.", 240000)) << first.output();
-  first.signal(SIGTERM);
-  ASSERT_TRUE(first.waitForEnd(240000)) << first.output();
+  // Whichever took the lock first writes; the other hands over and ends, its set sent along.
+  const QDeadlineTimer deadline(240000);
+  while (first.running() && second.running() && !deadline.hasExpired()) second.waitForEnd(100);
+  Driver& ended = first.running() ? second : first;
+  Driver& writer = first.running() ? first : second;
+  ASSERT_TRUE(ended.waitForEnd()) << ended.output();
+  EXPECT_NE(ended.output().find("Already running: brought the open window to the front."), std::string::npos) << ended.output();
+  EXPECT_EQ(ended.output().find("starting without the check"), std::string::npos) << ended.output();
+  ASSERT_TRUE(writer.waitFor("A later launch handed over a set it registered; it is kept.", 240000)) << writer.output();
+  writer.signal(SIGTERM);
+  ASSERT_TRUE(writer.waitForEnd(240000)) << writer.output();
+  // The next start has both, whether the end had time to write the store file or left the
+  // journal to it.
+  Driver next(dataHome, runtime.path(), {QStringLiteral("set-list")});
+  ASSERT_TRUE(next.waitFor("driver: set list: ", 240000)) << next.output();
+  ASSERT_TRUE(next.waitForEnd(240000));
+  EXPECT_EQ(next.lineAfter("driver: set list: "), QStringLiteral("22 sets")) << next.output();
   const std::optional<QStringList> titles = storedTitles(source + kFolder + QStringLiteral("/pikarimo_preferences.json"));
-  ASSERT_TRUE(titles.has_value()) << first.output();
-  EXPECT_EQ(titles->size(), 22) << first.output();
+  ASSERT_TRUE(titles.has_value());
+  EXPECT_EQ(titles->size(), 22);
   EXPECT_TRUE(titles->contains(QStringLiteral("忘年会 一台目")));
   EXPECT_TRUE(titles->contains(QStringLiteral("新年会 二台目")));
 }
