@@ -68,7 +68,13 @@ TEST_F(PhotoViewTest, ShowsThePhotoFittedAndThePlaceholderWhenItCannotBeDecoded)
     ASSERT_TRUE(showAndSettle(path));
     EXPECT_EQ(view.shownImage(), placeholder);
   }
-  EXPECT_EQ(console.lines(), QStringList({"Cannot show the photo " + bad[0], "Cannot show the photo " + bad[1]}));
+  // One line for each, from the loader, saying why.
+  const QStringList lines = console.lines();
+  ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
+  for (int i : {0, 1}) {
+    EXPECT_TRUE(lines[i].startsWith("Could not decode the photo ")) << lines[i].toStdString();
+    EXPECT_TRUE(lines[i].contains(QDir::toNativeSeparators(bad[i]))) << lines[i].toStdString();
+  }
   view.setPhotoPath("");
   view.repaint();
   EXPECT_TRUE(view.shownImage().isNull());
