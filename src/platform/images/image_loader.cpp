@@ -252,12 +252,15 @@ QImage ImageLoader::decodeOnce(const Job& job) {
     toldMissing_.remove(job.path);
     return image;
   }
+  // A decode that ends after the app's end began (one stuck on a hung share) tells nobody.
+  if (stopped_) return {};
+  if (error.isEmpty() && !isFile && info.exists()) error = QStringLiteral("it is not a regular file");
   const QString path = debug_console::quoted(QDir::toNativeSeparators(job.path));
   if (isFile) {
     failed_.insert(job.path, identity);
     debug_console::print(QStringLiteral("Could not decode the photo %1: %2")
                              .arg(path, error.isEmpty() ? QStringLiteral("it cannot be decoded") : error));
-  } else if (!toldMissing_.contains(job.path)) {
+  } else if (!toldMissing_.contains(job.path) && !job.path.isEmpty()) {
     // Not remembered: the host may put the photo back while the app runs.
     toldMissing_.insert(job.path);
     debug_console::print(QStringLiteral("Could not decode the photo %1: %2")

@@ -14,6 +14,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -135,5 +136,5 @@ class ImageLoader : public QObject {
   QTimer slowWatch_;
   QSet<const QObject*> askers_;  // UI thread only: askers whose end is watched
   int requestOrder_ = 0;
-  bool stopped_ = false;
+  std::atomic<bool> stopped_ = false;  // read by the decoder threads too
 };

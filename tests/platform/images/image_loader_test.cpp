@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScopeGuard>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -153,7 +154,8 @@ struct Gate {
   ImageLoader::Decoder decoder(const std::shared_ptr<Gate>& self) {
     return [self](const QString& path, QSize box) {
       image_loader_detail::fileRead();
-      const QString name = QFileInfo(path).fileName();
+      // The name as the test gave it, before the words the folder adds.
+      const QString name = QFileInfo(path).fileName().section(QLatin1Char(' '), 0, 0);
       std::unique_lock lock(self->mutex);
       self->started << name;
       self->mostAtOnce = std::max(self->mostAtOnce, ++self->running);
@@ -190,6 +192,11 @@ TEST_F(ImageLoaderTest, TheQueueStartsTheMostWantedFirstAndNoMoreThanItsThreadsA
   using P = ImageLoader::Priority;
   const auto gate = std::make_shared<Gate>();
   ImageLoader loader(gate->decoder(gate));
+  // However the test ends, its decodes end, so the loader can go.
+  const auto ending = qScopeGuard([&] {
+    gate->releaseAll();
+    loader.end(60s);
+  });
   const QSize box(100, 100);
   const auto path = [&](const char* name) { return folder.filePath(QString::fromUtf8(name)); };
   loader.prefetch(path("busy1"), box, P::onScreen);
@@ -212,7 +219,8 @@ TEST_F(ImageLoaderTest, TheQueueStartsTheMostWantedFirstAndNoMoreThanItsThreadsA
   }
   gate->releaseAll();
   EXPECT_TRUE(QTest::qWaitFor([&] { return loader.isIdle(); }, 60000));
-  EXPECT_EQ(gate->startedNow(), QStringList({"busy1", "busy2", "off1", "now", "next", "ahead", "off2"}));
+  // The two first ones started side by side, in either order.
+  EXPECT_EQ(gate->startedNow().mid(2), QStringList({"off1", "now", "next", "ahead", "off2"}));
   EXPECT_EQ(gate->mostAtOnce, ImageLoader::decodeThreads);
   EXPECT_TRUE(loader.end(5s));
 }
@@ -221,6 +229,11 @@ TEST_F(ImageLoaderTest, ARequestNobodyWantsAnyMoreIsDroppedBeforeItStarts) {
   using P = ImageLoader::Priority;
   const auto gate = std::make_shared<Gate>();
   ImageLoader loader(gate->decoder(gate));
+  // However the test ends, its decodes end, so the loader can go.
+  const auto ending = qScopeGuard([&] {
+    gate->releaseAll();
+    loader.end(60s);
+  });
   const QSize box(100, 100);
   const auto path = [&](const char* name) { return folder.filePath(QString::fromUtf8(name)); };
   loader.prefetch(path("busy1"), box);
