@@ -4,13 +4,14 @@
 //          thumbnail claims 11,264²), each through the app's loader;
 //   evening: 100 HEICs of 12 MP (made with the tests' encoder, as photo_formats_bench makes its
 //          one) through the widgets the screens show them with, in a 1920×1080 window and a TV of
-//          1920×1080: the slide show's photo and the TV's, with the next photo decoded ahead for
-//          both; then 30 roulette rounds (the decode-ahead as the roulette asks for it, and ten
-//          ticks a round on the photo view); then the grid of all photos scrolled from top to
-//          bottom. Prints the idle RSS, the peak above it, what stays after, and the cache's cost.
+//          1920×1080: the slide show's photo and the TV's, each shown once decoded, with the next
+//          photo decoded ahead for both; then 30 roulette rounds (the decode-ahead as the roulette
+//          asks for it, ten 300 ms ticks a round on the photo view, the last one shown once
+//          decoded); then the grid of all photos scrolled a page at a time. Prints the idle RSS, the peak above it, what stays after, and the cache's cost.
 //   QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy build/bin/decode_budget_bench [bombs|evening] [photos]
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -146,7 +147,16 @@ int evening(const QDir& dir, int count) {
       for (int i = ahead - 1; i >= 0; --i)
         loader.prefetch(photos[(at + i) % count], host.deviceBox(), i == 0 ? ImageLoader::Priority::next : ImageLoader::Priority::ahead,
                         &roulette);
-      for (int tick = 0; tick < 10; ++tick) showUntilSettled(host, photos[(at++) % count]);
+      // A tick every 300 ms, showing what is decoded by then, as the roulette does; the round
+      // settles on its last photo.
+      for (int tick = 0; tick < 10; ++tick) {
+        host.setPhotoPath(photos[(at++) % count]);
+        host.repaint();
+        QElapsedTimer tickClock;
+        tickClock.start();
+        bench::spinUntil([&] { return tickClock.elapsed() >= 300; }, 1000);
+      }
+      showUntilSettled(host, photos[(at - 1) % count]);
     }
   }
   const long afterRoulette = bench::statusKb("VmRSS:"), peakRoulette = bench::statusKb("VmHWM:");

@@ -102,8 +102,9 @@ TEST_F(PhotoViewTest, OnlyTheLatestPathIsShown) {
   view.setPhotoPath(first);
   view.repaint();
   ASSERT_TRUE(showAndSettle(second));
-  // Let the first decode land too; it must not replace the second photo.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return testContext().images().cached(first, {300, 200}).has_value(); }, 10000));
+  // Let the first decode land too, if it had started before it was withdrawn; it must not replace
+  // the second photo.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return testContext().images().isIdle(); }, 10000));
   QCoreApplication::processEvents();
   EXPECT_EQ(view.shownImage().pixelColor(100, 100), QColor(Qt::green));
 }
@@ -130,7 +131,8 @@ TEST_F(PhotoViewTest, AViewGoneBeforeItsDecodeEndsIsLeftAlone) {
   doomed->setPhotoPath(path);
   doomed->repaint();
   doomed.reset();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return testContext().images().cached(path, {200, 200}).has_value(); }, 10000));
+  // Its decode ends (or, not started yet, is dropped) with nobody to take it.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return testContext().images().isIdle(); }, 10000));
   QCoreApplication::processEvents();
 }
 
