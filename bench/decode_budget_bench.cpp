@@ -89,7 +89,11 @@ int evening(const QDir& dir, int count) {
   const QString first = dir.filePath("IMG_0000.HEIC");
   std::printf("making a 12 MP HEIC...\n");
   std::fflush(stdout);
-  if (!write(first, pf::heif(bench::photoLike({4032, 3024}, 7), {.thumbnailSize = 320}))) return 1;
+  const QByteArray heic = pf::heif(bench::photoLike({4032, 3024}, 7), {.thumbnailSize = 320});
+  if (!write(first, heic)) {
+    std::fprintf(stderr, "could not make the HEIC (%lld bytes made)\n", qlonglong(heic.size()));
+    return 1;
+  }
   QStringList photos{first};
   for (int i = 1; i < count; ++i) {
     photos << dir.filePath(QStringLiteral("IMG_%1.HEIC").arg(i, 4, 10, QLatin1Char('0')));
