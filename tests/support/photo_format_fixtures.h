@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
+#include <QSize>
 
 #include <libheif/heif.h>
 #include <webp/encode.h>
@@ -144,6 +146,55 @@ inline QByteArray webp(const QImage& source, const WebpOptions& options = {}) {
   WebPDataClear(&assembled);
   WebPMuxDelete(mux);
   return withExif;
+}
+
+// An animated WebP of `frames` (each at the canvas's top left), on a canvas of `canvas`, which may
+// claim far more than its frames cover.
+inline QByteArray animatedWebp(const QList<QImage>& frames, QSize canvas) {
+  WebPMux* mux = WebPMuxNew();
+  bool made = mux != nullptr;
+  for (const QImage& frame : frames) {
+    const QByteArray still = webp(frame);
+    WebPMuxFrameInfo info{};
+    info.bitstream = {reinterpret_cast<const uint8_t*>(still.constData()), size_t(still.size())};
+    info.id = WEBP_CHUNK_ANMF;
+    info.duration = 100;
+    info.dispose_method = WEBP_MUX_DISPOSE_NONE;
+    info.blend_method = WEBP_MUX_NO_BLEND;
+    made = made && WebPMuxPushFrame(mux, &info, 1) == WEBP_MUX_OK;
+  }
+  const WebPMuxAnimParams params{0xFFFFFFFFu, 0};
+  made = made && WebPMuxSetAnimationParams(mux, &params) == WEBP_MUX_OK &&
+         WebPMuxSetCanvasSize(mux, canvas.width(), canvas.height()) == WEBP_MUX_OK;
+  WebPData assembled{nullptr, 0};
+  QByteArray bytes;
+  if (made && WebPMuxAssemble(mux, &assembled) == WEBP_MUX_OK)
+    bytes = QByteArray(reinterpret_cast<const char*>(assembled.bytes), qsizetype(assembled.size));
+  WebPDataClear(&assembled);
+  WebPMuxDelete(mux);
+  return bytes;
+}
+
+// A lossless WebP whose header claims `size` (at most 16,384 a side) over the pixels of a small one.
+inline QByteArray losslessClaiming(QSize size) {
+  QByteArray bytes = webp(QImage(QSize(8, 8), QImage::Format_RGB32), {.lossless = true});
+  const quint32 bits = quint32(size.width() - 1) | (quint32(size.height() - 1) << 14);
+  for (int i = 0; i < 4 && bytes.size() >= 25; ++i) bytes[21 + i] = char((bits >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+// A HEIF file's image sizes as its 'ispe' boxes state them, each one from the `first`-th (0 for
+// the first, which libheif writes for the primary image) changed to claim `size`.
+inline QByteArray claimingSize(QByteArray bytes, QSize size, int first = 0) {
+  int seen = 0;
+  for (qsizetype at = bytes.indexOf("ispe"); at >= 0 && at + 16 <= bytes.size(); at = bytes.indexOf("ispe", at + 4)) {
+    if (seen++ < first) continue;
+    for (int i = 0; i < 4; ++i) {
+      bytes[at + 8 + i] = char((quint32(size.width()) >> (24 - 8 * i)) & 0xFF);
+      bytes[at + 12 + i] = char((quint32(size.height()) >> (24 - 8 * i)) & 0xFF);
+    }
+  }
+  return bytes;
 }
 
 }  // namespace photo_format_fixtures

@@ -1,18 +1,21 @@
 #include "platform/images/image_loader.h"
 
-#include <QCoreApplication>
 #include <QCoro/QCoroFuture>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QtConcurrent/qtconcurrenttask.h>
+#include <QPromise>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <mutex>
 
-#include "platform/images/photo_decoders.h"
-#include "platform/system/app_services.h"
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include "platform/images/image_loader_detail.h"
 #include "platform/system/debug_console.h"
 
 namespace {
@@ -21,69 +24,40 @@ QString cacheKey(const QString& filePath, QSize box) {
   return QStringLiteral("%1x%2|").arg(box.width()).arg(box.height()) + filePath;
 }
 
-}  // namespace
-
-namespace {
-
-// Converting here spares the UI thread a conversion on every paint.
-QImage displayReady(QImage image) {
-  const QImage::Format fast = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-  if (image.format() != fast) image.convertTo(fast);
-  return image;
+// Decoded pixels go back to the system when they are freed: glibc otherwise raises its mmap
+// threshold after the first large free, and later photos' planes stay in its heaps for good.
+void returnLargeBlocksToTheSystem() {
+#ifdef __GLIBC__
+  static std::once_flag once;
+  std::call_once(once, [] {
+    mallopt(M_MMAP_THRESHOLD, 512 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
+  });
+#endif
 }
 
 }  // namespace
 
-// Runs on a pool thread.
-QImage ImageLoader::decodeFile(const QString& filePath, QSize box) {
-  // Opening a FIFO or a device blocks for good, and nothing but a regular file holds a photo.
-  if (!QFileInfo(filePath).isFile()) return {};
-  // HEIF (HEIC, AVIF) and WebP go to their own decoders, by what the file holds whatever its name.
-  QFile file(filePath);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  const photo_decoders::Kind kind = photo_decoders::kindOf(file.peek(photo_decoders::headBytes));
-  if (kind != photo_decoders::Kind::other) {
-    QString error;
-    QImage image;
-    if (file.size() > photo_decoders::maxFileBytes) {
-      error = QStringLiteral("the file is larger than %1 MB").arg(photo_decoders::maxFileBytes / (1024 * 1024));
-    } else {
-      const QByteArray bytes = file.read(photo_decoders::maxFileBytes);
-      file.close();
-      image = photo_decoders::decode(kind, bytes, box, {maxImagePixels, qint64(allocationLimitMb) * 1024 * 1024}, &error);
-    }
-    if (image.isNull()) {
-      debug_console::print(QStringLiteral("Could not decode the photo %1: %2")
-                               .arg(debug_console::quoted(QDir::toNativeSeparators(filePath)), error));
-      return {};
-    }
-    return displayReady(std::move(image));
-  }
-  file.close();
-  QImageReader reader(filePath);
-  // A photo saved with the wrong extension still shows.
-  reader.setDecideFormatFromContent(true);
-  reader.setAutoTransform(true);
-  const QSize stored = reader.size();
-  if (stored.isValid()) {
-    if (qint64(stored.width()) * stored.height() > ImageLoader::maxImagePixels) return {};
-    // The reader scales before it turns the image upright, so the target is given in stored orientation.
-    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
-    const QSize upright = turned ? stored.transposed() : stored;
-    const QSize fitted = ImageLoader::fittedSize(upright, box);
-    if (fitted != upright) reader.setScaledSize(turned ? fitted.transposed() : fitted);
-  }
-  QImage image = reader.read();
-  if (image.isNull()) return {};
-  if (!stored.isValid()) {
-    const QSize fitted = ImageLoader::fittedSize(image.size(), box);
-    if (fitted != image.size()) image = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  }
-  return displayReady(std::move(image));
-}
+struct ImageLoader::Job {
+  QString key, path;
+  QSize box;
+  Priority priority = Priority::onScreen;
+  int order = 0;
+  // The objects that want it (compared, never touched), and the askers that gave none.
+  QList<const QObject*> askers;
+  int unnamed = 0;
+  QPromise<std::optional<QImage>> promise;
+  QFuture<std::optional<QImage>> future;
+  bool started = false;
+  bool slow = false;  // its decoder thread has been lent to another decode
+  std::chrono::steady_clock::time_point since;
+  std::atomic<bool> reading{true};
+};
 
-
-ImageLoader::ImageLoader(Decoder decoder) : decoder_(decoder ? std::move(decoder) : Decoder(&ImageLoader::decodeFile)) {
+ImageLoader::ImageLoader(Decoder decoder)
+    : decoder_(decoder ? Decoding([decoder](const QString& path, QSize box, QString*) { return decoder(path, box); })
+                       : Decoding([](const QString& path, QSize box, QString* error) { return decodeFile(path, box, error); })) {
+  returnLargeBlocksToTheSystem();
   pool_.setMaxThreadCount(decodeThreads);
   cache_.setMaxCost(cacheBudgetKb);
   QImageReader::setAllocationLimit(allocationLimitMb);
@@ -95,31 +69,26 @@ ImageLoader::~ImageLoader() = default;
 
 bool ImageLoader::isIdle() const {
   QMutexLocker lock(&mutex_);
-  return inFlight_.isEmpty();
+  return jobs_.isEmpty();
+}
+
+int ImageLoader::waiting() const {
+  QMutexLocker lock(&mutex_);
+  return int(std::count_if(jobs_.cbegin(), jobs_.cend(), [](const auto& job) { return !job->started; }));
 }
 
 void ImageLoader::stopTakingWork() {
   stopped_ = true;
   slowWatch_.stop();
-  pool_.clear();
+  QMutexLocker lock(&mutex_);
+  const auto all = jobs_.values();
+  for (const auto& job : all) forget(job);
 }
 
 bool ImageLoader::end(std::chrono::milliseconds bound) {
   stopTakingWork();
   // Decoder threads should be idle before the image plugins are unloaded.
   return pool_.waitForDone(int(bound.count()));
-}
-
-void ImageLoader::watchSlowDecodes() {
-  const auto now = std::chrono::steady_clock::now();
-  QMutexLocker lock(&mutex_);
-  for (Running& r : running_) {
-    if (r.slow || now - r.since < slowDecodeAfter || slowDecodes_ >= maxSlowDecodes) continue;
-    r.slow = true;
-    ++slowDecodes_;
-    pool_.releaseThread();  // lets one more decode run beside the slow one
-  }
-  if (inFlight_.isEmpty()) slowWatch_.stop();
 }
 
 QSize ImageLoader::fittedSize(QSize imageSize, QSize box) {
@@ -137,51 +106,179 @@ std::optional<QImage> ImageLoader::cached(const QString& filePath, QSize box) co
   return std::nullopt;
 }
 
-QCoro::Task<QImage> ImageLoader::load(QString filePath, QSize box) {
+QCoro::Task<std::optional<QImage>> ImageLoader::fetch(QString filePath, QSize box, Priority priority, const QObject* asker) {
   if (auto hit = cached(filePath, box)) co_return *hit;
   if (filePath.isEmpty() || box.isEmpty()) co_return QImage();
-  co_return co_await request(filePath, box, ++requestOrder_);
+  co_return co_await request(filePath, box, priority, asker);
 }
 
-void ImageLoader::prefetch(const QString& filePath, QSize box) {
+QCoro::Task<QImage> ImageLoader::load(QString filePath, QSize box, Priority priority, const QObject* asker) {
+  QCoro::Task<std::optional<QImage>> fetching = fetch(std::move(filePath), box, priority, asker);
+  const std::optional<QImage> image = co_await std::move(fetching);
+  co_return image.value_or(QImage());
+}
+
+void ImageLoader::prefetch(const QString& filePath, QSize box, Priority priority, const QObject* asker) {
   if (filePath.isEmpty() || box.isEmpty() || cached(filePath, box)) return;
-  // Below every load, so a photo wanted on screen now is never queued behind a guess.
-  request(filePath, box, ++requestOrder_ - (1 << 30));
+  request(filePath, box, priority, asker);
 }
 
-QFuture<QImage> ImageLoader::request(const QString& filePath, QSize box, int priority) {
-  if (stopped_) return QtFuture::makeReadyFuture(QImage());
+QFuture<std::optional<QImage>> ImageLoader::request(const QString& filePath, QSize box, Priority priority, const QObject* asker) {
+  if (stopped_) return QtFuture::makeReadyFuture(std::optional<QImage>(QImage()));
   const QString key = cacheKey(filePath, box);
-  // Held until the future is listed, so the decoder cannot unlist it first.
+  if (asker) watchAsker(asker);
   QMutexLocker lock(&mutex_);
-  if (auto it = inFlight_.constFind(key); it != inFlight_.constEnd()) return *it;
-  if (const QImage* hit = cache_.object(key)) return QtFuture::makeReadyFuture(*hit);
-  // Newest first: the photos just scrolled into view matter more than those scrolled past.
-  const Decoder& decoder = decoder_;
-  QFuture<QImage> future = QtConcurrent::task([this, filePath, box, key, decoder] {
-                             return decodeAndKeep(filePath, box, key, decoder);
-                           })
-                               .onThreadPool(pool_)
-                               .withPriority(priority)
-                               .spawn();
-  inFlight_.insert(key, future);
+  if (const QImage* hit = cache_.object(key)) return QtFuture::makeReadyFuture(std::optional<QImage>(*hit));
+  std::shared_ptr<Job>& job = jobs_[key];
+  if (!job) {
+    job = std::make_shared<Job>();
+    job->key = key;
+    job->path = filePath;
+    job->box = box;
+    job->priority = priority;
+    job->future = job->promise.future();
+    job->promise.start();
+  }
+  // Asked again: as wanted as its most wanted asker, and as new as the latest ask.
+  job->priority = std::max(job->priority, priority);
+  job->order = ++requestOrder_;
+  if (asker) {
+    if (!job->askers.contains(asker)) job->askers.append(asker);
+  } else {
+    ++job->unnamed;
+  }
+  const QFuture<std::optional<QImage>> future = job->future;
+  startWorkers();
+  lock.unlock();
   if (!slowWatch_.isActive()) slowWatch_.start();
   return future;
 }
 
-// Runs on a pool thread.
-QImage ImageLoader::decodeAndKeep(const QString& filePath, QSize box, const QString& key, const Decoder& decoder) {
+void ImageLoader::withdraw(const QString& filePath, QSize box, const QObject* asker) {
+  QMutexLocker lock(&mutex_);
+  const auto it = jobs_.constFind(cacheKey(filePath, box));
+  if (it == jobs_.constEnd()) return;
+  const std::shared_ptr<Job> job = *it;
+  job->askers.removeAll(asker);
+  if (!job->started && job->askers.isEmpty() && job->unnamed == 0) forget(job);
+}
+
+void ImageLoader::watchAsker(const QObject* asker) {
+  if (askers_.contains(asker)) return;
+  askers_.insert(asker);
+  connect(asker, &QObject::destroyed, this, [this, asker] { askerGone(asker); });
+}
+
+void ImageLoader::askerGone(const QObject* asker) {
+  askers_.remove(asker);
+  QMutexLocker lock(&mutex_);
+  const auto all = jobs_.values();
+  for (const auto& job : all) {
+    if (job->askers.removeAll(asker) == 0) continue;
+    if (!job->started && job->askers.isEmpty() && job->unnamed == 0) forget(job);
+  }
+}
+
+void ImageLoader::forget(const std::shared_ptr<Job>& job) {
+  if (job->started) return;
+  jobs_.remove(job->key);
+  job->promise.addResult(std::nullopt);
+  job->promise.finish();
+}
+
+void ImageLoader::startWorkers() {
+  const int allowed = decodeThreads + slowDecodes_;
+  const int waitingJobs = int(std::count_if(jobs_.cbegin(), jobs_.cend(), [](const auto& job) { return !job->started; }));
+  for (int more = std::min(waitingJobs, allowed - workers_); more > 0; --more) {
+    ++workers_;
+    pool_.start([this] { runJobs(); });
+  }
+}
+
+std::shared_ptr<ImageLoader::Job> ImageLoader::nextJob() {
+  std::shared_ptr<Job> best;
+  for (const auto& job : std::as_const(jobs_)) {
+    if (job->started) continue;
+    if (!best || std::pair(job->priority, job->order) > std::pair(best->priority, best->order)) best = job;
+  }
+  return best;
+}
+
+// Runs on a decoder thread: takes the most wanted waiting request until none is left.
+void ImageLoader::runJobs() {
+  for (;;) {
+    std::shared_ptr<Job> job;
+    {
+      QMutexLocker lock(&mutex_);
+      if (workers_ > decodeThreads + slowDecodes_ || !(job = nextJob())) {
+        --workers_;
+        return;
+      }
+      job->started = true;
+      job->since = std::chrono::steady_clock::now();
+    }
+    image_loader_detail::markReading(&job->reading);
+    const QImage image = decodeOnce(*job);
+    image_loader_detail::markReading(nullptr);
+    {
+      QMutexLocker lock(&mutex_);
+      if (job->slow) {
+        --slowDecodes_;
+        pool_.reserveThread();  // the pool is back to its own number of decoder threads
+      }
+      if (!image.isNull()) cache_.insert(job->key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+      jobs_.remove(job->key);
+    }
+    job->promise.addResult(std::optional<QImage>(image));
+    job->promise.finish();
+  }
+}
+
+// Runs on a decoder thread.
+QImage ImageLoader::decodeOnce(const Job& job) {
+  // The file as it is now: a photo that failed stays failed until it is replaced or changed.
+  const QFileInfo info(job.path);
+  const bool isFile = info.isFile();
+  const Identity identity = isFile ? Identity{info.size(), info.lastModified()} : Identity{};
   {
     QMutexLocker lock(&mutex_);
-    running_.insert(key, {std::chrono::steady_clock::now(), false});
+    if (isFile && failed_.value(job.path) == identity) return {};
   }
-  QImage image = decoder(filePath, box);
+  QString error;
+  const QImage image = decoder_(job.path, job.box, &error);
   QMutexLocker lock(&mutex_);
-  if (running_.take(key).slow) {
-    --slowDecodes_;
-    pool_.reserveThread();  // the pool is back to its own number of decoder threads
+  if (!image.isNull()) {
+    failed_.remove(job.path);
+    toldMissing_.remove(job.path);
+    return image;
   }
-  if (!image.isNull()) cache_.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
-  inFlight_.remove(key);
-  return image;
+  // A decode that ends after the app's end began (one stuck on a hung share) tells nobody.
+  if (stopped_) return {};
+  if (error.isEmpty() && !isFile && info.exists()) error = QStringLiteral("it is not a regular file");
+  const QString path = debug_console::quoted(QDir::toNativeSeparators(job.path));
+  if (isFile) {
+    failed_.insert(job.path, identity);
+    debug_console::print(QStringLiteral("Could not decode the photo %1: %2")
+                             .arg(path, error.isEmpty() ? QStringLiteral("it cannot be decoded") : error));
+  } else if (!toldMissing_.contains(job.path) && !job.path.isEmpty()) {
+    // Not remembered: the host may put the photo back while the app runs.
+    toldMissing_.insert(job.path);
+    debug_console::print(QStringLiteral("Could not decode the photo %1: %2")
+                             .arg(path, error.isEmpty() ? QStringLiteral("there is no file by that name") : error));
+  }
+  return {};
+}
+
+void ImageLoader::watchSlowDecodes() {
+  const auto now = std::chrono::steady_clock::now();
+  QMutexLocker lock(&mutex_);
+  for (const auto& job : std::as_const(jobs_)) {
+    if (!job->started || job->slow || !job->reading || now - job->since < slowDecodeAfter || slowDecodes_ >= maxSlowDecodes)
+      continue;
+    job->slow = true;
+    ++slowDecodes_;
+    pool_.releaseThread();  // lets one more decode run beside the one waiting on its file
+  }
+  startWorkers();
+  if (jobs_.isEmpty()) slowWatch_.stop();
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/images/image_loader.h"
 #include "ui/kit/blank_curtain.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/photo_view.h"
@@ -128,6 +129,7 @@ const QString OnAirNote::onAirText = QStringLiteral("テレビに映していま
 OnAirNote::OnAirNote(AppContext context, QWidget* parent)
     : QWidget(parent), label_(new QLabel(onAirText, this)), next_(new PhotoView(context, this)), seconds_(new QLabel(this)) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
+  next_->setDecodePriority(int(ImageLoader::Priority::next));
   QPalette pal = palette();
   pal.setColor(QPalette::WindowText, Qt::white);
   for (QLabel* l : {label_, seconds_}) {

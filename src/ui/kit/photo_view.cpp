@@ -7,7 +7,6 @@
 
 #include "platform/images/image_loader.h"
 #include "platform/system/assets.h"
-#include "platform/system/debug_console.h"
 #include "platform/system/detached_task.h"
 #include "ui/kit/theme.h"
 
@@ -20,9 +19,13 @@ QRectF photoRectIn(QSizeF imageSize, const QRectF& area) {
 
 QString placeholderFile() { return assets::resolve(QString::fromLatin1(assets::errorImagePath)); }
 
-QCoro::Task<QImage> loadPhotoOrPlaceholder(ImageLoader& images, QString filePath, QSize box, std::function<void()> unusable) {
-  QImage image = co_await images.load(filePath, box);
-  if (!image.isNull()) co_return image;
+QCoro::Task<QImage> loadPhotoOrPlaceholder(ImageLoader& images, QString filePath, QSize box, int priority,
+                                           const QObject* asker, std::function<void()> unusable) {
+  const auto wanted = ImageLoader::Priority(std::clamp(priority, 0, int(ImageLoader::Priority::onScreen)));
+  QCoro::Task<std::optional<QImage>> fetching = images.fetch(filePath, box, wanted, asker);
+  const std::optional<QImage> image = co_await std::move(fetching);
+  if (!image) co_return QImage();
+  if (!image->isNull()) co_return *image;
   if (unusable) unusable();
   co_return co_await images.load(placeholderFile(), box);
 }
@@ -31,8 +34,8 @@ PhotoView::PhotoView(AppContext context, QWidget* parent) : QWidget(parent), con
 
 void PhotoView::setPhotoPath(QString filePath) {
   if (filePath == path_) return;
+  withdrawRequest();
   path_ = std::move(filePath);
-  reportedUnusable_ = false;
   // The photo on show stays until the next one is decoded, so quick changes never flash blank.
   if (path_.isEmpty()) image_ = QImage();
   imageBox_ = QSize();
@@ -59,7 +62,12 @@ QSize PhotoView::deviceBox() const {
   return {int(width() * dpr), int(height() * dpr)};
 }
 
+void PhotoView::withdrawRequest() {
+  if (!path_.isEmpty() && requestedBox_.isValid()) context_.images().withdraw(path_, requestedBox_, this);
+}
+
 void PhotoView::dropImage() {
+  withdrawRequest();
   image_ = QImage();
   imageBox_ = QSize();
   requestedBox_ = QSize();
@@ -75,6 +83,7 @@ void PhotoView::syncImage() {
   }
   // The photo decoded for the previous size stays on show until the new one is ready.
   if (box == requestedBox_) return;
+  withdrawRequest();
   requestedBox_ = box;
   runDetached(fetch(this, path_, box));
 }
@@ -82,11 +91,9 @@ void PhotoView::syncImage() {
 QCoro::Task<> PhotoView::fetch(QPointer<PhotoView> view, QString filePath, QSize box) {
   // The view may have gone, or moved on to another photo or size, while the decode ran.
   const auto current = [view, filePath, box] { return view && view->path_ == filePath && view->requestedBox_ == box; };
-  QCoro::Task<QImage> loading = loadPhotoOrPlaceholder(view->context_.images(), filePath, box, [view, current, filePath] {
-    // A file that is there but holds no photo shows the placeholder, not a blank area.
-    if (current() && !std::exchange(view->reportedUnusable_, true))
-      debug_console::print(QStringLiteral("Cannot show the photo ") + filePath);
-  });
+  // A file that is there but holds no photo shows the placeholder, not a blank area; the loader
+  // has told the console why, once.
+  QCoro::Task<QImage> loading = loadPhotoOrPlaceholder(view->context_.images(), filePath, box, view->priority_, view.data(), {});
   QImage image = co_await std::move(loading);
   if (!current()) co_return;
   view->image_ = std::move(image);

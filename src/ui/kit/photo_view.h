@@ -20,9 +20,11 @@ QRectF photoRectIn(QSizeF imageSize, const QRectF& area);
 // The installed placeholder image, shown for a photo that is missing or cannot be decoded.
 QString placeholderFile();
 
-// filePath decoded for box; for a file that holds no photo, `unusable` is called and the
-// placeholder image decoded for the same box comes instead.
-QCoro::Task<QImage> loadPhotoOrPlaceholder(ImageLoader& images, QString filePath, QSize box, std::function<void()> unusable);
+// filePath decoded for box, asked for by `asker` at `priority`; for a file that holds no photo,
+// `unusable` is called and the placeholder image decoded for the same box comes instead. A null
+// image, and no call, when the request was dropped because nobody wanted it any more.
+QCoro::Task<QImage> loadPhotoOrPlaceholder(ImageLoader& images, QString filePath, QSize box, int priority,
+                                           const QObject* asker, std::function<void()> unusable);
 
 // One photo drawn whole and centred in the widget's rectangle, decoded at the size it is shown.
 // Paints nothing of its own around the photo, so the screen's background shows through.
@@ -46,6 +48,8 @@ class PhotoView : public QWidget {
   QRectF photoRect() const;
   // A photo smaller than the area is drawn enlarged to fill it, as a TV shows it to a room.
   void setEnlargesToFill(bool on) { enlarges_ = on; }
+  // For a view showing what comes next rather than what is on show (ImageLoader::Priority).
+  void setDecodePriority(int priority) { priority_ = priority; }
   // True once the photo at photoPath() is on show, or known to be unusable.
   bool isSettled() const { return path_.isEmpty() || (imageBox_.isValid() && imageBox_ == deviceBox()); }
   // The box, in device pixels, that the photo is decoded to fit.
@@ -64,6 +68,9 @@ class PhotoView : public QWidget {
 
  private:
   bool enlarges_ = false;
+  int priority_ = 3;  // ImageLoader::Priority::onScreen
+  // Lets the loader drop the decode under way, if nobody else wants it.
+  void withdrawRequest();
   const AppContext context_;
   // Takes the photo for the current size from the cache, or asks for it; called before each paint
   // so a resize or a move to a screen of another pixel ratio decodes afresh.
@@ -74,8 +81,7 @@ class PhotoView : public QWidget {
   QImage image_;
   QSize imageBox_;      // the box image_ was decoded for, set on failure too
   QSize requestedBox_;  // the box of the decode under way
-  bool reportedUnusable_ = false;
   QString note_;
-  qreal notePixelSize_ = 0;  // the console has been told this path holds no photo
+  qreal notePixelSize_ = 0;
 
 };

@@ -118,6 +118,7 @@ void EditTile::sync() {
     showPicture(*hit);
     return;
   }
+  waiting_ = true;
   runDetached(fetch(this, file, box));
 }
 
@@ -161,7 +162,9 @@ void EditTile::showPlaceholder() {
 }
 
 QCoro::Task<> EditTile::fetch(QPointer<EditTile> tile, QString file, QSize box) {
-  QCoro::Task<QImage> loading = loadPhotoOrPlaceholder(tile->context_.images(), file, box, [tile] {
+  // A tile made outside the view waits behind those in it; its first paint moves it up.
+  const auto priority = tile->visibleRegion().isEmpty() ? ImageLoader::Priority::offScreen : ImageLoader::Priority::onScreen;
+  QCoro::Task<QImage> loading = loadPhotoOrPlaceholder(tile->context_.images(), file, box, int(priority), tile.data(), [tile] {
     // A file that exists but is no image shows the same picture as a missing one.
     if (!tile) return;
     tile->showsPhoto_ = false;
@@ -170,6 +173,7 @@ QCoro::Task<> EditTile::fetch(QPointer<EditTile> tile, QString file, QSize box) 
   QImage image = co_await std::move(loading);
   // The tile may have been dropped or resized while the decode ran.
   if (!tile || tile->requestedBox_ != box) co_return;
+  tile->waiting_ = false;
   tile->showPicture(std::move(image));
 }
 
@@ -184,6 +188,7 @@ void EditTile::placeBadge() {
 }
 
 void EditTile::paintEvent(QPaintEvent*) {
+  if (waiting_) context_.images().prefetch(pictureFile(), requestedBox_, ImageLoader::Priority::onScreen, this);
   QPainter p(this);
   if (hasFocus()) {
     // The tile that Ctrl+Left and Ctrl+Right would move.

@@ -65,6 +65,7 @@ class EditTile : public QWidget {
   bool showsPhoto_ = false;
   QImage image_;
   QSize requestedBox_;
+  bool waiting_ = false;  // a decode for requestedBox_ is under way
   QWidget* badgeDisc_;
   IconButton* badge_;
 };

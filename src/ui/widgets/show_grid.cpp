@@ -9,7 +9,6 @@
 #include <cmath>
 
 #include "platform/images/image_loader.h"
-#include "platform/system/debug_console.h"
 #include "platform/system/detached_task.h"
 #include "ui/kit/floating_scroll_bar.h"
 #include "ui/kit/photo_view.h"
@@ -26,6 +25,7 @@ ShowGrid::ShowGrid(AppContext context, QWidget* parent) : QAbstractScrollArea(pa
 
 void ShowGrid::setPaths(QStringList paths) {
   paths_ = std::move(paths);
+  for (auto it = tiles_.cbegin(); it != tiles_.cend(); ++it) withdraw(it.key(), it.value());
   tiles_.clear();
   verticalScrollBar()->setValue(0);
   updateScrollRange();
@@ -105,12 +105,10 @@ void ShowGrid::syncTile(const QString& path, Tile& tile, QSize box) {
 }
 
 QCoro::Task<> ShowGrid::fetch(QPointer<ShowGrid> grid, QString path, QSize box) {
-  QCoro::Task<QImage> loading = loadPhotoOrPlaceholder(grid->context_.images(), path, box, [grid, path] {
-    // A file that is there but holds no photo shows the placeholder, not an empty cell.
-    if (!grid || grid->reportedUnusable_.contains(path)) return;
-    grid->reportedUnusable_.insert(path);
-    debug_console::print(QStringLiteral("Cannot show the photo ") + path);
-  });
+  // A file that is there but holds no photo shows the placeholder, not an empty cell; the loader
+  // has told the console why, once.
+  QCoro::Task<QImage> loading =
+      loadPhotoOrPlaceholder(grid->context_.images(), path, box, int(ImageLoader::Priority::onScreen), grid.data(), {});
   QImage image = co_await std::move(loading);
   // The grid may have gone, or the tile scrolled away or been resized, while the decode ran.
   if (!grid) co_return;
@@ -119,6 +117,10 @@ QCoro::Task<> ShowGrid::fetch(QPointer<ShowGrid> grid, QString path, QSize box) 
   it->image = std::move(image);
   it->imageBox = box;
   grid->viewport()->update();
+}
+
+void ShowGrid::withdraw(const QString& path, const Tile& tile) {
+  if (tile.requestedBox.isValid() && tile.requestedBox != tile.imageBox) context_.images().withdraw(path, tile.requestedBox, this);
 }
 
 void ShowGrid::paintEvent(QPaintEvent*) {
@@ -137,5 +139,9 @@ void ShowGrid::paintEvent(QPaintEvent*) {
     if (!tile.image.isNull()) painter.drawImage(photoRect(k), tile.image);
   }
   // Memory stays bounded however far one scrolls: only the tiles in view hold their photos here.
-  tiles_.removeIf([&inView](const auto& entry) { return !inView.contains(entry.key()); });
+  tiles_.removeIf([&](const auto& entry) {
+    if (inView.contains(entry.key())) return false;
+    withdraw(entry.key(), entry.value());
+    return true;
+  });
 }

@@ -63,11 +63,11 @@ class ShowGrid : public QAbstractScrollArea {
   void updateScrollRange();
   void syncTile(const QString& path, Tile& tile, QSize box);
   static QCoro::Task<> fetch(QPointer<ShowGrid> grid, QString path, QSize box);
+  // Lets the loader drop the decodes of tiles no longer in view, if nobody else wants them.
+  void withdraw(const QString& path, const Tile& tile);
 
   QStringList paths_;
   // Photos of the tiles in view, by path, so a path listed twice decodes once.
   QHash<QString, Tile> tiles_;
-  // Paths already reported on the console as holding no photo, so scrolling does not repeat them.
-  QSet<QString> reportedUnusable_;
   FloatingScrollBar* overlayBar_;
 };

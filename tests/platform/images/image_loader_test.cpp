@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScopeGuard>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -13,9 +14,12 @@
 #include <vector>
 
 #include "platform/images/image_loader.h"
+#include "platform/images/image_loader_detail.h"
 #include "support/await_task.h"
+#include "support/console_capture.h"
 #include "support/image_fixtures.h"
 #include "support/photo_files.h"
+#include "support/photo_format_fixtures.h"
 #include "support/test_services.h"
 
 using namespace std::chrono_literals;
@@ -133,6 +137,163 @@ TEST_F(ImageLoaderTest, DecodesThatDoNotFinishHoldUpOtherPhotosOnlyBriefly) {
   ASSERT_TRUE(image.has_value());
   EXPECT_EQ(image->size(), QSize(100, 50));
   for (auto& task : hanging) EXPECT_TRUE(awaitTask(std::move(task), 5s).finished);
+  EXPECT_TRUE(loader.end(5s));
+}
+
+// A disk whose files read at once and whose decodes each wait until the test lets them end,
+// noting the order in which they started and how many ran at once.
+struct Gate {
+  std::mutex mutex;
+  std::condition_variable changed;
+  QStringList started;
+  QStringList released;
+  bool all = false;
+  int running = 0;
+  int mostAtOnce = 0;
+
+  ImageLoader::Decoder decoder(const std::shared_ptr<Gate>& self) {
+    return [self](const QString& path, QSize box) {
+      image_loader_detail::fileRead();
+      // The name as the test gave it, before the words the folder adds.
+      const QString name = QFileInfo(path).fileName().section(QLatin1Char(' '), 0, 0);
+      std::unique_lock lock(self->mutex);
+      self->started << name;
+      self->mostAtOnce = std::max(self->mostAtOnce, ++self->running);
+      self->changed.notify_all();
+      self->changed.wait(lock, [&] { return self->all || self->released.contains(name); });
+      --self->running;
+      QImage image(box, QImage::Format_RGB32);
+      image.fill(Qt::white);
+      return image;
+    };
+  }
+  // Waits until `count` decodes have started; false if they never do.
+  bool waitStarted(qsizetype count) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, 60s, [&] { return started.size() >= count; });
+  }
+  void release(const QString& name) {
+    const std::lock_guard lock(mutex);
+    released << name;
+    changed.notify_all();
+  }
+  void releaseAll() {
+    const std::lock_guard lock(mutex);
+    all = true;
+    changed.notify_all();
+  }
+  QStringList startedNow() {
+    const std::lock_guard lock(mutex);
+    return started;
+  }
+};
+
+TEST_F(ImageLoaderTest, TheQueueStartsTheMostWantedFirstAndNoMoreThanItsThreadsAtOnce) {
+  using P = ImageLoader::Priority;
+  const auto gate = std::make_shared<Gate>();
+  ImageLoader loader(gate->decoder(gate));
+  // However the test ends, its decodes end, so the loader can go.
+  const auto ending = qScopeGuard([&] {
+    gate->releaseAll();
+    loader.end(60s);
+  });
+  const QSize box(100, 100);
+  const auto path = [&](const char* name) { return folder.filePath(QString::fromUtf8(name)); };
+  loader.prefetch(path("busy1"), box, P::onScreen);
+  loader.prefetch(path("busy2"), box, P::onScreen);
+  ASSERT_TRUE(gate->waitStarted(2));
+  QObject screen;
+  loader.prefetch(path("off1"), box, P::offScreen, &screen);
+  loader.prefetch(path("ahead"), box, P::ahead, &screen);
+  loader.prefetch(path("next"), box, P::next, &screen);
+  loader.prefetch(path("now"), box, P::onScreen, &screen);
+  loader.prefetch(path("off2"), box, P::offScreen, &screen);
+  // Wanted again, now on screen: it moves up.
+  loader.prefetch(path("off1"), box, P::onScreen, &screen);
+  EXPECT_EQ(loader.waiting(), 5);
+  // One thread frees at a time, so each start is the pick of what waits.
+  for (const char* finished : {"busy1", "off1", "now", "busy2", "next"}) {
+    const qsizetype before = gate->startedNow().size();
+    gate->release(QString::fromUtf8(finished));
+    ASSERT_TRUE(gate->waitStarted(before + 1)) << finished;
+  }
+  gate->releaseAll();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return loader.isIdle(); }, 60000));
+  // The two first ones started side by side, in either order.
+  EXPECT_EQ(gate->startedNow().mid(2), QStringList({"off1", "now", "next", "ahead", "off2"}));
+  EXPECT_EQ(gate->mostAtOnce, ImageLoader::decodeThreads);
+  EXPECT_TRUE(loader.end(5s));
+}
+
+TEST_F(ImageLoaderTest, ARequestNobodyWantsAnyMoreIsDroppedBeforeItStarts) {
+  using P = ImageLoader::Priority;
+  const auto gate = std::make_shared<Gate>();
+  ImageLoader loader(gate->decoder(gate));
+  // However the test ends, its decodes end, so the loader can go.
+  const auto ending = qScopeGuard([&] {
+    gate->releaseAll();
+    loader.end(60s);
+  });
+  const QSize box(100, 100);
+  const auto path = [&](const char* name) { return folder.filePath(QString::fromUtf8(name)); };
+  loader.prefetch(path("busy1"), box);
+  loader.prefetch(path("busy2"), box);
+  ASSERT_TRUE(gate->waitStarted(2));
+  auto leaving = std::make_unique<QObject>();
+  QObject staying;
+  auto left = loader.fetch(path("screen left"), box, P::onScreen, leaving.get());
+  auto scrolled = loader.fetch(path("scrolled away"), box, P::offScreen, &staying);
+  auto shared = loader.fetch(path("shared"), box, P::ahead, leaving.get());
+  loader.prefetch(path("shared"), box, P::ahead, &staying);
+  auto unnamed = loader.load(path("unnamed"), box, P::ahead);
+  EXPECT_EQ(loader.waiting(), 4);
+
+  leaving.reset();  // its screen was left
+  loader.withdraw(path("scrolled away"), box, &staying);
+  EXPECT_EQ(loader.waiting(), 2);
+  // The dropped ones answer at once, with no image and no decode.
+  const auto leftResult = awaitTask(std::move(left), 5s);
+  ASSERT_TRUE(leftResult.finished);
+  EXPECT_FALSE(leftResult.value->has_value());
+  const auto scrolledResult = awaitTask(std::move(scrolled), 5s);
+  ASSERT_TRUE(scrolledResult.finished);
+  EXPECT_FALSE(scrolledResult.value->has_value());
+
+  gate->releaseAll();
+  const auto sharedResult = awaitTask(std::move(shared), 60s);
+  ASSERT_TRUE(sharedResult.finished && sharedResult.value->has_value());
+  EXPECT_EQ((*sharedResult.value)->size(), box);
+  EXPECT_FALSE(awaitTask(std::move(unnamed), 60s).value->isNull());
+  QStringList started = gate->startedNow();
+  started.sort();
+  EXPECT_EQ(started, QStringList({"busy1", "busy2", "shared", "unnamed"}));
+  EXPECT_TRUE(loader.end(5s));
+}
+
+TEST_F(ImageLoaderTest, AFileThatFailedIsNotDecodedAgainUntilItChanges) {
+  std::atomic<int> decodes = 0;
+  ImageLoader loader([&decodes](const QString& path, QSize box) {
+    ++decodes;
+    return ImageLoader::decodeFile(path, box);
+  });
+  const auto loadWith = [&](const QString& path, QSize b) { return awaitTask(loader.load(path, b), 60s).value.value_or(QImage()); };
+  const QByteArray heic = photo_format_fixtures::heif(fixtures::twoColourImage({96, 64}));
+  ASSERT_FALSE(heic.isEmpty());
+  const QString path = folder.bytes(QStringLiteral("壊れたタイル.heic"), heic.left(heic.size() * 3 / 4));
+  ConsoleCapture console;
+  for (const QSize box : {QSize(1152, 648), QSize(234, 234), QSize(1152, 648), QSize(1920, 1080)})
+    EXPECT_TRUE(loadWith(path, box).isNull());
+  EXPECT_EQ(decodes, 1);
+  EXPECT_EQ(console.lines().size(), 1) << console.lines().join(QLatin1Char('\n')).toStdString();
+  // Another file under the same name: decoded afresh, and told of afresh.
+  ASSERT_EQ(folder.bytes(QStringLiteral("壊れたタイル.heic"), heic.left(heic.size() / 2)), path);
+  EXPECT_TRUE(loadWith(path, {234, 234}).isNull());
+  EXPECT_EQ(decodes, 2);
+  EXPECT_EQ(console.lines().size(), 2);
+  // Mended: it shows.
+  ASSERT_EQ(folder.bytes(QStringLiteral("壊れたタイル.heic"), heic), path);
+  EXPECT_EQ(loadWith(path, {234, 234}).size(), QSize(96, 64));
+  EXPECT_EQ(decodes, 3);
   EXPECT_TRUE(loader.end(5s));
 }
 

@@ -222,10 +222,7 @@ TEST_F(PhotoFormats, TheDecodersOwnFuzzingCorpusEndsInAnImageOrThePlaceholder) {
     ConsoleCapture console;
     const QImage image = loadNow(file.filePath(), {1152, 648});
     if (!image.isNull()) ++shown;
-    QFile bytes(file.filePath());
-    const bool ours = bytes.open(QIODevice::ReadOnly) &&
-                      photo_decoders::kindOf(bytes.read(photo_decoders::headBytes)) != photo_decoders::Kind::other;
-    EXPECT_EQ(console.lines().size(), ours && image.isNull() ? 1 : 0) << file.fileName().toStdString();
+    EXPECT_EQ(console.lines().size(), image.isNull() ? 1 : 0) << file.fileName().toStdString();
   }
   std::printf("%d of %lld corpus files shown, the rest gave the placeholder\n", shown, qlonglong(files.size()));
 }

@@ -68,7 +68,13 @@ TEST_F(PhotoViewTest, ShowsThePhotoFittedAndThePlaceholderWhenItCannotBeDecoded)
     ASSERT_TRUE(showAndSettle(path));
     EXPECT_EQ(view.shownImage(), placeholder);
   }
-  EXPECT_EQ(console.lines(), QStringList({"Cannot show the photo " + bad[0], "Cannot show the photo " + bad[1]}));
+  // One line for each, from the loader, saying why.
+  const QStringList lines = console.lines();
+  ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
+  for (int i : {0, 1}) {
+    EXPECT_TRUE(lines[i].startsWith("Could not decode the photo ")) << lines[i].toStdString();
+    EXPECT_TRUE(lines[i].contains(QDir::toNativeSeparators(bad[i]))) << lines[i].toStdString();
+  }
   view.setPhotoPath("");
   view.repaint();
   EXPECT_TRUE(view.shownImage().isNull());
@@ -96,8 +102,9 @@ TEST_F(PhotoViewTest, OnlyTheLatestPathIsShown) {
   view.setPhotoPath(first);
   view.repaint();
   ASSERT_TRUE(showAndSettle(second));
-  // Let the first decode land too; it must not replace the second photo.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return testContext().images().cached(first, {300, 200}).has_value(); }, 10000));
+  // Let the first decode land too, if it had started before it was withdrawn; it must not replace
+  // the second photo.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return testContext().images().isIdle(); }, 10000));
   QCoreApplication::processEvents();
   EXPECT_EQ(view.shownImage().pixelColor(100, 100), QColor(Qt::green));
 }
@@ -124,7 +131,8 @@ TEST_F(PhotoViewTest, AViewGoneBeforeItsDecodeEndsIsLeftAlone) {
   doomed->setPhotoPath(path);
   doomed->repaint();
   doomed.reset();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return testContext().images().cached(path, {200, 200}).has_value(); }, 10000));
+  // Its decode ends (or, not started yet, is dropped) with nobody to take it.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return testContext().images().isIdle(); }, 10000));
   QCoreApplication::processEvents();
 }
 

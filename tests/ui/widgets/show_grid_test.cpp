@@ -107,9 +107,12 @@ TEST_F(ShowGridTest, AnUnreadableFileShowsThePlaceholderInItsTileAlone) {
   EXPECT_EQ(colourAt({3, 3}), QColor(Qt::white));  // the margin around a photo
   // One line for each file that holds no photo, however often it is shown.
   // (The two decodes run side by side, so their lines may come in either order.)
-  QStringList lines = console.lines();
-  lines.sort();
-  EXPECT_EQ(lines, QStringList({"Cannot show the photo " + gone, "Cannot show the photo " + text}));
+  const QStringList lines = console.lines();
+  ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
+  for (const QString& path : {gone, text}) {
+    EXPECT_EQ(lines.filter(QDir::toNativeSeparators(path)).size(), 1) << path.toStdString();
+  }
+  for (const QString& line : lines) EXPECT_TRUE(line.startsWith("Could not decode the photo ")) << line.toStdString();
 }
 
 TEST_F(ShowGridTest, DraggingOrTheWheelScrollsAndTilesLoadAsTheyComeIntoView) {

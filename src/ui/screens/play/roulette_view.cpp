@@ -93,8 +93,12 @@ void RouletteView::decodeAheadFor(QSize box) {
   const qint64 photoKb = std::max<qint64>(1, qint64(box.width()) * box.height() * 4 / 1024);
   const int ahead = int(std::clamp<qint64>(ImageLoader::cacheBudgetKb / 4 / photoKb, 1, count));
   const int from = state_->isPhotoShown ? state_->currentIndex + 1 : state_->currentIndex;
-  // The loader takes its newest guess first, so the farthest is asked for first.
-  for (int i = ahead - 1; i >= 0; --i) context().images().prefetch(source_->filePath((from + i) % count), box);
+  // The loader takes its newest guess first, so the farthest is asked for first; the screen's end
+  // drops those not yet started.
+  for (int i = ahead - 1; i >= 0; --i) {
+    const auto priority = i == 0 ? ImageLoader::Priority::next : ImageLoader::Priority::ahead;
+    context().images().prefetch(source_->filePath((from + i) % count), box, priority, this);
+  }
 }
 
 QWidget* RouletteView::firstFocus() { return startStop_; }

@@ -102,8 +102,9 @@ void SlideShowScreen::render() {
   // The next photo decodes during the five-second wait, so the advance shows it at once.
   if (!s.isStopped) {
     const QString next = source_->filePath(s.currentIndex + 1);
-    if (!next.isEmpty()) context().images().prefetch(next, photo_->deviceBox());
-    if (!next.isEmpty() && audience_) context().images().prefetch(next, audience_->photoView()->deviceBox());
+    if (!next.isEmpty()) context().images().prefetch(next, photo_->deviceBox(), ImageLoader::Priority::next, this);
+    if (!next.isEmpty() && audience_)
+      context().images().prefetch(next, audience_->photoView()->deviceBox(), ImageLoader::Priority::next, this);
   }
   tickOnAir();
 }
