@@ -20,6 +20,10 @@ foreach(dll libheif.dll libde265.dll libdav1d.dll libwebp.dll libwebpdemux.dll)
   endif()
   install(FILES ${PIKARIMO_WINDOWS_PHOTO_DEPS}/bin/${dll} DESTINATION bin)
 endforeach()
+# libwebp 1.3 and later keep their colour conversion in a DLL of their own, which libwebp.dll loads.
+if(EXISTS ${PIKARIMO_WINDOWS_PHOTO_DEPS}/bin/libsharpyuv.dll)
+  install(FILES ${PIKARIMO_WINDOWS_PHOTO_DEPS}/bin/libsharpyuv.dll DESTINATION bin)
+endif()
 
 # The compiler's own runtime: the C++ library, the unwinder and the POSIX threads library.
 foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
