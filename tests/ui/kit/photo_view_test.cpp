@@ -11,6 +11,7 @@
 #include "support/image_fixtures.h"
 #include "support/photo_files.h"
 #include "support/test_services.h"
+#include "support/wait_for.h"
 #include "ui/kit/photo_view.h"
 
 namespace {
@@ -97,7 +98,7 @@ TEST_F(PhotoViewTest, OnlyTheLatestPathIsShown) {
   view.repaint();
   ASSERT_TRUE(showAndSettle(second));
   // Let the first decode land too; it must not replace the second photo.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return testContext().images().cached(first, {300, 200}).has_value(); }, 10000));
+  ASSERT_TRUE(waitFor([&] { return testContext().images().cached(first, {300, 200}).has_value(); }, "the first photo decoded into the cache at 300x200", 10000));
   QCoreApplication::processEvents();
   EXPECT_EQ(view.shownImage().pixelColor(100, 100), QColor(Qt::green));
 }
@@ -111,7 +112,7 @@ TEST_F(PhotoViewTest, FollowsItsSize) {
   // The earlier decode stays on show, scaled, until the one for the new size arrives.
   EXPECT_EQ(view.photoRect(), QRectF(0, 25, 150, 100));
   // Waits for the state, not for a signal that may already have passed under a slow machine.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return view.isSettled(); }, 10000)) << view.size().width() << "x" << view.size().height();
+  ASSERT_TRUE(waitFor([&] { return view.isSettled(); }, "the photo view to settle at its size", 10000)) << view.size().width() << "x" << view.size().height();
   EXPECT_EQ(view.shownImage().size(), QSize(150, 100));
 }
 
@@ -124,7 +125,7 @@ TEST_F(PhotoViewTest, AViewGoneBeforeItsDecodeEndsIsLeftAlone) {
   doomed->setPhotoPath(path);
   doomed->repaint();
   doomed.reset();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return testContext().images().cached(path, {200, 200}).has_value(); }, 10000));
+  EXPECT_TRUE(waitFor([&] { return testContext().images().cached(path, {200, 200}).has_value(); }, "the photo decoded into the cache at 200x200", 10000));
   QCoreApplication::processEvents();
 }
 
