@@ -12,5 +12,6 @@
 template <typename Condition>
 [[nodiscard]] testing::AssertionResult waitFor(Condition condition, const std::string& what, int timeoutMs = 5000) {
   if (QTest::qWaitFor(condition, timeoutMs)) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "waited " << timeoutMs / 1000.0 << " s for " << what << ", and it did not come";
+  const std::string bound = timeoutMs % 1000 == 0 ? std::to_string(timeoutMs / 1000) + " s" : std::to_string(timeoutMs) + " ms";
+  return testing::AssertionFailure() << "waited " << bound << " for " << what << ", and it did not come";
 }
