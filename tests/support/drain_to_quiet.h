@@ -9,6 +9,8 @@
 #include "platform/store/preferences_store.h"
 #include "platform/system/app_services.h"
 
+#include "support/wait_for.h"
+
 // Brings the app to rest: the work it handed to other threads (existence tests, folder reads, the
 // store's file thread, decodes) has ended, and the UI thread has acted on every answer, including
 // on work that acting on an answer handed over in turn. A test that then checks that something did
@@ -27,7 +29,7 @@ inline bool drainToQuiet() {
   const auto loaderIdle = [&] { return services.imageLoader().isIdle(); };
   for (int round = 0; round < 10; ++round) {
     // Decodes have no pool to wait on; the loader tells when none is left.
-    if (!poolsDone(limitMs) || !QTest::qWaitFor(loaderIdle, limitMs)) return false;
+    if (!poolsDone(limitMs) || !waitFor(loaderIdle, "the image loader to go idle", limitMs)) return false;
     // Answers arrive as posted events, and acting on one may post another.
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();

@@ -21,6 +21,7 @@
 #include "support/photo_files.h"
 #include "support/store_fixture.h"
 #include "support/test_services.h"
+#include "support/wait_for.h"
 #include "ui/kit/card.h"
 #include "ui/kit/dialog_card.h"
 #include "ui/kit/header_row.h"
@@ -63,7 +64,7 @@ class EditorFixture : public StoreFixture {
     if (!app) app = std::make_unique<AppHarness>(window);
     app->nav->showFirst(new EditListScreen(testContext()));
     auto* list = app->top<EditListScreen>();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !list->list()->isReading(); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return !list->list()->isReading(); }, "the set list to finish reading"));
     return list;
   }
 
@@ -90,7 +91,7 @@ class EditorFixture : public StoreFixture {
     auto* screen = app->top<S>();
     EXPECT_NE(screen, nullptr);
     if (screen) {
-      EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->state().isLoading(); }, 5000));
+      EXPECT_TRUE(waitFor([&] { return !screen->state().isLoading(); }, "the editor to finish loading its set"));
     }
     return screen;
   }
@@ -126,7 +127,7 @@ class EditorFixture : public StoreFixture {
     auto* list = app->top<EditListScreen>();
     EXPECT_NE(list, nullptr);
     if (list) {
-      EXPECT_TRUE(QTest::qWaitFor([&] { return !list->list()->isReading(); }, 5000));
+      EXPECT_TRUE(waitFor([&] { return !list->list()->isReading(); }, "the set list to finish reading"));
     }
     return list;
   }

@@ -14,6 +14,7 @@
 #include "sets/transfer/set_write_out.h"
 #include "support/editor_fixture.h"
 #include "support/test_services.h"
+#include "support/wait_for.h"
 #include "ui/screens/editor/write_out_card.h"
 
 // Holds a write-out before photo `at` until it is opened, as a slow disk would; opens by itself
@@ -66,13 +67,13 @@ class SetTransferFixture : public EditorFixture {
     if (!editor) return nullptr;
     dialog.queue(destination);
     click(editor->writeOutButton());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return topDialog() != nullptr; }, 5000));
+    EXPECT_TRUE(waitFor([&] { return topDialog() != nullptr; }, "a dialog on top"));
     return qobject_cast<WriteOutCard*>(topDialog());
   }
 
   // The message that ends a write-out or a read-in, once it is on top.
   DialogCard* messageOnTop() {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return topDialog() && !qobject_cast<WriteOutCard*>(topDialog()); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return topDialog() && !qobject_cast<WriteOutCard*>(topDialog()); }, "the write-out's outcome dialog", 10000));
     return topDialog();
   }
 

@@ -1,3 +1,5 @@
+// CTest labels: text_and_files
+
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include "support/fake_audio.h"
 #include "support/test_services.h"
 #include "support/virtual_clock.h"
+#include "support/wait_for.h"
 #include "ui/screens/all_images_screen.h"
 #include "ui/screens/home_screen.h"
 #include "ui/screens/photo_list_screen.h"
@@ -33,13 +36,13 @@ class Evening : public EditorFixture {
   }
   template <class S>
   S* waitForTop() {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return app->top<S>() != nullptr; }, 5000));
+    EXPECT_TRUE(waitFor([&] { return app->top<S>() != nullptr; }, "the screen to come on top"));
     return top<S>();
   }
   PhotoListScreen* openChooserFromHome() {
     click(top<HomeScreen>()->playButton());
     auto* chooser = top<PhotoListScreen>();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !chooser->list()->isReading(); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return !chooser->list()->isReading(); }, "the chooser's set list to finish reading"));
     return chooser;
   }
   VirtualClock clock;
@@ -54,7 +57,7 @@ TEST_F(Evening, MakePlayRenameAndMissAPhoto) {
   // Make a set of three photos.
   click(top<HomeScreen>()->editButton());
   EditListScreen* list = top<EditListScreen>();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !list->list()->isReading(); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return !list->list()->isReading(); }, "the set list to finish reading"));
   click(list->newButton());
   RegisterScreen* reg = top<RegisterScreen>();
   type(reg, QStringLiteral("夜"));
@@ -109,14 +112,14 @@ TEST_F(Evening, MakePlayRenameAndMissAPhoto) {
   }
 
   // Rename the set in the editor.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !chooser->list()->isReading(); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return !chooser->list()->isReading(); }, "the chooser's set list to finish reading"));
   click(chooser->header()->backButton());
   click(top<HomeScreen>()->editButton());
   list = top<EditListScreen>();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return list->list()->cardAt(0) != nullptr; }, 5000));
+  ASSERT_TRUE(waitFor([&] { return list->list()->cardAt(0) != nullptr; }, "the first set's card"));
   click(list->list()->cardAt(0));
   EditScreen* edit = top<EditScreen>();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->editState().isLoading(); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return !edit->editState().isLoading(); }, "the editor to finish loading its set"));
   type(edit, QStringLiteral("更け"));
   click(edit->registerButton());
   list = freshList();
@@ -128,7 +131,7 @@ TEST_F(Evening, MakePlayRenameAndMissAPhoto) {
   chooser = openChooserFromHome();
   ConsoleCapture console;
   click(chooser->list()->cardAt(0));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return topDialog() != nullptr; }, 5000));
+  ASSERT_TRUE(waitFor([&] { return topDialog() != nullptr; }, "a dialog on top"));
   EXPECT_EQ(topDialog()->title()->text(),
             QStringLiteral("写真名が変更、もしくは元のフォルダから移動しています。\n「セットを作成・編集」で編集してください。"));
   EXPECT_EQ(console.lines().filter(QStringLiteral("存在")),

@@ -1,3 +1,5 @@
+// CTest labels: text_and_files
+
 // The evening played as a host with a wireless keyboard or a presenter remote plays it: key
 // events only, sent to whatever has the focus. Each screen is saved as keys_*.png under the
 // screenshots folder as it opens, with its focus look on show.
@@ -9,6 +11,7 @@
 #include "support/fake_audio.h"
 #include "support/test_services.h"
 #include "support/virtual_clock.h"
+#include "support/wait_for.h"
 #include "ui/kit/focus_look.h"
 #include "ui/kit/photo_view.h"
 #include "ui/screens/all_images_screen.h"
@@ -39,14 +42,14 @@ class KeyboardEvening : public EditorFixture {
   }
   template <class S>
   S* waitForTop() {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return app->top<S>() != nullptr; }, 5000));
+    EXPECT_TRUE(waitFor([&] { return app->top<S>() != nullptr; }, "the screen to come on top"));
     return top<S>();
   }
   PhotoListScreen* chooserRead() {
     auto* chooser = top<PhotoListScreen>();
     EXPECT_NE(chooser, nullptr);
     if (chooser) {
-      EXPECT_TRUE(QTest::qWaitFor([&] { return !chooser->list()->isReading(); }, 5000));
+      EXPECT_TRUE(waitFor([&] { return !chooser->list()->isReading(); }, "the chooser's set list to finish reading"));
     }
     return chooser;
   }
@@ -164,7 +167,7 @@ TEST_F(KeyboardEvening, TheMissingPhotoDialogIsClosedByEnter) {
   PhotoListScreen* chooser = chooserRead();
   ASSERT_EQ(focused(), chooser->list()->cardAt(0));
   key(Qt::Key_Return);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return topDialog() != nullptr; }, 5000));
+  ASSERT_TRUE(waitFor([&] { return topDialog() != nullptr; }, "a dialog on top"));
   DialogCard* dialog = topDialog();
   expectOpenedOn(dialog->button(0), "dialog_missing_photo");
   key(Qt::Key_Return);

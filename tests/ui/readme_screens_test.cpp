@@ -1,3 +1,5 @@
+// CTest labels: text_and_files
+
 // The evening the README shows, played through the real screens with the sample photos: a set
 // made in the editor, chosen, shown as a slide show, a settled roulette and the grid. Each stop
 // is saved as readme_*.png under the screenshots folder (scripts/update_readme_screenshots copies
@@ -10,6 +12,7 @@
 #include "support/fake_audio.h"
 #include "support/test_services.h"
 #include "support/virtual_clock.h"
+#include "support/wait_for.h"
 #include "ui/kit/photo_view.h"
 #include "ui/screens/all_images_screen.h"
 #include "ui/screens/home_screen.h"
@@ -55,13 +58,12 @@ TEST_F(ReadmeScreens, AnEveningWithTheSamplePhotos) {
   ASSERT_NE(editor, nullptr);
   type(editor, QStringLiteral("夏の旅行"));
   editor->registerState().appendPhotos(photos);
-  ASSERT_TRUE(QTest::qWaitFor(
+  ASSERT_TRUE(waitFor(
       [&] {
         for (int i = 0; i < 10; ++i)
           if (editor->grid()->tileAt(i) && !editor->grid()->tileAt(i)->isDecoded()) return false;
         return editor->grid()->tileAt(0) != nullptr;
-      },
-      5000));
+      }, "the editor's first ten tiles to show their photos"));
   shoot("editor");
   click(editor->registerButton());
   PreferencesStore::waitForWrites();
@@ -72,16 +74,16 @@ TEST_F(ReadmeScreens, AnEveningWithTheSamplePhotos) {
   app->settle();
   auto* chooser = app->top<PhotoListScreen>();
   ASSERT_NE(chooser, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !chooser->list()->isReading(); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return !chooser->list()->isReading(); }, "the chooser's set list to finish reading"));
   ASSERT_EQ(chooser->list()->sets()->size(), 3);
   shoot("chooser");
   QTest::mouseClick(chooser->list()->cardAt(2), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return app->top<SlideScreen>() != nullptr; }, 5000));
+  ASSERT_TRUE(waitFor([&] { return app->top<SlideScreen>() != nullptr; }, "the slide show to come on top"));
   auto* slide = app->top<SlideScreen>();
   app->settle();
   slide->startButton()->click();
   clock.advance(6s);  // the second photo
-  ASSERT_TRUE(QTest::qWaitFor([&] { return decoded(slide->photoView()); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return decoded(slide->photoView()); }, "the slide show's photo to be decoded"));
   shoot("slide_show");
 
   // The roulette, started, stopped and settled on one photo.
@@ -94,7 +96,7 @@ TEST_F(ReadmeScreens, AnEveningWithTheSamplePhotos) {
   roulette->startStopButton()->click();
   clock.advance(6s);
   ASSERT_TRUE(roulette->state().canStart) << "not settled";
-  ASSERT_TRUE(QTest::qWaitFor([&] { return decoded(roulette->photoView()); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return decoded(roulette->photoView()); }, "the roulette's photo to be decoded"));
   shoot("roulette_settled");
 
   // The grid of all ten photos.
@@ -108,7 +110,7 @@ TEST_F(ReadmeScreens, AnEveningWithTheSamplePhotos) {
   ASSERT_NE(grid, nullptr);
   ASSERT_EQ(grid->grid()->paths(), photos);
   app->nav->grab();  // painting asks for the photos in view
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->grid()->hasPendingTiles(); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return !grid->grid()->hasPendingTiles(); }, "every tile in view of the grid of all photos to get its photo"));
   shoot("grid");
 }
 

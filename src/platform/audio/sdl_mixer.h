@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "platform/audio/sdl_output.h"
+#include "platform/audio/sound_services.h"
 
 class AudioThread;
 class Clock;
@@ -62,12 +63,7 @@ class SdlMixer : public std::enable_shared_from_this<SdlMixer> {
   static constexpr int chunkFrames = 512;  // 256 glitches on a loaded 2-core machine, 1024 adds ~25 ms
   static constexpr std::chrono::milliseconds startTimeout{500};
 
-  // What the mixer uses of the app's services: the one thread that makes every SDL call, and the
-  // clock of the start timeouts (asked at each sound, so a clock a test puts in place is used).
-  struct Services {
-    std::shared_ptr<AudioThread> thread;
-    std::function<Clock&()> clock;
-  };
+  using Services = SoundServices;
 
   // assetFolder holds "sounds/…"; empty means the program's own assets.
   SdlMixer(Services services, QString assetFolder, sdl_output::DeviceOpener openDevice = &sdl_output::openDevice);

@@ -134,7 +134,7 @@ QThreadPool& AppServices::serialPool(const void* tag) {
   return *pool;
 }
 
-SdlMixer::Services AppServices::soundServices() {
+SoundServices AppServices::soundServices() {
   return {audioThread_, [this]() -> Clock& { return clock(); }};
 }
 

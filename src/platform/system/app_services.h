@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/audio/sdl_mixer.h"
 #include "platform/system/serial_tag.h"
 
 class AppSupportFolder;
@@ -25,6 +24,7 @@ class QThreadPool;
 class SdlAudioService;
 class TimerClock;
 struct PreferencesStoreState;
+struct SoundServices;
 
 // Every process-wide service of the app in one object: the store and its file thread, the image
 // loader and its decoder threads, the existence tests, the serial workers, the open-file dialog,
@@ -86,7 +86,7 @@ class AppServices {
   SdlAudioService& soundOutput() { return *soundOutput_; }
   // What a sound output takes of these services: the audio thread, shared with the mixers, which
   // may outlive these services and then find it ended; and the clock in use.
-  SdlMixer::Services soundServices();
+  SoundServices soundServices();
   // The registered dialog, or nullptr when registration failed or never ran.
   FileDialog* fileDialog();
   std::shared_ptr<const FileExistence> fileExistence() const;

@@ -19,6 +19,7 @@
 #include "support/console_capture.h"
 #include "support/sound_output.h"
 #include "support/virtual_clock.h"
+#include "support/wait_for.h"
 
 using namespace std::chrono_literals;
 
@@ -76,7 +77,7 @@ class AudioOpeningTest : public ::testing::Test {
     output->release();
     service.reset();
     // The opening thread closes what it opened when the service went first.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !output->entered || (output->returned && SDL_WasInit(SDL_INIT_AUDIO) == 0); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return !output->entered || (output->returned && SDL_WasInit(SDL_INIT_AUDIO) == 0); }, "the opening thread to close what it opened"));
   }
 
   VirtualClock clock;  // holds the start timeout back
@@ -88,14 +89,14 @@ class AudioOpeningTest : public ::testing::Test {
 
 TEST_F(AudioOpeningTest, ASoundAskedForWhileTheOutputOpensWaitsForItThenPlays) {
   service->startOpening();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return output->entered.load(); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return output->entered.load(); }, "the sound output's opening to start"));
   const auto player = service->createPlayer(QStringLiteral("2"));  // returns at once: the UI thread never waits
   const auto played = startTask(player->play(QStringLiteral("sounds/tone.wav")));
   clock.advance(400ms);
   EXPECT_FALSE(played->finished);
 
   output->release();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return played->finished; }, 5000));
+  EXPECT_TRUE(waitFor([&] { return played->finished; }, "the sound's play to finish"));
   EXPECT_FALSE(played->error);
   EXPECT_EQ(service->driverName(), QStringLiteral("dummy"));
   EXPECT_EQ(Mix_Playing(-1), 1);  // started by the mixer, not ended by the timeout
@@ -130,7 +131,7 @@ TEST_F(AudioOpeningTest, ADisposedPlayerWaitingForTheOutputEndsQuietly) {
   EXPECT_TRUE(disposed->finished);
   EXPECT_FALSE(disposed->failed());
   output->release();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return played->finished; }, 5000));
+  EXPECT_TRUE(waitFor([&] { return played->finished; }, "the sound's play to finish"));
   EXPECT_FALSE(played->error);
   EXPECT_EQ(Mix_Playing(-1), 0);
 }
@@ -139,13 +140,13 @@ TEST_F(AudioOpeningTest, ADisposedPlayerWaitingForTheOutputEndsQuietly) {
 // closes it again before the next mixer opens it.
 TEST_F(AudioOpeningTest, AMixerClosedWhileItsOutputOpensLeavesTheDeviceToTheNextOne) {
   service->startOpening();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return output->entered.load(); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return output->entered.load(); }, "the sound output's opening to start"));
   service.reset();  // returns although the output still hangs
   SdlAudioService next(AppServices::current().soundServices(), folder.path());
   const auto player = next.createPlayer();
   const auto played = startTask(player->play(QStringLiteral("sounds/tone.wav")));
   output->release();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return played->finished; }, 5000));
+  EXPECT_TRUE(waitFor([&] { return played->finished; }, "the sound's play to finish"));
   EXPECT_FALSE(played->error);
   EXPECT_EQ(next.driverName(), QStringLiteral("dummy"));
   EXPECT_EQ(Mix_Playing(-1), 1);
@@ -163,7 +164,7 @@ TEST_F(AudioOpeningTest, MixersClosedAsSoonAsTheyStartOpeningEndCleanly) {
   EXPECT_EQ(last.driverName(), QStringLiteral("dummy"));
   const auto player = last.createPlayer();
   const auto played = startTask(player->play(QStringLiteral("sounds/tone.wav")));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return played->finished; }, 5000));
+  EXPECT_TRUE(waitFor([&] { return played->finished; }, "the sound's play to finish"));
   EXPECT_FALSE(played->error);
 }
 

@@ -1,3 +1,5 @@
+// CTest labels: text_and_files
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

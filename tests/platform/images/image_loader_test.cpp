@@ -1,3 +1,5 @@
+// CTest labels: text_and_files
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,6 +23,7 @@
 #include "support/photo_files.h"
 #include "support/photo_format_fixtures.h"
 #include "support/test_services.h"
+#include "support/wait_for.h"
 
 using namespace std::chrono_literals;
 
@@ -340,7 +343,7 @@ TEST_F(ImageLoaderTest, IdenticalRequestsShareOneDecode) {
 TEST_F(ImageLoaderTest, PrefetchFillsTheCache) {
   const QString path = folder.photo("next.jpg", {640, 480}, "JPG");
   testContext().images().prefetch(path, {320, 320});
-  EXPECT_TRUE(QTest::qWaitFor([&] { return testContext().images().cached(path, {320, 320}).has_value(); }, 10000));
+  EXPECT_TRUE(waitFor([&] { return testContext().images().cached(path, {320, 320}).has_value(); }, "the photo decoded into the cache at 320x320", 10000));
   EXPECT_EQ(testContext().images().cached(path, {320, 320})->size(), QSize(320, 240));
 }
 

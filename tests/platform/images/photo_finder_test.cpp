@@ -1,3 +1,5 @@
+// CTest labels: text_and_files
+
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>

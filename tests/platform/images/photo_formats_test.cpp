@@ -1,3 +1,5 @@
+// CTest labels: text_and_files
+
 // HEIC, AVIF and WebP through the image loader, as a host's phone and the web make them: decoded
 // upright and at the shown size, by what the file holds whatever its name says, and a damaged file
 // gives the placeholder's null image and one console line, never a crash or a hang.

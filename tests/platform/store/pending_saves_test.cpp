@@ -1,3 +1,5 @@
+// CTest labels: text_and_files
+
 // The end of the process waits for the saves asked for, but never longer than its bound.
 #include <gtest/gtest.h>
 

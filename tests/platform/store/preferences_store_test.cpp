@@ -1,3 +1,5 @@
+// CTest labels: text_and_files
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>

@@ -1,3 +1,5 @@
+// CTest labels: text_and_files
+
 // However a session ends the app, the set whose "登録" was pressed reaches the store file: the
 // real app as a process of its own, a store large enough that the save is still running, and the
 // real signal, window close or lost display.

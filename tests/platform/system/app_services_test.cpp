@@ -1,3 +1,5 @@
+// CTest labels: text_and_files
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -14,6 +16,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_thread.h"
+#include "platform/audio/sound_services.h"
 #include "platform/images/image_loader.h"
 #include "platform/store/preferences_store.h"
 #include "platform/system/app_services.h"
@@ -21,6 +24,7 @@
 #include "support/console_capture.h"
 #include "support/store_fixture.h"
 #include "support/test_services.h"
+#include "support/wait_for.h"
 
 using namespace std::chrono_literals;
 
@@ -35,7 +39,7 @@ class AppServicesTest : public StoreFixture {
     PreferencesStore* store = awaitTask(PreferencesStore::instance()).value.value_or(nullptr);
     ASSERT_NE(store, nullptr);
     heldSave.emplace(store->setStringList(QStringLiteral("k"), {QStringLiteral("last")}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return files->writeGate.held() == 1; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return files->writeGate.held() == 1; }, "the save held at the disk"));
   }
 
   std::optional<QCoro::Task<FileError>> heldSave;
@@ -66,7 +70,7 @@ TEST_F(AppServicesTest, AWriteThatDoesNotEndHoldsUpTheEndOnlyUntilItsBound) {
       << console.lines().join(u'\n').toStdString();
   // The disk answers at last: the write left to the end of the process still lands whole.
   files->writeGate.open();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return storeFileBytes().contains("\"last\""); }, 5000));
+  EXPECT_TRUE(waitFor([&] { return storeFileBytes().contains("\"last\""); }, "the store file to hold \"last\""));
 }
 
 TEST_F(AppServicesTest, NewServicesReadTheStoreFileAgain) {
@@ -92,7 +96,7 @@ TEST(AppServicesEnd, ADecodeStuckOnAFileDoesNotHoldUpTheEnd) {
     return QImage();
   }});
   QCoro::Task<QImage> loading = testContext().images().load(fifo, {100, 100});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return entered->load(); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return entered->load(); }, "the decoder to start on the FIFO"));
 
   QElapsedTimer took;
   took.start();

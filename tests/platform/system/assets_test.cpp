@@ -1,3 +1,5 @@
+// CTest labels: text_and_files
+
 #include <QFileInfo>
 #include <QImageReader>
 #include <gtest/gtest.h>

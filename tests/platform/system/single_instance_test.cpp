@@ -1,3 +1,5 @@
+// CTest labels: text_and_files
+
 // One running copy: the real app started as separate processes, offscreen, with a data folder of
 // their own.
 #include <gtest/gtest.h>
@@ -24,6 +26,7 @@
 #include "platform/system/single_instance.h"
 #include "sets/store_messages.h"
 #include "support/qt_printers.h"
+#include "support/wait_for.h"
 
 namespace {
 
@@ -342,9 +345,9 @@ TEST(SingleInstance, BringsAMinimisedOrHiddenWindowToTheFrontAndActivatesIt) {
     if (minimised) window.showMinimized();
     else window.hide();
     other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return other.isActiveWindow(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return other.isActiveWindow(); }, "the other window to become active"));
     SingleInstance::bringToFront(&window);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isActiveWindow(); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return window.isActiveWindow(); }, "the app's window to come to the front"));
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(window.windowState() & Qt::WindowMinimized);
   }

@@ -1,3 +1,5 @@
+// CTest labels: text_and_files
+
 // Names in a set's folder: folder names Windows accepts, distinct photo names, names that stay inside.
 #include <gtest/gtest.h>
 

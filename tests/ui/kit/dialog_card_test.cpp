@@ -1,3 +1,5 @@
+// CTest labels: text_and_files
+
 #include <cerrno>
 #include <QApplication>
 #include <QLabel>

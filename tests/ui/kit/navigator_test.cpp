@@ -1,3 +1,5 @@
+// CTest labels: text_and_files
+
 #include <QImage>
 #include <QLabel>
 #include <QTest>
@@ -6,6 +8,7 @@
 #include "support/app_harness.h"
 #include "support/photo_files.h"
 #include "support/test_services.h"
+#include "support/wait_for.h"
 #include <QPushButton>
 
 #include "ui/kit/dialog_card.h"
@@ -164,7 +167,7 @@ TEST(Navigator, ACoveredScreenLetsGoOfThePhotoItShowed) {
   view->setGeometry(0, 0, 400, 300);
   view->setPhotoPath(file);
   app.nav->showFirst(below);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !view->shownImage().isNull(); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return !view->shownImage().isNull(); }, "the photo view to show a decoded photo"));
   app.nav->push(new ColourScreen(Qt::green));
   app.settle();
   ASSERT_TRUE(below->isCovered());

@@ -11,6 +11,7 @@
 #include "support/image_fixtures.h"
 #include "support/photo_files.h"
 #include "support/test_services.h"
+#include "support/wait_for.h"
 #include "ui/kit/photo_view.h"
 
 namespace {
@@ -104,7 +105,7 @@ TEST_F(PhotoViewTest, OnlyTheLatestPathIsShown) {
   ASSERT_TRUE(showAndSettle(second));
   // Let the first decode land too, if it had started before it was withdrawn; it must not replace
   // the second photo.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return testContext().images().isIdle(); }, 10000));
+  ASSERT_TRUE(waitFor([&] { return testContext().images().isIdle(); }, "the loader to go idle", 10000));
   QCoreApplication::processEvents();
   EXPECT_EQ(view.shownImage().pixelColor(100, 100), QColor(Qt::green));
 }
@@ -118,7 +119,7 @@ TEST_F(PhotoViewTest, FollowsItsSize) {
   // The earlier decode stays on show, scaled, until the one for the new size arrives.
   EXPECT_EQ(view.photoRect(), QRectF(0, 25, 150, 100));
   // Waits for the state, not for a signal that may already have passed under a slow machine.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return view.isSettled(); }, 10000)) << view.size().width() << "x" << view.size().height();
+  ASSERT_TRUE(waitFor([&] { return view.isSettled(); }, "the photo view to settle at its size", 10000)) << view.size().width() << "x" << view.size().height();
   EXPECT_EQ(view.shownImage().size(), QSize(150, 100));
 }
 
@@ -132,7 +133,7 @@ TEST_F(PhotoViewTest, AViewGoneBeforeItsDecodeEndsIsLeftAlone) {
   doomed->repaint();
   doomed.reset();
   // Its decode ends (or, not started yet, is dropped) with nobody to take it.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return testContext().images().isIdle(); }, 10000));
+  EXPECT_TRUE(waitFor([&] { return testContext().images().isIdle(); }, "the loader to go idle", 10000));
   QCoreApplication::processEvents();
 }
 

@@ -6,6 +6,7 @@
 #include "support/image_fixtures.h"
 #include "support/photo_files.h"
 #include "support/test_services.h"
+#include "support/wait_for.h"
 #include "ui/kit/floating_scroll_bar.h"
 #include "ui/kit/header_row.h"
 #include "ui/kit/icon_button.h"
@@ -47,7 +48,7 @@ TEST(AllImagesScreen, ElevenPhotosMakeThreeRowsAndAnUnreadableOneShowsThePlaceho
     EXPECT_EQ(grid->tileRect(10).topLeft(), QPointF(0, 2 * side));  // the last row holds one tile
     EXPECT_EQ(screen->header()->backButton()->iconExtent(), IconButton::defaultIconSize);
     app.nav->grab();  // tiles are asked for as they are first painted
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !grid->hasPendingTiles(); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return !grid->hasPendingTiles(); }, "every tile in view of the grid to get its photo"));
     const QImage shot = saveScreenshot(app.nav.get(), QStringLiteral("all_images_%1x%2").arg(W).arg(window.height()));
     const QPoint origin = grid->mapTo(app.nav.get(), QPoint(0, 0));
     auto centre = [&](int k) { return (grid->tileRect(k).center() + origin).toPoint(); };
@@ -67,7 +68,7 @@ TEST(AllImagesScreen, SampleGridAndBackArrows) {
   ASSERT_EQ(sample->grid()->paths().size(), 10);
   EXPECT_TRUE(sample->grid()->paths()[9].endsWith(QStringLiteral("assets/images/9.jpg")));
   app.nav->grab();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !sample->grid()->hasPendingTiles(); }, 5000));
+  EXPECT_TRUE(waitFor([&] { return !sample->grid()->hasPendingTiles(); }, "every tile in view of the sample grid to get its photo"));
   saveScreenshot(app.nav.get(), QStringLiteral("all_images_sample_1280x720"));
   sample->header()->backButton()->click();
   EXPECT_NE(app.top<SampleSlideScreen>(), nullptr);

@@ -11,6 +11,7 @@
 #include "support/photo_files.h"
 #include "support/test_services.h"
 #include "support/virtual_clock.h"
+#include "support/wait_for.h"
 #include "ui/kit/audience.h"
 #include "ui/kit/blank_curtain.h"
 #include "ui/kit/header_row.h"
@@ -82,10 +83,10 @@ TEST_F(AudienceView, F5OpensOnTheTvAtItsSizeAndEveryPlayScreenStaysInStep) {
   EXPECT_EQ(tvPhoto()->photoView()->photoPath(), model->photoPathList[1]);
   EXPECT_EQ(audio.soundsPlayed().size(), 2);
   // Each window decodes the photo for its own size.
-  ASSERT_TRUE(QTest::qWaitFor([&] {
+  ASSERT_TRUE(waitFor([&] {
     window->grab();
     return !tvPhoto()->photoView()->shownImage().isNull() && !slide->photoView()->shownImage().isNull();
-  }, 5000));
+  }, "the photo decoded for both the TV and the host's window"));
   EXPECT_GT(tvPhoto()->photoView()->shownImage().height(), slide->photoView()->shownImage().height());
   EXPECT_GE(tvPhoto()->photoView()->height(), kTv.height() * 0.9);
   saveScreenshot(window, QStringLiteral("audience_slide_tv_1920x1080"));
@@ -124,19 +125,19 @@ TEST_F(AudienceView, F5OpensOnTheTvAtItsSizeAndEveryPlayScreenStaysInStep) {
   auto* tvGrid = qobject_cast<ShowGrid*>(audience()->window()->content());
   ASSERT_NE(tvGrid, nullptr);
   EXPECT_EQ(tvGrid->paths(), model->photoPathList);
-  ASSERT_TRUE(QTest::qWaitFor([&] {
+  ASSERT_TRUE(waitFor([&] {
     window->grab();
     return !tvGrid->hasPendingTiles();
-  }, 5000));
+  }, "every tile in view of the TV's grid to get its photo"));
   saveScreenshot(window, QStringLiteral("audience_grid_top_tv_1920x1080"));
   pressInHost(Qt::Key_PageDown);
   QCoreApplication::processEvents();
   EXPECT_GT(all->grid()->topRow(), 0);
   EXPECT_NEAR(tvGrid->topRow(), all->grid()->topRow(), 0.05);
-  ASSERT_TRUE(QTest::qWaitFor([&] {
+  ASSERT_TRUE(waitFor([&] {
     window->grab();
     return !tvGrid->hasPendingTiles();
-  }, 5000));
+  }, "every tile in view of the TV's grid to get its photo"));
   saveScreenshot(window, QStringLiteral("audience_grid_tv_1920x1080"));
 
   // Off the play screens the TV shows the app's title on black, until a play screen comes again.
@@ -154,10 +155,10 @@ TEST_F(AudienceView, F5OpensOnTheTvAtItsSizeAndEveryPlayScreenStaysInStep) {
   auto* small = play->top<SlideScreen>();
   small->startButton()->click();
   EXPECT_TRUE(small->photoView()->geometry().contains(small->onAirNote()->geometry()));
-  ASSERT_TRUE(QTest::qWaitFor([&] {
+  ASSERT_TRUE(waitFor([&] {
     play->nav->grab();
     return !small->photoView()->shownImage().isNull() && !small->onAirNote()->nextView()->shownImage().isNull();
-  }, 5000));
+  }, "the small window's photo and its next photo to be decoded"));
   saveScreenshot(play->nav.get(), QStringLiteral("audience_slide_host_640x400"));
 
   // F5 again closes it; the host's window goes on as it was.
@@ -240,10 +241,10 @@ TEST_F(AudienceView, TheTvsOwnSizeAndScale) {
   PhotoView* tvView = tvPhoto()->photoView();
   EXPECT_EQ(tvView->deviceBox(), tvView->size() * 2);
   EXPECT_GE(tvView->width(), 1280 * 0.9);
-  ASSERT_TRUE(QTest::qWaitFor([&] {
+  ASSERT_TRUE(waitFor([&] {
     audience()->window()->grab();
     return !tvView->shownImage().isNull();
-  }, 5000));
+  }, "the TV's photo to be decoded"));
   // The 1600×1200 photo fills the 2× box's height: more pixels than the window's logical size.
   EXPECT_GT(tvView->shownImage().height(), tvView->height());
 }

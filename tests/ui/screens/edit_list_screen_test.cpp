@@ -1,3 +1,5 @@
+// CTest labels: text_and_files
+
 #include <QLabel>
 #include <QScrollBar>
 #include <QScroller>
@@ -9,6 +11,7 @@
 #include "support/malformed_stores.h"
 #include "support/store_fixture.h"
 #include "support/test_services.h"
+#include "support/wait_for.h"
 #include "ui/kit/card.h"
 #include "ui/kit/header_row.h"
 #include "ui/kit/icon_button.h"
@@ -35,7 +38,7 @@ class EditListScreenTest : public StoreFixture {
     app = std::make_unique<AppHarness>(window);
     app->nav->showFirst(new EditListScreen(testContext()));
     auto* screen = app->top<EditListScreen>();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->list()->isReading(); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return !screen->list()->isReading(); }, "the screen's set list to finish reading"));
     return screen;
   }
 
@@ -159,7 +162,7 @@ TEST_F(EditListScreenTest, AMendedStoreShowsItsCardsAtTheNextBuild) {
   EXPECT_TRUE(screen->list()->failureLine()->isVisible());
   storeTitles({"mended"});
   app->resize(QSize(800, 600));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->list()->isReading(); }, 5000));
+  EXPECT_TRUE(waitFor([&] { return !screen->list()->isReading(); }, "the screen's set list to finish reading"));
   EXPECT_FALSE(screen->list()->failureLine()->isVisible());
   ASSERT_NE(screen->list()->cardAt(0), nullptr);
   EXPECT_EQ(screen->list()->cardAt(0)->text(), QStringLiteral("mended"));
@@ -207,7 +210,7 @@ TEST_F(EditListScreenTest, ManySetsScrollByDragAndCardsAreMadeOnlyInView) {
     QTest::qWait(10);
   }
   QTest::mouseRelease(viewport, Qt::LeftButton, {}, {x, 10});
-  EXPECT_TRUE(QTest::qWaitFor([&] { return QScroller::scroller(viewport)->state() == QScroller::Inactive; }, 5000));
+  EXPECT_TRUE(waitFor([&] { return QScroller::scroller(viewport)->state() == QScroller::Inactive; }, "the kinetic scroll to come to rest"));
   EXPECT_GT(list->verticalScrollBar()->value(), 100);
   list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
   ASSERT_NE(list->cardAt(39), nullptr);
@@ -222,7 +225,7 @@ TEST_F(EditListScreenTest, ResizingReadsAgainAndScales) {
   saveScreenshot(app->nav.get(), QStringLiteral("edit_list_one_1280x720"));
   app->resize(QSize(800, 600));
   EXPECT_TRUE(screen->list()->isReading() || screen->list()->cardAt(0));  // every build reads again
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->list()->isReading(); }, 5000));
+  EXPECT_TRUE(waitFor([&] { return !screen->list()->isReading(); }, "the screen's set list to finish reading"));
   ASSERT_NE(screen->list()->cardAt(0), nullptr);
   EXPECT_NEAR(screen->list()->cardAt(0)->height() + 8, 600 / 5.0, 1);
   EXPECT_EQ(screen->newButton()->size(), QSizeF(800 / 3.0, 800 / 15.0).toSize());

@@ -1,9 +1,12 @@
+// CTest labels: text_and_files
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "support/editor_fixture.h"
 #include "support/test_services.h"
+#include "support/wait_for.h"
 
 namespace {
 
@@ -77,7 +80,7 @@ TEST_F(EditScreenTest, MovedPhotosShowAsPlaceholdersAndTheRestIsSaved) {
   const QString kept = photo("kept.jpg");
   writeStoreFile(storeFileFor({{"s", {"/moved/1.jpg", kept, "/moved/2.jpg"}}}));
   EditScreen* s = openEditor(0);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return s->grid()->tileAt(0)->isAnswered() && s->grid()->tileAt(1)->isAnswered(); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return s->grid()->tileAt(0)->isAnswered() && s->grid()->tileAt(1)->isAnswered(); }, "the existence answers for tiles 0 and 1"));
   EXPECT_FALSE(s->grid()->tileAt(0)->showsPhoto());
   EXPECT_TRUE(s->grid()->tileAt(1)->showsPhoto());
   removeTile(s, 2);
@@ -166,7 +169,7 @@ TEST_F(EditScreenTest, YesDuringASlowLoadWaitsAndThenDeletes) {
   click(topDialog()->button(1));
   EXPECT_EQ(app->top<EditScreen>(), s);
   files->readGate.open();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return app->top<EditListScreen>() && app->top<EditListScreen>() != list; }, 5000));
+  ASSERT_TRUE(waitFor([&] { return app->top<EditListScreen>() && app->top<EditListScreen>() != list; }, "a fresh list of sets to edit on top"));
   EXPECT_EQ(savedFile(), storeFileFor({{"b", {}}}));
 }
 
@@ -179,10 +182,10 @@ TEST_F(EditScreenTest, YesOverAStoreThatCannotBeReadWritesNothing) {
   click(list->list()->cardAt(0));
   app->settle();
   auto* s = app->top<EditScreen>();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !s->editState().isLoading(); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return !s->editState().isLoading(); }, "the editor to finish loading its set"));
   click(s->secondButton());
   click(topDialog()->button(1));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return topDialog() != nullptr; }, 5000));
+  ASSERT_TRUE(waitFor([&] { return topDialog() != nullptr; }, "a dialog on top"));
   EXPECT_EQ(topDialog()->title()->text(), QStringLiteral("保存されたセットを読み込めないため、保存しませんでした。"));
   click(topDialog()->button(0));
   EXPECT_EQ(app->top<EditScreen>(), s);
@@ -196,11 +199,11 @@ TEST_F(EditScreenTest, Screenshots) {
                                               photo("s.jpg", {200, 200}), photo("x.jpg", {640, 200}), photo("p.jpg", {300, 200})}}}));
     restartAppServices();
     EditScreen* s = openEditor(0, size);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
       for (int k = 0; k < 6; ++k)
         if (!s->grid()->tileAt(k) || !s->grid()->tileAt(k)->isDecoded()) return false;
       return true;
-    }, 5000));
+    }, "the first six tiles to show their photos"));
     saveScreenshot(app->nav.get(), QStringLiteral("edit_%1x%2").arg(size.width()).arg(size.height()));
   }
 }

@@ -1,3 +1,5 @@
+// CTest labels: text_and_files
+
 // The editors' saves on a real full disk: the store file keeps every byte it had, and the host is
 // told that the set was not saved.
 #include <QDir>
@@ -11,6 +13,7 @@
 #include "support/console_capture.h"
 #include "support/editor_fixture.h"
 #include "support/full_tmpfs.h"
+#include "support/wait_for.h"
 
 namespace {
 
@@ -61,7 +64,7 @@ TEST_P(EditorOnAFullDisk, TheStoreKeepsItsBytesAndTheHostIsTold) {
     click(editor->secondButton());
     click(topDialog()->button(1));  // はい
   }
-  ASSERT_TRUE(QTest::qWaitFor([&] { return topDialog() != nullptr; }, 5000));
+  ASSERT_TRUE(waitFor([&] { return topDialog() != nullptr; }, "a dialog on top"));
   const QByteArray after = savedFile();
   std::cout << "[full disk] " << c.name << ": store file " << (c.storeExists ? before.size() : -1) << " bytes before, "
             << (QFileInfo::exists(storeFile()) ? QFileInfo(storeFile()).size() : -1) << " bytes after (-1: no file)\n";

@@ -1,3 +1,5 @@
+// CTest labels: text_and_files
+
 #include <QLabel>
 #include <QScreen>
 
@@ -7,6 +9,7 @@
 #include "support/qt_printers.h"
 #include "support/test_services.h"
 #include "support/virtual_clock.h"
+#include "support/wait_for.h"
 #include "ui/widgets/editor_notice.h"
 
 namespace {
@@ -21,21 +24,20 @@ class MendPhotosTest : public EditorFixture {
     writeStoreFile(storeFileFor({{"忘年会 ２０２６", set}}));
     for (int k : {1, 3}) EXPECT_TRUE(QFile::remove(set[k]));
     EditScreen* s = openEditor(0, window);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return s->notice()->missingCount() == 2; }, 5000));
+    EXPECT_TRUE(waitFor([&] { return s->notice()->missingCount() == 2; }, "the editor's notice to count 2 missing photos"));
     return s;
   }
   // Every tile in view shows its picture.
-  bool tilesShown(SetEditorScreen* s) {
-    return QTest::qWaitFor(
+  testing::AssertionResult tilesShown(SetEditorScreen* s) {
+    return waitFor(
         [&] {
           for (int k = 0; k < s->grid()->paths().size(); ++k)
             if (EditTile* t = s->grid()->tileAt(k); t && !t->isDecoded()) return false;
           return true;
-        },
-        5000);
+        }, "every tile in view to show its picture");
   }
-  bool answered(SetEditorScreen* s, int k) {
-    return QTest::qWaitFor([&] { return s->grid()->tileAt(k) && s->grid()->tileAt(k)->isAnswered(); }, 5000);
+  testing::AssertionResult answered(SetEditorScreen* s, int k) {
+    return waitFor([&] { return s->grid()->tileAt(k) && s->grid()->tileAt(k)->isAnswered(); }, "the existence answer for the tile");
   }
 
   QStringList set;
@@ -43,7 +45,8 @@ class MendPhotosTest : public EditorFixture {
 
 TEST_F(MendPhotosTest, AClickOrEnterOnAPlaceholderChoosesItsFileInItsOwnPlace) {
   EditScreen* s = openSetWithMovedPhotos();
-  ASSERT_TRUE(answered(s, 1) && answered(s, 3));
+  ASSERT_TRUE(answered(s, 1));
+  ASSERT_TRUE(answered(s, 3));
   EXPECT_FALSE(s->grid()->tileAt(1)->showsPhoto());
   const QString found = photo("新しい場所/02 部長.jpg");
 
@@ -53,13 +56,13 @@ TEST_F(MendPhotosTest, AClickOrEnterOnAPlaceholderChoosesItsFileInItsOwnPlace) {
   // The dialog opens once where to open it has been looked up, off the UI thread.
   dialog.queue(std::nullopt);
   click(s->grid()->tileAt(1));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.requests.size() == 1; }, 5000));
+  ASSERT_TRUE(waitFor([&] { return dialog.requests.size() == 1; }, "one request to the open-file dialog"));
   EXPECT_FALSE(dialog.requests[0].folder);
   EXPECT_EQ(s->photoModel->photoPathList, set);
 
   dialog.queue(found);
   click(s->grid()->tileAt(1));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return s->photoModel->photoPathList[1] == found; }, 5000));
+  ASSERT_TRUE(waitFor([&] { return s->photoModel->photoPathList[1] == found; }, "photo 1 of the set to become the file found"));
   EXPECT_EQ(s->photoModel->photoPathList, QStringList({set[0], found, set[2], set[3]}));
   ASSERT_TRUE(answered(s, 1));
   EXPECT_TRUE(s->grid()->tileAt(1)->showsPhoto());
@@ -70,7 +73,7 @@ TEST_F(MendPhotosTest, AClickOrEnterOnAPlaceholderChoosesItsFileInItsOwnPlace) {
   ASSERT_TRUE(answered(s, 3));
   s->grid()->tileAt(3)->setFocus(Qt::TabFocusReason);
   QTest::keyClick(s->grid()->tileAt(3), Qt::Key_Return);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return s->photoModel->photoPathList[3] == other; }, 5000));
+  ASSERT_TRUE(waitFor([&] { return s->photoModel->photoPathList[3] == other; }, "photo 3 of the set to become the other file found"));
   EXPECT_EQ(s->photoModel->photoPathList, QStringList({set[0], found, set[2], other}));
   // The keyboard stays on the mended photo.
   EXPECT_EQ(QApplication::focusWidget(), s->grid()->tileAt(3));
@@ -106,14 +109,14 @@ TEST_F(MendPhotosTest, SearchingAFolderPutsTheMovedPhotosBackInTheirPlaces) {
     dialog.queue(folder);
     click(notice->findButton());
     ASSERT_EQ(dialog.requests.back().folder, true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s->photoModel->photoPathList[1] != set[1]; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return s->photoModel->photoPathList[1] != set[1]; }, "photo 1 of the set to be replaced"));
     EXPECT_EQ(s->photoModel->photoPathList, QStringList({set[0], QDir::toNativeSeparators(wanted), set[2], set[3]}));
     EXPECT_EQ(console.lines(), QStringList({"Found the missing photo " + set[1] + " at " + QDir::toNativeSeparators(wanted),
                                           "The search in " + folder + " stopped at its limits (20000 entries, 4 folders down)"}));
     EXPECT_EQ(notice->text()->toolTip(),
               QStringLiteral("フォルダが大きすぎて、全部は探せませんでした。1 枚見つけて、元の位置に入れました。まだ 1 枚が見つかっていません。"
                              "写真のある、もっと下のフォルダを選んでください。「登録」で保存されます。"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return notice->missingCount() == 1; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return notice->missingCount() == 1; }, "the editor's notice to count 1 missing photo"));
     ASSERT_TRUE(tilesShown(s));
     saveScreenshot(app->nav.get(), QStringLiteral("editor_found_in_folder_%1x%2").arg(window.width()).arg(window.height()));
     // Read whole: the words wrap within the notice, which makes room for every line of them, and
@@ -140,15 +143,15 @@ TEST_F(MendPhotosTest, TheFolderButtonShowsOnlyWhileAPhotoIsMissing) {
   writeStoreFile(storeFileFor({{"旅行", present}}));
   EditScreen* s = openEditor(0);
   ASSERT_TRUE(answered(s, 1));
-  ASSERT_TRUE(QTest::qWaitFor([] { return AppServices::current().imageLoader().isIdle(); }, 5000));
+  ASSERT_TRUE(waitFor([] { return AppServices::current().imageLoader().isIdle(); }, "the image loader to go idle"));
   EXPECT_FALSE(s->notice()->isVisible());
   // A photo added from a path that is gone makes it appear; removing it makes it go.
   dialog.queue(QStringLiteral("/どこにもない/写真.jpg"));
   click(s->addButton());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return s->notice()->isVisible(); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return s->notice()->isVisible(); }, "the editor's notice to show"));
   EXPECT_EQ(s->notice()->missingCount(), 1);
   removeTile(s, 2);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !s->notice()->isVisible(); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return !s->notice()->isVisible(); }, "the editor's notice to go"));
   // The grid takes the room back.
   EXPECT_NEAR(s->grid()->y(), s->nameField()->geometry().bottom() + 1, 1);
 }
@@ -170,7 +173,7 @@ TEST_F(MendPhotosTest, ADragOverTheEditorLightsTheGridAndADropOfNothingSaysSo) {
 
   ASSERT_TRUE(dropOn(s, {QUrl::fromLocalFile(empty)}));
   EXPECT_FALSE(s->grid()->isDropHighlighted());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return s->notice()->isVisible(); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return s->notice()->isVisible(); }, "the editor's notice to show"));
   EXPECT_TRUE(s->notice()->text()->toolTip().startsWith(QStringLiteral("追加できる写真がありませんでした。")));
   EXPECT_FALSE(s->notice()->findButton()->isVisible());
   saveScreenshot(app->nav.get(), QStringLiteral("editor_drop_nothing_1280x720"));
@@ -179,7 +182,7 @@ TEST_F(MendPhotosTest, ADragOverTheEditorLightsTheGridAndADropOfNothingSaysSo) {
   // The next change takes it away.
   const QString photoFile = photo("c.jpg");
   ASSERT_TRUE(dropOn(s, {QUrl::fromLocalFile(photoFile)}));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !s->notice()->isVisible(); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return !s->notice()->isVisible(); }, "the editor's notice to go"));
 }
 
 // A grey tile says which photo is missing, and its open-file dialog opens where the photo was: its
@@ -207,7 +210,7 @@ TEST_F(MendPhotosTest, AGreyTileNamesItsPhotoAndItsDialogOpensNearWhereItWas) {
       EXPECT_TRUE(tile->toolTip().contains(QDir::toNativeSeparators(paths[k]))) << tile->toolTip().toStdString();
       dialog.queue(std::nullopt);
       click(tile);
-      ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.requests.empty(); }, 5000)) << k;
+      ASSERT_TRUE(waitFor([&] { return !dialog.requests.empty(); }, "a request to the open-file dialog")) << k;
       EXPECT_EQ(dialog.requests.back().startIn, QDir::toNativeSeparators(expectedStart[k])) << k;
       dialog.requests.clear();
     }

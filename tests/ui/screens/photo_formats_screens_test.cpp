@@ -1,3 +1,5 @@
+// CTest labels: text_and_files
+
 // A set of a phone's HEIC (turned by its irot box), an AVIF and a lossless WebP with alpha, shown
 // as a host plays it: the slide show, the roulette, the grid of all photos and an editor's tiles
 // show the photos upright, never the placeholder.
@@ -11,6 +13,7 @@
 #include "support/image_fixtures.h"
 #include "support/photo_format_fixtures.h"
 #include "support/virtual_clock.h"
+#include "support/wait_for.h"
 #include "ui/kit/raised_button.h"
 #include "ui/kit/photo_view.h"
 #include "ui/screens/all_images_screen.h"
@@ -39,7 +42,7 @@ class PhotoFormatsOnScreen : public EditorFixture {
 
   // The photo a view shows once it has been decoded, upright: the HEIC stands, red on top.
   static void expectUprightHeic(PhotoView* view) {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->shownImage().isNull(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !view->shownImage().isNull(); }, "the photo view to show a decoded photo"));
     const QImage shown = view->shownImage();
     EXPECT_NE(shown, ImageLoader::decodeFile(placeholderFile(), view->deviceBox()));
     EXPECT_GT(shown.height(), shown.width());
@@ -73,7 +76,7 @@ TEST_F(PhotoFormatsOnScreen, EachViewShowsThePhotosUpright) {
     play.nav->showFirst(new AllImagesScreen(testContext(), model));
     ShowGrid* grid = play.top<AllImagesScreen>()->grid();
     play.nav->grab();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->hasPendingTiles(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !grid->hasPendingTiles(); }, "every tile in view of the grid to get its photo"));
     const QImage shot = saveScreenshot(play.nav.get(), QStringLiteral("all_images_photo_formats"));
     const QPoint origin = grid->mapTo(play.nav.get(), QPoint(0, 0));
     const auto at = [&](int k, qreal fx, qreal fy) {
@@ -91,7 +94,7 @@ TEST_F(PhotoFormatsOnScreen, EachViewShowsThePhotosUpright) {
   RegisterScreen* s = openRegister();
   s->registerState().appendPhotos(paths);
   for (int k = 0; k < 3; ++k) {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s->grid()->tileAt(k) && s->grid()->tileAt(k)->showsPhoto(); }, 5000)) << k;
+    ASSERT_TRUE(waitFor([&] { return s->grid()->tileAt(k) && s->grid()->tileAt(k)->showsPhoto(); }, "the tile to show its photo")) << k;
   }
   saveScreenshot(app->nav.get(), QStringLiteral("register_photo_formats"));
 }
@@ -106,8 +109,8 @@ TEST_F(PhotoFormatsOnScreen, TheRouletteDecodesTheSetBeforeItsFirstTick) {
   PhotoView* view = roulette->photoView();
   const QSize box = view->deviceBox();
   ImageLoader& images = testContext().images();
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return std::ranges::all_of(paths, [&](const QString& p) { return images.cached(p, box).has_value(); }); }, 10000));
+  ASSERT_TRUE(waitFor(
+      [&] { return std::ranges::all_of(paths, [&](const QString& p) { return images.cached(p, box).has_value(); }); }, "every photo of the set decoded ahead for the roulette's box", 10000));
 
   roulette->startStopButton()->click();
   for (int tick = 0; tick < 4; ++tick) {

@@ -15,6 +15,7 @@
 #include "support/photo_files.h"
 #include "support/store_fixture.h"
 #include "support/test_services.h"
+#include "support/wait_for.h"
 #include "ui/kit/card.h"
 #include "ui/kit/dialog_card.h"
 #include "ui/kit/header_row.h"
@@ -65,7 +66,7 @@ class PhotoListScreenTest : public StoreFixture {
     auto* screen = app->top<PhotoListScreen>();
     EXPECT_NE(screen, nullptr);
     if (screen) {
-      EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->list()->isReading(); }, 5000));
+      EXPECT_TRUE(waitFor([&] { return !screen->list()->isReading(); }, "the screen's set list to finish reading"));
     }
     // A store that has been read answers at once; let the list's own layout catch up.
     QCoreApplication::processEvents();
@@ -88,8 +89,8 @@ class PhotoListScreenTest : public StoreFixture {
   }
 
   // Waits until the tap has been acted on: a dialog or a slide show above the chooser.
-  bool waitForOutcome(int depth = 2) {
-    return QTest::qWaitFor([&] { return app->nav->depth() >= depth; }, 5000);
+  testing::AssertionResult waitForOutcome(int depth = 2) {
+    return waitFor([&] { return app->nav->depth() >= depth; }, "a dialog or a slide show above the chooser");
   }
 
   std::shared_ptr<FakeFileExistence> disk = std::make_shared<FakeFileExistence>();
@@ -178,7 +179,7 @@ TEST_F(PhotoListScreenTest, OnRealDiskAFolderCountsAsMissingAndPhotosPutBackPass
   ASSERT_TRUE(QFile::rename(moved + QStringLiteral(".away"), moved));  // put back, nothing edited
   console.clear();
   tap(screen, 1);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return app->top<SlideScreen>() != nullptr; }, 5000));
+  ASSERT_TRUE(waitFor([&] { return app->top<SlideScreen>() != nullptr; }, "the slide show to come on top"));
   EXPECT_EQ(console.lines(), (QStringList{a + kExists, moved + kExists}));
 }
 
@@ -250,7 +251,7 @@ TEST_F(PhotoListScreenTest, ATestThatFailsOutrightEndsTheCheckWithNothingOpened)
   PhotoListScreen* screen = open();
   ConsoleCapture console;
   tap(screen, 0);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return console.lines().size() >= 2; }, 5000));
+  ASSERT_TRUE(waitFor([&] { return console.lines().size() >= 2; }, "two console lines"));
   ASSERT_TRUE(drainToQuiet());
   EXPECT_EQ(console.lines(), (QStringList{"/p/a.jpg" + kExists, "Unhandled error: I/O error on /p/b.jpg"}));
   EXPECT_EQ(disk->asked(), (QStringList{"/p/a.jpg", "/p/b.jpg"}));
@@ -300,7 +301,7 @@ TEST_F(PhotoListScreenTest, AChooserClosedMidCheckIsLeftAlone) {
   tap(screen, 0);
   app.reset();
   disk->gate.open();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !console.lines().isEmpty(); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return !console.lines().isEmpty(); }, "a console line"));
   ASSERT_TRUE(drainToQuiet());
   EXPECT_EQ(console.lines(), QStringList{"/p/gone.jpg" + kMissing});
 }
@@ -320,7 +321,7 @@ TEST_F(PhotoListScreenTest, AResultArrivingAfterTheChooserWasLeftIsDropped) {
     // The home screen's own size lines come first; then the check's line and the drop's.
     const QString dropped =
         QStringLiteral("The check of \"set%1\" ended after its set chooser was left; its result is dropped.").arg(card);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return console.lines().contains(dropped); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return console.lines().contains(dropped); }, "the console line of the dropped photo"));
     ASSERT_TRUE(drainToQuiet());
     EXPECT_EQ(console.lines().last(), dropped);
     EXPECT_EQ(console.lines().mid(console.lines().size() - 2, 1),

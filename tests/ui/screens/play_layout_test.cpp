@@ -8,6 +8,7 @@
 #include "support/fake_audio.h"
 #include "support/test_services.h"
 #include "support/virtual_clock.h"
+#include "support/wait_for.h"
 #include "ui/kit/photo_view.h"
 #include "ui/kit/raised_button.h"
 #include "ui/screens/sample_roulette_screen.h"
@@ -66,7 +67,7 @@ TEST(PlayScreens, LayoutFollowsTheWindow) {
       saveScreenshot(app.nav.get(), name + QStringLiteral("_idle"));
       parts.buttons[0]->click();
       clock.advance(c.running);
-      ASSERT_TRUE(QTest::qWaitFor([&] { return !parts.photo->shownImage().isNull(); }, 5000));
+      ASSERT_TRUE(waitFor([&] { return !parts.photo->shownImage().isNull(); }, "the play screen's photo to be decoded"));
       saveScreenshot(app.nav.get(), name + QStringLiteral("_showing"));
     }
   }

@@ -1,3 +1,5 @@
+// CTest labels: text_and_files
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -8,6 +10,7 @@
 #include "support/drain_to_quiet.h"
 #include "support/editor_fixture.h"
 #include "support/test_services.h"
+#include "support/wait_for.h"
 
 namespace {
 
@@ -46,7 +49,7 @@ TEST_F(RegisterScreenTest, TheSameFileTwiceIsSavedTwiceAsTheLastSet) {
   EXPECT_EQ(dialog.requests[0].filterLabel, QStringLiteral("images"));
   EXPECT_EQ(dialog.requests[0].extensions, QStringList({"jpg", "jpeg", "png", "heic", "heif", "avif", "webp"}));
   EXPECT_EQ(s->grid()->paths(), QStringList({a, a}));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return s->grid()->tileAt(1) && s->grid()->tileAt(1)->isDecoded(); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return s->grid()->tileAt(1) && s->grid()->tileAt(1)->isDecoded(); }, "tile 1 of the editor to show its decoded photo"));
   EXPECT_TRUE(s->grid()->tileAt(1)->showsPhoto());
 
   click(s->registerButton());
@@ -149,7 +152,7 @@ TEST_F(RegisterScreenTest, TheBackArrowWritesNothing) {
 TEST_F(RegisterScreenTest, ALeftEditorLetsGoOfTheStoredSets) {
   writeStoreFile(storeFileFor({{"a", {}}}));
   RegisterScreen* s = openRegister();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return s->registerState().photoModelList.has_value(); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return s->registerState().photoModelList.has_value(); }, "the register screen's sets to load"));
   click(s->header()->backButton());
   app->settle();
   EXPECT_TRUE(s->isCovered());
@@ -166,7 +169,7 @@ TEST_F(RegisterScreenTest, ALeftEditorLetsGoOfTheStoredSets) {
   click(slow->header()->backButton());
   app->settle();
   files->readGate.open();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !slow->registerState().isLoading(); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return !slow->registerState().isLoading(); }, "the register screen to finish loading"));
   EXPECT_FALSE(slow->registerState().photoModelList.has_value());
   EXPECT_TRUE(slow->registerState().loadError.isEmpty());
 }
@@ -177,19 +180,19 @@ TEST_F(RegisterScreenTest, MissingAndUndecodableFilesShowThePlaceholderUntilPutB
   RegisterScreen* s = openRegister();
   s->registerState().appendPhotos({moved, broken});
   const auto tile = [&](int k) { return s->grid()->tileAt(k); };
-  ASSERT_TRUE(QTest::qWaitFor([&] { return tile(0)->isDecoded() && tile(1)->isDecoded(); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return tile(0)->isDecoded() && tile(1)->isDecoded(); }, "tiles 0 and 1 to show their photos"));
   EXPECT_TRUE(tile(0)->showsPhoto());
   EXPECT_FALSE(tile(1)->showsPhoto());
   EXPECT_TRUE(tile(1)->pictureFile().endsWith(QStringLiteral("errorImage.png")));
 
   ASSERT_TRUE(QFile::rename(moved, moved + QStringLiteral(".away")));
   s->rebuild();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return tile(0)->isAnswered(); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return tile(0)->isAnswered(); }, "the existence answer for tile 0"));
   EXPECT_FALSE(tile(0)->showsPhoto());
   EXPECT_EQ(s->registerState().registration.photoPathList, QStringList({moved, broken}));
   ASSERT_TRUE(QFile::rename(moved + QStringLiteral(".away"), moved));
   app->resize(QSize(1000, 700));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return tile(0)->isAnswered(); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return tile(0)->isAnswered(); }, "the existence answer for tile 0"));
   EXPECT_TRUE(tile(0)->showsPhoto());
 }
 
@@ -209,7 +212,7 @@ TEST_F(RegisterScreenTest, DroppedImageFilesAndFoldersAreAddedInOrderWithOneRedr
                          QUrl::fromLocalFile(dir.filePath(QStringLiteral("notes.txt"))),
                          QUrl(QStringLiteral("https://example.com/x.jpg")), QUrl::fromLocalFile(c),
                          QUrl::fromLocalFile(dir.filePath(QStringLiteral("trip"))), QUrl::fromLocalFile(j)}));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return redraws.count() > 0; }, 5000));
+  ASSERT_TRUE(waitFor([&] { return redraws.count() > 0; }, "the editor to redraw with the dropped photos"));
   EXPECT_EQ(s->registerState().registration.photoPathList, QStringList({a, c, t2, t10, tb, j}));
   EXPECT_EQ(s->grid()->paths(), s->registerState().registration.photoPathList);
   EXPECT_EQ(console.lines(), QStringList({QStringLiteral("No image file in the folder ") +
@@ -220,7 +223,7 @@ TEST_F(RegisterScreenTest, DroppedImageFilesAndFoldersAreAddedInOrderWithOneRedr
   // A folder without images adds nothing, asks for no redraw and says so on the console.
   dir.mkpath(QStringLiteral("nothing"));
   ASSERT_TRUE(dropOn(s, {QUrl::fromLocalFile(dir.filePath(QStringLiteral("nothing")))}));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return console.lines().size() == 2; }, 5000));
+  ASSERT_TRUE(waitFor([&] { return console.lines().size() == 2; }, "a second console line"));
   EXPECT_EQ(console.lines()[1], QStringLiteral("No image file in the folder ") +
                                   QDir::toNativeSeparators(dir.filePath(QStringLiteral("nothing"))));
   ASSERT_TRUE(drainToQuiet());
@@ -252,7 +255,7 @@ TEST_F(RegisterScreenTest, ASavePressedDuringASlowLoadWaitsAndSavesOnce) {
   click(s->registerButton());  // impatient
   EXPECT_EQ(app->top<RegisterScreen>(), s);
   files->readGate.open();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return app->top<EditListScreen>() && app->top<EditListScreen>() != list; }, 5000));
+  ASSERT_TRUE(waitFor([&] { return app->top<EditListScreen>() && app->top<EditListScreen>() != list; }, "a fresh list of sets to edit on top"));
   EXPECT_EQ(savedFile(), storeFileFor({{"a", {}}, {"新", {}}}));
   EXPECT_EQ(freshList()->list()->sets()->size(), 2);
 }
@@ -276,7 +279,7 @@ TEST_P(RegisterOverAnUnreadableStore, NothingIsWrittenAndTheEditorKeepsItsWork) 
   type(s, QStringLiteral("大事な名前"));
   s->registerState().appendPhotos({photo("a.jpg")});
   click(s->registerButton());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return topDialog() != nullptr; }, 5000));
+  ASSERT_TRUE(waitFor([&] { return topDialog() != nullptr; }, "a dialog on top"));
   DialogCard* d = topDialog();
   EXPECT_EQ(d->title()->text(), QStringLiteral("保存されたセットを読み込めないため、保存しませんでした。"));
   ASSERT_NE(d->body(), nullptr);
@@ -309,7 +312,7 @@ TEST_F(RegisterScreenTest, AFailedWriteIsShownOverTheFreshList) {
   blocker.close();
   ConsoleCapture console;
   click(s->registerButton());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return topDialog() != nullptr; }, 5000));
+  ASSERT_TRUE(waitFor([&] { return topDialog() != nullptr; }, "a dialog on top"));
   EXPECT_EQ(topDialog()->title()->text(), QStringLiteral("セットを保存できませんでした。"));
   // The host reads what happened in Japanese; the exact error is on the console.
   EXPECT_TRUE(topDialog()->body()->text().startsWith(QStringLiteral("表示されているセットは、ファイルに保存されていません。")));
@@ -329,11 +332,11 @@ TEST_F(RegisterScreenTest, Screenshots) {
     QStringList paths{photo("w.jpg", {400, 300}), photo("t.jpg", {300, 400}), QStringLiteral("/nowhere/gone.jpg"),
                       photo("s.jpg", {200, 200}), photo("x.jpg", {640, 200}), photo("y.jpg", {50, 40})};
     s->registerState().appendPhotos(paths);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
       for (int k = 0; k < paths.size(); ++k)
         if (!s->grid()->tileAt(k) || !s->grid()->tileAt(k)->isDecoded()) return false;
       return true;
-    }, 5000));
+    }, "every tile to show its photo"));
     // The badge sits on the picture's top right corner.
     for (int k = 0; k < paths.size(); ++k) {
       EditTile* t = s->grid()->tileAt(k);

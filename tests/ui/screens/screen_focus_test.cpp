@@ -11,6 +11,7 @@
 #include "support/photo_sets.h"
 #include "support/test_services.h"
 #include "support/virtual_clock.h"
+#include "support/wait_for.h"
 #include "ui/kit/focus_look.h"
 #include "ui/screens/home_screen.h"
 #include "ui/screens/photo_list_screen.h"
@@ -46,11 +47,11 @@ class ScreenFocus : public EditorFixture {
     return made;
   }
   // Waits until a screen that reads the stored sets (a set list, an editor) has read them.
-  static bool readTheStore(Screen* screen) {
-    if (auto* list = screen->findChild<SetList*>()) return QTest::qWaitFor([&] { return !list->isReading(); }, 5000);
+  static testing::AssertionResult readTheStore(Screen* screen) {
+    if (auto* list = screen->findChild<SetList*>()) return waitFor([&] { return !list->isReading(); }, "the set list to finish reading");
     if (auto* editor = qobject_cast<SetEditorScreen*>(screen))
-      return QTest::qWaitFor([&] { return !editor->state().isLoading(); }, 5000);
-    return true;
+      return waitFor([&] { return !editor->state().isLoading(); }, "the editor to finish loading its set");
+    return testing::AssertionSuccess();
   }
   VirtualClock clock;
   FakeAudio audio;
@@ -151,7 +152,7 @@ TEST_F(ScreenFocus, TabReachesEveryCardInOrderAndTheFocusStaysOnItsCardWhenTheLi
   cards->verticalScrollBar()->setValue(0);
   EXPECT_EQ(focused(), cards->cardAt(7));
   app->resize(QSize(1000, 700));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !cards->isReading(); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return !cards->isReading(); }, "the set list to finish reading"));
   EXPECT_EQ(focused(), cards->cardAt(7));
 }
 
@@ -206,7 +207,7 @@ TEST_F(ScreenFocus, TheDeleteQuestionOpensOnNoAndEnterPressesTheFocusedButton) {
   key(Qt::Key_Return);
   key(Qt::Key_Right);
   key(Qt::Key_Return);  // "はい"
-  EXPECT_TRUE(QTest::qWaitFor([&] { return app->top<EditListScreen>() != nullptr; }, 5000));
+  EXPECT_TRUE(waitFor([&] { return app->top<EditListScreen>() != nullptr; }, "the list of sets to edit on top"));
   EXPECT_EQ(savedFile(), storeFileFor({}));
 }
 
@@ -264,7 +265,7 @@ TEST_F(ScreenFocus, ADoublePressOnAButtonThatMovesMakesOneMoveAndTheKeysWorkWher
     ASSERT_NE(button, nullptr) << c.name;
     QTest::mouseClick(button, Qt::LeftButton);
     // The move may wait for a check first (the chooser's look for missing photos).
-    (void)QTest::qWaitFor([&] { return app->nav->depth() > depth; }, 100);
+    (void)waitFor([&] { return app->nav->depth() > depth; }, "the move to a new screen", 100);
     QTest::mouseClick(button, Qt::LeftButton);
     QTest::qWait(Navigator::transitionMs + 100);
     app->settle();

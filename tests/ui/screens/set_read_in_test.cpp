@@ -1,3 +1,5 @@
+// CTest labels: text_and_files
+
 // "読み込む" on the set list: every kind of set folder that must be refused, and nothing of it
 // added to the stored list.
 #include <algorithm>

@@ -1,3 +1,5 @@
+// CTest labels: text_and_files
+
 // "書き出す" through the editing screen, and the written folder read back in through "読み込む".
 #include <QProgressBar>
 
@@ -13,6 +15,7 @@
 #include "support/console_capture.h"
 #include "support/full_tmpfs.h"
 #include "support/set_transfer_fixture.h"
+#include "support/wait_for.h"
 #include "ui/widgets/edit_list.h"
 
 namespace {
@@ -67,7 +70,7 @@ TEST_F(SetWriteOut, WritesTheSetOutAndReadsItBackWithDuplicateNamesAndAMissingPh
                                        {QStringLiteral("忘年会 2026"), copies}}));
   auto* list = qobject_cast<EditListScreen*>(app->nav->topScreen());
   ASSERT_NE(list, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !list->list()->isReading() && list->list()->cardAt(1) != nullptr; }, 5000));
+  ASSERT_TRUE(waitFor([&] { return !list->list()->isReading() && list->list()->cardAt(1) != nullptr; }, "the set list to finish reading and show a second set"));
   saveScreenshot(app->nav.get(), QStringLiteral("read_in_added_1280x720"));
 }
 
@@ -81,7 +84,7 @@ TEST_F(SetWriteOut, ShowsProgressAndCancelLeavesNothingBehind) {
     WriteOutGate gate(2);  // two photos are copied, the third waits
     WriteOutCard* card = startWriteOut(destination(), window);
     ASSERT_NE(card, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.reached() && card->count()->text() == QStringLiteral("2 / 4 枚"); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return gate.reached() && card->count()->text() == QStringLiteral("2 / 4 枚"); }, "the write-out held at its third photo with 2 / 4 shown"));
     EXPECT_EQ(card->bar()->value(), 2);
     EXPECT_EQ(card->bar()->maximum(), 4);
     EXPECT_EQ(entriesUnder(destination()).size(), 3);  // the folder and the two copies so far

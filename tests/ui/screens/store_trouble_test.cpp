@@ -1,3 +1,5 @@
+// CTest labels: text_and_files
+
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +13,7 @@
 #include "support/malformed_stores.h"
 #include "support/test_services.h"
 #include "support/virtual_clock.h"
+#include "support/wait_for.h"
 #include "ui/screens/photo_list_screen.h"
 #include "ui/widgets/photo_list.h"
 #include "sets/store_messages.h"
@@ -62,7 +65,7 @@ TEST_F(StoreTrouble, AnUnreadableStoreIsSaidInJapaneseWithThePathAndCanBeSetAsid
     s->registerState().appendPhotos({a});
     ConsoleCapture console;
     click(s->registerButton());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return topDialog() != nullptr; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return topDialog() != nullptr; }, "a dialog on top"));
     DialogCard* d = topDialog();
     EXPECT_EQ(d->title()->text(), kNotLoaded);
     ASSERT_NE(d->body(), nullptr);
@@ -79,7 +82,7 @@ TEST_F(StoreTrouble, AnUnreadableStoreIsSaidInJapaneseWithThePathAndCanBeSetAsid
     EXPECT_EQ(storeFileBytes(), file);
 
     click(d->button(1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !setAside().isEmpty() && !s->state().isLoading() && s->state().photoModelList; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !setAside().isEmpty() && !s->state().isLoading() && s->state().photoModelList; }, "the broken store set aside and the editor's sets loaded"));
     const QStringList moved = setAside();
     ASSERT_EQ(moved.size(), 1);
     EXPECT_TRUE(isSetAsideName(moved[0])) << moved[0].toStdString();
@@ -89,7 +92,7 @@ TEST_F(StoreTrouble, AnUnreadableStoreIsSaidInJapaneseWithThePathAndCanBeSetAsid
                                            .arg(QDir::toNativeSeparators(storeFile()), movedTo)));
     // The "登録" that led here is finished: the set is in the new store file, the set list opens,
     // and one message tells the file's new name and that the set was saved.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app->top<RegisterScreen>() != s && topDialog() != nullptr; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return app->top<RegisterScreen>() != s && topDialog() != nullptr; }, "a fresh screen on top with a dialog over it"));
     EXPECT_EQ(savedFile(), storeFileFor({{"新しい", {a}}}));
     EXPECT_EQ(bytesOf(moved[0]), file);
     EXPECT_EQ(topDialog()->title()->text(), QStringLiteral("壊れたファイルを退避しました。"));
@@ -120,7 +123,7 @@ TEST_F(StoreTrouble, TheSetListsSetAnUnreadableStoreAsideAndShowItEmpty) {
         app->nav->showFirst(new EditListScreen(testContext()));
         list = app->top<EditListScreen>()->list();
       }
-      ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isReading(); }, 5000));
+      ASSERT_TRUE(waitFor([&] { return !list->isReading(); }, "the set list to finish reading"));
       EXPECT_TRUE(list->failureLine()->isVisible());
       EXPECT_EQ(list->failureLine()->text(), QStringLiteral("保存されたセットを読み込めませんでした"));
       RaisedButton* button = list->setAsideButton();
@@ -133,7 +136,7 @@ TEST_F(StoreTrouble, TheSetListsSetAnUnreadableStoreAsideAndShowItEmpty) {
       }
       ConsoleCapture console;
       click(button);
-      ASSERT_TRUE(QTest::qWaitFor([&] { return !setAside().isEmpty() && !list->isReading() && list->sets(); }, 5000));
+      ASSERT_TRUE(waitFor([&] { return !setAside().isEmpty() && !list->isReading() && list->sets(); }, "the broken store set aside and the set list read"));
       EXPECT_EQ(bytesOf(setAside().value(0)), file);
       EXPECT_TRUE(storeFileBytes().isNull());
       EXPECT_FALSE(list->failureLine()->isVisible());
@@ -157,7 +160,7 @@ TEST_F(StoreTrouble, AFailedSetAsideLeavesEverythingAsItWasAndSaysSo) {
   EditList* list = openEditList(QSize(800, 600))->list();
   ConsoleCapture console;
   click(list->setAsideButton());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return topDialog() != nullptr; }, 5000));
+  ASSERT_TRUE(waitFor([&] { return topDialog() != nullptr; }, "a dialog on top"));
   DialogCard* d = topDialog();
   EXPECT_EQ(d->title()->text(), QStringLiteral("壊れたファイルを退避できませんでした。"));
   EXPECT_TRUE(plain(d->body()->text()).contains(QDir::toNativeSeparators(storeFile())));
@@ -174,7 +177,7 @@ TEST_F(StoreTrouble, AFailedSetAsideLeavesEverythingAsItWasAndSaysSo) {
   // The store still refuses to be written over.
   RegisterScreen* s = openRegister();
   click(s->registerButton());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return topDialog() != nullptr; }, 5000));
+  ASSERT_TRUE(waitFor([&] { return topDialog() != nullptr; }, "a dialog on top"));
   EXPECT_EQ(topDialog()->title()->text(), kNotLoaded);
   EXPECT_EQ(savedFile(), file);
 }
@@ -186,7 +189,7 @@ TEST_F(StoreTrouble, AStoreWithoutAFolderOffersNoSetAside) {
   EXPECT_FALSE(list->setAsideButton()->isVisible());
   RegisterScreen* s = openRegister();
   click(s->registerButton());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return topDialog() != nullptr; }, 5000));
+  ASSERT_TRUE(waitFor([&] { return topDialog() != nullptr; }, "a dialog on top"));
   EXPECT_EQ(topDialog()->buttonCount(), 1);
   EXPECT_TRUE(japaneseApartFrom(topDialog()->body()->text(), QString()));
 }
@@ -204,12 +207,12 @@ TEST_F(StoreTrouble, AFolderThatDoesNotAnswerIsSaidAndTheWindowGoesOn) {
   app->nav->showFirst(new EditListScreen(testContext()));
   EditList* list = app->top<EditListScreen>()->list();
   // The look is held on the store's thread while this one goes on.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return system->folderGate->held() == 1; }, 5000));
+  ASSERT_TRUE(waitFor([&] { return system->folderGate->held() == 1; }, "the store folder's lookup held at its gate"));
   clock.advance(PreferencesStore::folderAnswerWithin - Millis(1));
   EXPECT_TRUE(list->isReading());
   EXPECT_FALSE(list->failureLine()->isVisible());
   clock.advance(Millis(1));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isReading(); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return !list->isReading(); }, "the set list to finish reading"));
   EXPECT_TRUE(list->failureLine()->isVisible());
   EXPECT_EQ(list->failureLine()->text(), store_messages::listFailedLine(store_messages::LoadProblem::NotAnswering));
   EXPECT_TRUE(list->failureLine()->text().contains(QStringLiteral("応答しません")));
@@ -226,7 +229,7 @@ TEST_F(StoreTrouble, AFolderThatDoesNotAnswerIsSaidAndTheWindowGoesOn) {
   // The editor's own load gives up, and the press tries once more, as a mended store file is
   // read afresh.
   clock.advance(PreferencesStore::folderAnswerWithin * 2 + Millis(1000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return topDialog() != nullptr; }, 5000));
+  ASSERT_TRUE(waitFor([&] { return topDialog() != nullptr; }, "a dialog on top"));
   EXPECT_EQ(topDialog()->title()->text(), kNotLoaded);
   EXPECT_TRUE(topDialog()->body()->text().contains(QStringLiteral("応答しません")));
   EXPECT_TRUE(japaneseApartFrom(topDialog()->body()->text(), QString()));
@@ -238,7 +241,7 @@ TEST_F(StoreTrouble, AFolderThatDoesNotAnswerIsSaidAndTheWindowGoesOn) {
   click(topDialog()->button(0));
   app->nav->showFirst(new EditListScreen(testContext()));
   EditListScreen* fresh = app->top<EditListScreen>();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !fresh->list()->isReading() && fresh->list()->sets(); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return !fresh->list()->isReading() && fresh->list()->sets(); }, "the fresh set list to finish reading with sets"));
   EXPECT_FALSE(fresh->list()->failureLine()->isVisible());
   EXPECT_EQ(fresh->list()->sets()->size(), 1);
   EXPECT_FALSE(PreferencesStore::folderNotAnswering());
@@ -260,7 +263,7 @@ TEST_P(AFailedWrite, IsSaidInJapaneseWithItsLikelyCauseAndThePath) {
   files->failWrites(GetParam().error);
   ConsoleCapture console;
   click(s->registerButton());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return topDialog() != nullptr; }, 5000));
+  ASSERT_TRUE(waitFor([&] { return topDialog() != nullptr; }, "a dialog on top"));
   DialogCard* d = topDialog();
   EXPECT_EQ(d->title()->text(), kNotSaved);
   const QString body = plain(d->body()->text());
@@ -274,7 +277,7 @@ TEST_P(AFailedWrite, IsSaidInJapaneseWithItsLikelyCauseAndThePath) {
   // Beneath the dialog, the fresh list shows the set, as the store keeps it in memory.
   auto* list = qobject_cast<EditListScreen*>(app->nav->entry(app->nav->depth() - 2));
   ASSERT_NE(list, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !list->list()->isReading(); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return !list->list()->isReading(); }, "the set list to finish reading"));
   ASSERT_TRUE(list->list()->sets().has_value());
   EXPECT_EQ(list->list()->sets()->size(), 1);
   saveScreenshot(app->nav.get(), QStringLiteral("write_failed_%1").arg(QString::fromLatin1(GetParam().name)));
@@ -302,7 +305,7 @@ TEST_F(StoreTrouble, ErrorDialogScreenshots) {
     writeStoreFile("{\"pkrmapp.photoListKey\":[");
     RegisterScreen* s = openRegister(size);
     click(s->registerButton());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return topDialog() != nullptr; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return topDialog() != nullptr; }, "a dialog on top"));
     saveScreenshot(app->nav.get(), QStringLiteral("error_unreadable_store_") + at);
     click(topDialog()->button(0));
 
@@ -312,7 +315,7 @@ TEST_F(StoreTrouble, ErrorDialogScreenshots) {
     s = openRegister(size);
     files->failWrites(FileError::fromSystem(ENOSPC));
     click(s->registerButton());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return topDialog() != nullptr; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return topDialog() != nullptr; }, "a dialog on top"));
     saveScreenshot(app->nav.get(), QStringLiteral("error_write_failed_") + at);
     files->failWrites({});
   }

@@ -3,6 +3,7 @@
 
 #include "support/editor_fixture.h"
 #include "support/test_services.h"
+#include "support/wait_for.h"
 #include "ui/kit/floating_scroll_bar.h"
 #include "ui/screens/all_images_screen.h"
 #include "ui/widgets/show_grid.h"
@@ -40,7 +41,7 @@ TEST_F(ScrollClearance, TheRightColumnsBadgesAndPicturesAreNeverUnderTheBar) {
       const int k = std::min<int>(row * 5 + 4, int(paths.size()) - 1);
       EditTile* tile = grid->tileAt(k);
       ASSERT_NE(tile, nullptr) << k;
-      ASSERT_TRUE(QTest::qWaitFor([&] { return tile->isDecoded(); }, 5000)) << k;
+      ASSERT_TRUE(waitFor([&] { return tile->isDecoded(); }, "the tile to show its photo")) << k;
       const QWidget* badge = tile->badge()->parentWidget();
       const QRect badgeInGrid(badge->mapTo(grid, QPoint(0, 0)), badge->size());
       const QRectF picture = tile->pictureRect().translated(tile->mapTo(grid, QPoint(0, 0)));
@@ -54,11 +55,11 @@ TEST_F(ScrollClearance, TheRightColumnsBadgesAndPicturesAreNeverUnderTheBar) {
     }
     grid->verticalScrollBar()->setValue(0);
     QCoreApplication::processEvents();
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
       for (int k = 0; k < 5; ++k)
         if (!grid->tileAt(k) || !grid->tileAt(k)->isDecoded()) return false;
       return true;
-    }, 5000));
+    }, "the first five tiles to show their photos"));
     saveScreenshot(app->nav.get(), QStringLiteral("editor_14_photos_%1x%2").arg(size.width()).arg(size.height()));
   }
 }
@@ -84,7 +85,7 @@ TEST_F(ScrollClearance, TheSetListsCardsAndTheShowGridsPhotosEndLeftOfTheBar) {
     app->settle();
     ShowGrid* grid = app->top<AllImagesScreen>()->grid();
     app->nav->grab();  // tiles are asked for as they are first painted
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->hasPendingTiles(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !grid->hasPendingTiles(); }, "every tile in view of the grid to get its photo"));
     FloatingScrollBar* gridBar = shownBar(grid);
     ASSERT_NE(gridBar, nullptr);
     for (int k = 4; k < 30; k += 5) {

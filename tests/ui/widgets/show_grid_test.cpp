@@ -14,6 +14,7 @@
 #include "support/image_fixtures.h"
 #include "support/photo_files.h"
 #include "support/test_services.h"
+#include "support/wait_for.h"
 #include "ui/kit/floating_scroll_bar.h"
 #include "ui/widgets/show_grid.h"
 
@@ -40,9 +41,9 @@ class ShowGridTest : public ::testing::Test {
     return paths;
   }
   // Paints the tiles in view and waits until their photos have arrived.
-  bool settle() {
+  testing::AssertionResult settle() {
     grid->viewport()->repaint();
-    const bool done = QTest::qWaitFor([this] { return !grid->hasPendingTiles(); }, 10000);
+    const testing::AssertionResult done = waitFor([this] { return !grid->hasPendingTiles(); }, "every tile in view of the grid to get its photo", 10000);
     grid->viewport()->repaint();
     return done;
   }
@@ -131,7 +132,7 @@ TEST_F(ShowGridTest, DraggingOrTheWheelScrollsAndTilesLoadAsTheyComeIntoView) {
     QTest::qWait(10);
   }
   QTest::mouseRelease(viewport, Qt::LeftButton, {}, {250, 30});
-  EXPECT_TRUE(QTest::qWaitFor([&] { return QScroller::scroller(viewport)->state() == QScroller::Inactive; }, 5000));
+  EXPECT_TRUE(waitFor([&] { return QScroller::scroller(viewport)->state() == QScroller::Inactive; }, "the kinetic scroll to come to rest"));
   EXPECT_GT(grid->verticalScrollBar()->value(), 150);
 
   grid->verticalScrollBar()->setValue(0);

@@ -10,6 +10,7 @@
 #include "support/fake_file_existence.h"
 #include "support/qt_printers.h"
 #include "support/test_services.h"
+#include "support/wait_for.h"
 #include "ui/widgets/tile_reorder.h"
 
 namespace {
@@ -103,16 +104,15 @@ class TilePicturesTest : public EditorFixture {
     EXPECT_GE(checked, 5);
   }
 
-  bool tilesInViewSettled(EditScreen* s) {
-    return QTest::qWaitFor(
+  testing::AssertionResult tilesInViewSettled(EditScreen* s) {
+    return waitFor(
         [&] {
           for (int k = 0; k < s->grid()->paths().size(); ++k) {
             EditTile* t = s->grid()->tileAt(k);
             if (t && (!t->isAnswered() || !t->isDecoded())) return false;
           }
           return true;
-        },
-        5000);
+        }, "every tile in view to be answered and decoded");
   }
 
   std::unique_ptr<PhotoFolder> folder;
@@ -152,22 +152,22 @@ TEST_F(TilePicturesTest, EveryTileInViewShowsItsOwnPhotoAfterEachKindOfEdit) {
         const qreal inner = s->grid()->tileAt(0)->width() - 2 * EditGrid::tileMargin;
         const int device = int(inner * s->grid()->devicePixelRatioF());
         for (const QString& p : std::as_const(paths)) testContext().images().prefetch(p, QSize(device, device));
-        ASSERT_TRUE(QTest::qWaitFor([] { return testContext().images().isIdle(); }, 5000));
+        ASSERT_TRUE(waitFor([] { return testContext().images().isIdle(); }, "the image loader to go idle"));
 
         if (answers == Answers::afterFirstPaint) existence->gate.close();
         edit(s, e);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return s->grid()->paths() == expected; }, 5000));
+        ASSERT_TRUE(waitFor([&] { return s->grid()->paths() == expected; }, "the grid to show the expected order"));
         if (answers == Answers::afterFirstPaint) {
           // The new tiles slide to their places and are painted while their existence is still
           // being asked, as on a slow disk.
-          EXPECT_TRUE(QTest::qWaitFor([&] { return !s->grid()->reorder()->isSliding(); }, 2000));
+          EXPECT_TRUE(waitFor([&] { return !s->grid()->reorder()->isSliding(); }, "the tiles to stop sliding into their places", 2000));
           QCoreApplication::processEvents();
           app->nav->repaint();
           existence->gate.open();
         }
         ASSERT_TRUE(tilesInViewSettled(s));
         // Let every paint that was asked for happen, then look.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !s->grid()->reorder()->isSliding(); }, 2000));
+        EXPECT_TRUE(waitFor([&] { return !s->grid()->reorder()->isSliding(); }, "the tiles to stop sliding into their places", 2000));
         QCoreApplication::processEvents();
         expectEveryTileInViewShowsItsPhoto(s);
       }
@@ -190,7 +190,7 @@ TEST_F(TilePicturesTest, ThreeRemovesInASetOfTwelveLeaveEveryTileWithItsPhoto) {
       ASSERT_TRUE(tilesInViewSettled(s));
     }
     EXPECT_EQ(s->grid()->paths(), paths.mid(3, 9));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !s->grid()->reorder()->isSliding(); }, 2000));
+    EXPECT_TRUE(waitFor([&] { return !s->grid()->reorder()->isSliding(); }, "the tiles to stop sliding into their places", 2000));
     QCoreApplication::processEvents();
     expectEveryTileInViewShowsItsPhoto(s);
     saveScreenshot(app->nav.get(), QStringLiteral("editor_three_removed_%1x%2").arg(window.width()).arg(window.height()));

@@ -1,8 +1,11 @@
+// CTest labels: text_and_files
+
 #include <QScrollBar>
 #include <QWindow>
 
 #include "support/editor_fixture.h"
 #include "support/qt_printers.h"
+#include "support/wait_for.h"
 #include "ui/widgets/tile_reorder.h"
 
 namespace {
@@ -53,8 +56,8 @@ class TileReorderTest : public EditorFixture {
     last_ = at;
   }
   // Waits for the tiles to finish sliding into their places.
-  bool settled(SetEditorScreen* s) {
-    return QTest::qWaitFor([&] { return !s->grid()->reorder()->isSliding(); }, 2000);
+  testing::AssertionResult settled(SetEditorScreen* s) {
+    return waitFor([&] { return !s->grid()->reorder()->isSliding(); }, "the tiles to stop sliding into their places", 2000);
   }
   // Where tile k (by its index before the drag) is drawn, as a cell index.
   int shownSlot(SetEditorScreen* s, int k) const {
@@ -174,7 +177,7 @@ TEST_F(TileReorderTest, NearTheBottomEdgeTheGridScrollsAndTheTileGoesAcrossTheSc
   ASSERT_GT(bar->maximum(), 0);
   pressAt(cellCentre(s, 0));
   moveTo(inWindow(g->viewport(), QPointF(g->viewport()->width() * 0.3, g->viewport()->height() - 4)));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() == bar->maximum(); }, 10000));
+  ASSERT_TRUE(waitFor([&] { return bar->value() == bar->maximum(); }, "the grid to scroll to its end", 10000));
   EXPECT_LT(g->madeTiles(), 40);  // tiles are still made only in view
   moveTo(cellCentre(s, 39));
   saveScreenshot(app->nav.get(), QStringLiteral("editor_drag_1280x720"));
@@ -186,7 +189,7 @@ TEST_F(TileReorderTest, NearTheBottomEdgeTheGridScrollsAndTheTileGoesAcrossTheSc
   // And back up: near the top edge it scrolls the other way.
   pressAt(cellCentre(s, 39));
   moveTo(inWindow(g->viewport(), QPointF(g->viewport()->width() * 0.1, 3)));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() == 0; }, 10000));
+  ASSERT_TRUE(waitFor([&] { return bar->value() == 0; }, "the grid to scroll back to its top", 10000));
   moveTo(cellCentre(s, 0));
   release(last_);
   EXPECT_EQ(order(s), range(40));
@@ -194,7 +197,7 @@ TEST_F(TileReorderTest, NearTheBottomEdgeTheGridScrollsAndTheTileGoesAcrossTheSc
 
 TEST_F(TileReorderTest, ABadgePressThatMovesLessThanTheDragDistanceStillRemoves) {
   RegisterScreen* s = registerWith(3);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return s->grid()->tileAt(1) && s->grid()->tileAt(1)->isDecoded(); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return s->grid()->tileAt(1) && s->grid()->tileAt(1)->isDecoded(); }, "tile 1 of the editor to show its decoded photo"));
   QWidget* badge = s->grid()->tileAt(1)->badge();
   const QPoint centre = inWindow(badge, QRectF(badge->rect()).center());
   const int d = QApplication::startDragDistance();
@@ -205,7 +208,7 @@ TEST_F(TileReorderTest, ABadgePressThatMovesLessThanTheDragDistanceStillRemoves)
   EXPECT_EQ(order(s), QList<int>({0, 2}));
 
   // Beyond the drag distance the same press is a drag: let go on its own place, nothing goes.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return s->grid()->tileAt(1) && s->grid()->tileAt(1)->isDecoded(); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return s->grid()->tileAt(1) && s->grid()->tileAt(1)->isDecoded(); }, "tile 1 of the editor to show its decoded photo"));
   badge = s->grid()->tileAt(1)->badge();
   const QPoint again = inWindow(badge, QRectF(badge->rect()).center());
   pressAt(again);

@@ -7,8 +7,6 @@
 
 #include "platform/images/image_loader.h"
 #include "ui/kit/audience.h"
-#include "ui/kit/blank_curtain.h"
-#include "ui/kit/header_row.h"
 #include "ui/kit/photo_view.h"
 #include "ui/kit/raised_button.h"
 #include "ui/kit/theme.h"
@@ -24,19 +22,14 @@ const QString kTooBad = QStringLiteral("残念");
 }  // namespace
 
 RouletteView::RouletteView(AppContext context, std::shared_ptr<PhotoSource> source, std::unique_ptr<RouletteState> state)
-    : Screen(theme::white, context),
+    : PlayFrame(context, kTitle, Curtain::onBlankKey),
       source_(std::move(source)),
       state_(std::move(state)),
-      header_(new HeaderRow(kTitle, this)),
       photo_(new PhotoView(context, this)),
       prompt_(new QLabel(kPrompt, this)),
       startStop_(new RaisedButton(kStart, theme::yellow, theme::black, this)),
       pass_(new RaisedButton(kPass, theme::red, theme::white, this)),
-      tooBad_(new RaisedButton(kTooBad, theme::blue, theme::white, this)),
-      curtain_(new BlankCurtain(this)),
-      tv_(new AudienceButton),
-      onAir_(new OnAirNote(context, this)) {
-  header_->setSideButton(tv_);
+      tooBad_(new RaisedButton(kTooBad, theme::blue, theme::white, this)) {
   prompt_->setAlignment(Qt::AlignCenter);
   connect(state_.get(), &RouletteState::changed, this, &RouletteView::render);
   connect(startStop_, &QAbstractButton::clicked, this, [this] {
@@ -45,37 +38,28 @@ RouletteView::RouletteView(AppContext context, std::shared_ptr<PhotoSource> sour
   });
   connect(pass_, &QAbstractButton::clicked, this, [this] { state_->pass(); });
   connect(tooBad_, &QAbstractButton::clicked, this, [this] { state_->tooBad(); });
-  connect(header_, &HeaderRow::backPressed, this, [this] {
-    state_->leave();
-    goBack();
-  });
   render();
 }
 
-void RouletteView::build(qreal W, qreal H) {
-  tv_->build(navigator(), W);
-  header_->setMetrics(0, W / 30);
+void RouletteView::beforeLeaving() { state_->leave(); }
+
+QWidget* RouletteView::stage() const { return photo_; }
+
+void RouletteView::buildStage(const QRectF& below, qreal W, qreal H) {
   prompt_->setFont(theme::font(W / 30, true));
   prompt_->adjustSize();
   for (RaisedButton* b : {startStop_, pass_, tooBad_}) b->setMetrics(QSizeF(W / 5, W / 15), W / 30, false);
-  layoutPlayScreen(W, H, header_, photo_, {prompt_, startStop_, pass_, tooBad_});
+  layoutPlayScreen(below, W, H, photo_, {prompt_, startStop_, pass_, tooBad_});
   // A set saved without photos would otherwise open on an empty area and a disabled スタート.
   photo_->setNote(source_->count() == 0 ? noPhotosNote : QString(), W / 40);
-  onAir_->build(W);
-  placeOnAirNote(onAir_, photo_->geometry(), W);
   decodeAhead();
 }
 
 QWidget* RouletteView::makeAudienceView(QWidget* parent) {
-  audience_ = new AudiencePhoto(context(), curtain_, parent);
+  audience_ = makeAudiencePhoto(parent);
   connect(audience_, &AudiencePhoto::boxChanged, this, &RouletteView::decodeAhead);
   render();
   return audience_;
-}
-
-void RouletteView::audienceShown(bool shown) {
-  onAir_->setVisible(shown);
-  placeOnAirNote(onAir_, photo_->geometry(), width());
 }
 
 // The photos to come decode while the screen waits for スタート and while it spins, so every tick
@@ -103,8 +87,7 @@ void RouletteView::decodeAheadFor(QSize box) {
 
 QWidget* RouletteView::firstFocus() { return startStop_; }
 
-bool RouletteView::screenKeyPress(QKeyEvent* e) {
-  if (curtain_->takeKey(e)) return true;
+bool RouletteView::playKeyPress(QKeyEvent* e) {
   if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
   // Space and a presenter remote's "next" press Start/Stop wherever the focus is, so the host's
   // Space never lands on the back arrow; the arrows judge. A held key presses once.

@@ -7,8 +7,6 @@
 
 #include "platform/images/image_loader.h"
 #include "ui/kit/audience.h"
-#include "ui/kit/blank_curtain.h"
-#include "ui/kit/header_row.h"
 #include "ui/kit/photo_view.h"
 #include "ui/kit/raised_button.h"
 #include "ui/kit/theme.h"
@@ -23,38 +21,32 @@ const QString kRoulette = QStringLiteral("ルーレット画面");
 
 SlideShowScreen::SlideShowScreen(AppContext context, std::shared_ptr<PhotoSource> source,
                                  std::unique_ptr<SlideShowState> state)
-    : Screen(theme::white, context),
+    : PlayFrame(context, kTitle, Curtain::onBlankKey),
       source_(std::move(source)),
       state_(std::move(state)),
-      header_(new HeaderRow(kTitle, this)),
       photo_(new PhotoView(context, this)),
       start_(new RaisedButton(kStart, theme::blue, theme::white, this)),
       all_(new RaisedButton(kAll, theme::grey, theme::white, this)),
-      roulette_(new RaisedButton(kRoulette, theme::green, theme::white, this)),
-      curtain_(new BlankCurtain(this)),
-      tv_(new AudienceButton),
-      onAir_(new OnAirNote(context, this)) {
-  header_->setSideButton(tv_);
+      roulette_(new RaisedButton(kRoulette, theme::green, theme::white, this)) {
   connect(state_.get(), &SlideShowState::changed, this, &SlideShowScreen::render);
   connect(start_, &QAbstractButton::clicked, this, [this] { state_->start(); });
   connect(all_, &QAbstractButton::clicked, this, [this] { leaveThen(&SlideShowScreen::openAllImages); });
   connect(roulette_, &QAbstractButton::clicked, this, [this] { leaveThen(&SlideShowScreen::openRoulette); });
-  connect(header_, &HeaderRow::backPressed, this, [this] { leaveThen(&SlideShowScreen::goBack); });
   render();
 }
 
+void SlideShowScreen::beforeLeaving() { state_->stop(); }
+
 void SlideShowScreen::leaveThen(void (SlideShowScreen::*move)()) {
-  state_->stop();
+  beforeLeaving();
   (this->*move)();
 }
 
-void SlideShowScreen::build(qreal W, qreal H) {
-  tv_->build(navigator(), W);
-  header_->setMetrics(0, W / 30);
+QWidget* SlideShowScreen::stage() const { return photo_; }
+
+void SlideShowScreen::buildStage(const QRectF& below, qreal W, qreal H) {
   for (RaisedButton* b : {start_, all_, roulette_}) b->setMetrics(QSizeF(W / 5, W / 15), W / 50, false);
-  layoutPlayScreen(W, H, header_, photo_, {start_, all_, roulette_});
-  onAir_->build(W);
-  placeOnAirNote(onAir_, photo_->geometry(), W);
+  layoutPlayScreen(below, W, H, photo_, {start_, all_, roulette_});
   // A set saved without photos would otherwise open on an empty white area.
   photo_->setNote(source_->count() == 0 ? noPhotosNote : QString(), W / 40);
   render();
@@ -62,8 +54,7 @@ void SlideShowScreen::build(qreal W, qreal H) {
 
 QWidget* SlideShowScreen::firstFocus() { return start_; }
 
-bool SlideShowScreen::screenKeyPress(QKeyEvent* e) {
-  if (curtain_->takeKey(e)) return true;
+bool SlideShowScreen::playKeyPress(QKeyEvent* e) {
   if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier)) return false;
   // The keys of a presenter remote. Before the show, "next" starts it, as the host expects of the
   // remote's one forward button; a held key steps on as fast as it repeats. Space is "next" too,
@@ -110,25 +101,25 @@ void SlideShowScreen::render() {
 }
 
 QWidget* SlideShowScreen::makeAudienceView(QWidget* parent) {
-  audience_ = new AudiencePhoto(context(), curtain_, parent);
+  audience_ = makeAudiencePhoto(parent);
   connect(audience_, &AudiencePhoto::boxChanged, this, &SlideShowScreen::render);
   render();
   return audience_;
 }
 
 void SlideShowScreen::audienceShown(bool shown) {
-  onAir_->setVisible(shown);
-  onAir_->raise();
+  PlayFrame::audienceShown(shown);
   tickOnAir();
 }
 
 void SlideShowScreen::tickOnAir() {
   const SlideShowState& s = *state_;
-  if (!onAir_->isVisibleTo(this)) return;
+  OnAirNote* onAir = onAirNote();
+  if (!onAir->isVisibleTo(this)) return;
   const QString next = s.isStopped ? QString() : source_->filePath(s.currentIndex + 1);
   const Millis left = s.nextChange() - context().clock().now();
-  onAir_->setNext(next, int(std::max<qint64>(0, (left.count() + 999) / 1000)));
-  placeOnAirNote(onAir_, photo_->geometry(), width());
+  onAir->setNext(next, int(std::max<qint64>(0, (left.count() + 999) / 1000)));
+  placeOnAirNote(width());
   if (next.isEmpty() || std::exchange(onAirTicking_, true)) return;
   QPointer<SlideShowScreen> self(this);
   context().clock().schedule(Millis(250), [self] {
