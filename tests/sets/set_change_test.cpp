@@ -1,3 +1,4 @@
+// CTest labels: text_and_files
 #include <gtest/gtest.h>
 
 #include <stdexcept>

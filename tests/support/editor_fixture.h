@@ -122,7 +122,7 @@ class EditorFixture : public StoreFixture {
   // The set list that a confirmed action or the back arrow opened, once it shows the store.
   EditListScreen* freshList() {
     // It comes once the confirmed change is on the disk, a moment after the press.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return app->top<EditListScreen>() != nullptr; }, 5000)) << "the set list after the press";
+    EXPECT_TRUE(waitFor([&] { return app->top<EditListScreen>() != nullptr; }, "the set list after the press"));
     app->settle();
     auto* list = app->top<EditListScreen>();
     EXPECT_NE(list, nullptr);

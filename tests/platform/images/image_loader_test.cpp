@@ -221,7 +221,7 @@ TEST_F(ImageLoaderTest, TheQueueStartsTheMostWantedFirstAndNoMoreThanItsThreadsA
     ASSERT_TRUE(gate->waitStarted(before + 1)) << finished;
   }
   gate->releaseAll();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return loader.isIdle(); }, 60000));
+  EXPECT_TRUE(waitFor([&] { return loader.isIdle(); }, "the loader to go idle", 60000));
   // The two first ones started side by side, in either order.
   EXPECT_EQ(gate->startedNow().mid(2), QStringList({"off1", "now", "next", "ahead", "off2"}));
   EXPECT_EQ(gate->mostAtOnce, ImageLoader::decodeThreads);

@@ -1,3 +1,4 @@
+// CTest labels: text_and_files
 // The journal of confirmed changes: what a run that died before the store file held its changes
 // leaves, and what the next start makes of it.
 #include <gtest/gtest.h>
