@@ -66,6 +66,7 @@ TEST_F(ReadmeScreens, AnEveningWithTheSamplePhotos) {
       }, "the editor's first ten tiles to show their photos"));
   shoot("editor");
   click(editor->registerButton());
+  ASSERT_TRUE(waitFor([&] { return app->top<EditListScreen>() != nullptr; }, "the set list after 登録"));
   PreferencesStore::waitForWrites();
 
   // The chooser with the three sets, then the new one played.

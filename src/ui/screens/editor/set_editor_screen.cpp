@@ -244,11 +244,13 @@ QCoro::Task<> SetEditorScreen::commit(QPointer<SetEditorScreen> self, ListChange
     co_return;
   }
   self->left_ = true;
-  // The write is handed to the store before the fresh list reads it, and is not waited for.
-  runDetached(storeAndReport(std::move(list), kept, self->navigator(), std::move(hold)));
+  const QPointer<Navigator> navigator = self->navigator();
+  // The write is handed to the store before the fresh list reads it, and is not waited for; the
+  // list comes once the change is on the disk, and a failed write is said over it.
+  QCoro::Task<FileError> saving = HostSets::store(list, kept);
   co_await std::move(keeping.onDisk);
-  if (!self) co_return;
-  if (!ending) backAnimation(new EditListScreen(self->context()), self);
+  if (self && !ending) backAnimation(new EditListScreen(self->context()), self);
+  runDetached(storeAndReport(std::move(saving), navigator, std::move(hold)));
 }
 
 void SetEditorScreen::showLoadFailure(ListChange change) {
@@ -320,9 +322,8 @@ QCoro::Task<> SetEditorScreen::setAsideAndSave(QPointer<SetEditorScreen> self, L
   if (navigator) showMessage(navigator, store_messages::setAsideDoneTitle, body);
 }
 
-QCoro::Task<> SetEditorScreen::storeAndReport(QList<PhotoModelPtr> list, HostSets::Kept kept,
-                                               QPointer<Navigator> navigator, HostSets::SaveHold hold) {
-  auto saving = HostSets::store(list, kept);
+QCoro::Task<> SetEditorScreen::storeAndReport(QCoro::Task<FileError> saving, QPointer<Navigator> navigator,
+                                               HostSets::SaveHold hold) {
   const FileError error = co_await std::move(saving);
   hold.reset();
   if (!error.failed() || !navigator || HostSets::endingWithoutWindow()) co_return;

@@ -85,8 +85,7 @@ class SetEditorScreen : public Screen {
   // Sets the unreadable store file aside, then finishes the save that was asked for.
   static QCoro::Task<> setAsideAndSave(QPointer<SetEditorScreen> self, ListChange change, HostSets::SaveHold hold);
   void showLoadFailure(ListChange change);
-  static QCoro::Task<> storeAndReport(QList<PhotoModelPtr> list, HostSets::Kept kept, QPointer<Navigator> navigator,
-                                      HostSets::SaveHold hold);
+  static QCoro::Task<> storeAndReport(QCoro::Task<FileError> saving, QPointer<Navigator> navigator, HostSets::SaveHold hold);
   void render();
   void placeActionRow(qreal top, qreal innerLeft, qreal innerW);
 
