@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 // A store file of `sets` sets of `photos` photos each, as a host with years of parties has it,
 // written to `folder`; its photo paths are long Windows paths, so each set is about 9 KB.
@@ -31,4 +34,17 @@ inline bool writeBigStore(const QString& folder, int sets, int photos) {
   if (!file.open(QIODevice::WriteOnly)) return false;
   const std::string bytes = store.dump();
   return file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
+}
+
+// The titles of the sets a store file holds, or nothing when it is not a whole store.
+inline std::optional<QStringList> storedTitles(const QString& storeFile) {
+  QFile file(storeFile);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QByteArray bytes = file.readAll();
+  const auto store = nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+  if (store.is_discarded() || !store.contains("pkrmapp.photoListKey")) return std::nullopt;
+  QStringList titles;
+  for (const auto& text : store["pkrmapp.photoListKey"])
+    titles << QString::fromStdString(nlohmann::ordered_json::parse(text.get<std::string>())["title"].get<std::string>());
+  return titles;
 }

@@ -97,7 +97,6 @@ class PreferencesStore {
   // Opens the journal off the UI thread once the store is open, so that the first change kept
   // does not wait for the folder; the app asks for it at start-up.
   static void openJournalWhenOpen();
-  static void prepareJournal();
 
   // While the check for a running copy is still out, the store stays shut: no read, no write, no
   // journal. Shut from now until open() or shutForGood() (another copy holds the store).
@@ -156,6 +155,7 @@ class PreferencesStore {
 
  private:
   explicit PreferencesStore(StoreContent content);
+  static void prepareJournal();
   QCoro::Task<FileError> store(QString key, ListTexts texts, std::optional<qint64> kept);
   static QCoro::Task<StoreJournal::Appended> writeKept(std::shared_ptr<StoreJournal> journal, qint64 seq, JournalChange change);
   // Writes the lists that the journal's leftover changes changed.

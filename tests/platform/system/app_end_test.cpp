@@ -45,16 +45,6 @@ class AppEnd : public ::testing::TestWithParam<EndCase> {
     QFile file(folder() + QStringLiteral("/pikarimo_preferences.json"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
-  // The stored titles, or nothing when the file is not a whole store.
-  std::optional<QStringList> storedTitles() const {
-    const QByteArray bytes = storeBytes();
-    const auto store = nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
-    if (store.is_discarded() || !store.contains("pkrmapp.photoListKey")) return std::nullopt;
-    QStringList titles;
-    for (const auto& text : store["pkrmapp.photoListKey"])
-      titles << QString::fromStdString(nlohmann::ordered_json::parse(text.get<std::string>())["title"].get<std::string>());
-    return titles;
-  }
   bool waitForOutput(QProcess& app, const QByteArray& text, int ms) {
     const QDeadlineTimer deadline(ms);
     while (!output_.contains(text)) {
@@ -111,7 +101,7 @@ TEST_P(AppEnd, TheSetWhoseRegisterWasPressedReachesTheStoreFile) {
   }
   ASSERT_TRUE(app.waitForFinished(60000));
   output_ += app.readAll();
-  const std::optional<QStringList> titles = storedTitles();
+  const std::optional<QStringList> titles = storedTitles(folder() + QStringLiteral("/pikarimo_preferences.json"));
   ASSERT_TRUE(titles.has_value()) << output_.toStdString();
   EXPECT_EQ(titles->size(), kSets + 1) << output_.toStdString();
   EXPECT_EQ(titles->value(kSets), kTitle) << output_.toStdString();

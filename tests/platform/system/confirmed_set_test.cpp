@@ -127,19 +127,6 @@ class Driver {
   QByteArray output_;
 };
 
-// The titles stored in the store file, or nothing when it is not a whole store.
-std::optional<QStringList> storedTitles(const QString& storeFile) {
-  QFile file(storeFile);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QByteArray bytes = file.readAll();
-  const auto store = nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
-  if (store.is_discarded() || !store.contains("pkrmapp.photoListKey")) return std::nullopt;
-  QStringList titles;
-  for (const auto& text : store["pkrmapp.photoListKey"])
-    titles << QString::fromStdString(nlohmann::ordered_json::parse(text.get<std::string>())["title"].get<std::string>());
-  return titles;
-}
-
 struct KillCase {
   int afterMs;
   bool slowFolder;
